@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "mpegaudio/pcm_sink.h"
+
+namespace zenlith {
+
+// One channel's subband synthesis filter bank: 32 subband samples in, 32
+// rounded and clamped 16-bit PCM samples out per slot.
+class PolyphaseFilter {
+public:
+    PolyphaseFilter(int channel, float scale);
+
+    void reset();
+    // Processes one slot: hands 32 samples to the sink and clears inputSamples.
+    void synthesize(PcmSink& sink);
+
+    // Subband samples of the next slot, written by the layer decoders.
+    alignas(16) std::array<float, 32> inputSamples{};
+
+    int channel() const { return channel_; }
+    unsigned historyColumn() const { return historyColumn_; }
+    bool firstBufferCurrent() const { return current_ == 0; }
+
+    // The conversion to 16 bits: nearest integer, halves away from zero,
+    // clamped to -32768..32767.
+    static std::int16_t toPcm(double value);
+
+private:
+    alignas(16) std::array<std::array<float, 512>, 2> vBuffers_{};
+    unsigned current_ = 0;
+    unsigned historyColumn_ = 15;
+    int channel_;
+    float scale_;
+};
+
+}  // namespace zenlith

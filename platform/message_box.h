@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace zenlith {
+
+// Opaque owner window of a message box (an HWND on Windows); null for none.
+using WindowHandle = void*;
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Stop, Question, Exclamation, Information };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+// The message boxes the product shows to its user. Windows shows real ones;
+// command-line tools print them, tests record them.
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    virtual MessageResult show(WindowHandle owner, std::string_view text,
+                               std::string_view caption, MessageButtons buttons,
+                               MessageIcon icon) = 0;
+};
+
+}  // namespace zenlith

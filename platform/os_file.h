@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The few raw file calls of the operating system, one implementation per
+// platform. Handles are opaque integers; kInvalidOsFile means none.
+namespace zenlith::os {
+
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kInvalidOsFile = -1;
+
+// Opens an existing file for reading, shared for reading by others, with a
+// handle that child processes do not inherit.
+FileHandle openForReading(const char* path);
+// Bytes read (0 at end of file), or -1 on error.
+std::int64_t read(FileHandle file, void* buffer, std::size_t size);
+// Moves to an absolute position; false on error.
+bool seek(FileHandle file, std::int64_t position);
+void close(FileHandle file);
+
+enum class FileKind { Missing, Directory, File };
+// What a path names, from the file system's attributes.
+FileKind fileKind(const char* path);
+
+}  // namespace zenlith::os

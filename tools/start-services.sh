@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Starts what the integration tests need and is not running yet: a Wine prefix
+# for the Windows tests. Safe to run more than once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if command -v wine >/dev/null && [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the Wine prefix in $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  timeout 300 wineboot --init >/dev/null 2>&1 || true
+  timeout 60 wineserver -w || true
+fi
