@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "mpegaudio/file_decoder.h"
@@ -21,6 +22,8 @@ struct Stream {
     unsigned rate;
     unsigned channels;
 };
+
+void PrintTo(const Stream& stream, std::ostream* out) { *out << stream.name; }
 
 class Conformance : public ::testing::TestWithParam<Stream> {};
 
