@@ -20,7 +20,9 @@ struct SynthesisTables {
     float stage8[4];
     float stage4[2];
     float stage2[1];
-    alignas(16) float window[512];
+    // Single-precision coefficients, held as doubles so that the window sums
+    // need no conversions.
+    alignas(32) double window[512];
 
     SynthesisTables() {
         fill(stage32, 32);
@@ -28,7 +30,9 @@ struct SynthesisTables {
         fill(stage8, 8);
         fill(stage4, 4);
         fill(stage2, 2);
-        for (int i = 0; i < 512; ++i) window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
+        for (int i = 0; i < 512; ++i) {
+            window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
+        }
     }
 
     template <int Count>
@@ -73,21 +77,21 @@ inline void dct(const float* x, float* out, const float* const* stages) {
     }
 }
 
-// The window sums of one slot, scaled. The products of two single-precision
-// values are exact in double precision, so wider vector instructions give the
-// same sums; where the processor has them a second version of this function
-// uses them.
+// The window sums of one slot, scaled. Coefficients and history hold
+// single-precision values, whose products are exact in double precision, so
+// wider vector instructions give the same sums; where the processor has them
+// a second version of this function uses them.
 #if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void windowSums(const float* window, const float* history, unsigned column, double scale,
+void windowSums(const double* window, const double* history, unsigned column, double scale,
                 double* out) {
     double sums[32] = {};
     for (unsigned k = 0; k < 16; ++k) {
-        const float* d = window + 32 * k;
-        const float* v = history + 32 * ((column - k) & 15u);
-        for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
+        const double* d = window + 32 * k;
+        const double* v = history + 32 * ((column - k) & 15u);
+        for (int j = 0; j < 32; ++j) sums[j] += d[j] * v[j];
     }
     for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
 }
@@ -145,8 +149,8 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
     // The history is kept column by column (32 rows of one slot side by side),
     // so that a slot's V vector is stored, and each window tap read, in one run.
     const unsigned p = historyColumn_;
-    float* a = vBuffers_[current_].data() + 32 * p;
-    float* b = vBuffers_[current_ ^ 1].data() + 32 * p;
+    double* a = vBuffers_[current_].data() + 32 * p;
+    double* b = vBuffers_[current_ ^ 1].data() + 32 * p;
     for (int i = 0; i < 16; ++i) a[i] = x[16 + i];
     a[16] = 0.0f;
     for (int i = 17; i < 32; ++i) a[i] = -x[48 - i];
