@@ -68,7 +68,7 @@ class Playlist {
     std::int32_t nestingDepth = 0;
 
   protected:
-    MessageBoxService& messages() const { return *messages_; }
+    // Copies entries, name and flags into this empty list; nestingDepth is 0.
     void copyContentFrom(const Playlist& other);
 
   private:

@@ -7,6 +7,8 @@
 #include "platform/path_style.h"
 #include "playlist/expanded_playlist.h"
 #include "playlist/file_names.h"
+#include "playlist/global_playlists.h"
+#include "playlist/message_box_relay.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
@@ -496,6 +498,25 @@ TEST(FileNames, FileNameListHelpers) {
 
     EXPECT_TRUE(equalsIgnoreCase("Track1.CDA", "track1.cda"));
     EXPECT_FALSE(equalsIgnoreCase("a", "ab"));
+}
+
+TEST(GlobalPlaylists, HaveTheirRolesFlagsAndReachTheBoundMessageBox) {
+    EXPECT_TRUE(loadedPlaylist.checkFiles && editorPlaylist.checkFiles);
+    EXPECT_FALSE(activePlaylist.checkFiles);
+    EXPECT_EQ(editorPlaylist.count(), 0);
+
+    // Unbound, questions are answered No without a box.
+    EXPECT_EQ(editorPlaylist.reportInvalidEntry("x"), MessageResult::No);
+    editorPlaylist.warnInvalid = true;
+    RecordingMessageBox messages;
+    messages.answer = MessageResult::Yes;
+    playlistMessages.bind(&messages);
+    EXPECT_EQ(editorPlaylist.reportInvalidEntry("x"), MessageResult::Yes);
+    activePlaylist.reportRecursionLimit();
+    playlistMessages.bind(nullptr);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].caption, "List recursion error");
+    EXPECT_EQ(messages.shown[1].owner, nullptr);
 }
 
 }  // namespace

@@ -2,17 +2,18 @@
 
 #include <cstdio>
 
+#include "platform/stderr_message_box.h"
 #include "platform/terminal.h"
 
 namespace zenlith {
 
-MessageResult TerminalMessageBox::show(WindowHandle, std::string_view text,
+MessageResult TerminalMessageBox::show(WindowHandle owner, std::string_view text,
                                        std::string_view caption, MessageButtons buttons,
-                                       MessageIcon) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
-    if (buttons == MessageButtons::Ok) return MessageResult::Ok;
-    const bool yes = answer_ == Answer::Ask ? ask() : answer_ == Answer::Yes;
+                                       MessageIcon icon) {
+    StderrMessageBox printer(answer_ == Answer::Yes ? MessageResult::Yes : MessageResult::No);
+    const MessageResult given = printer.show(owner, text, caption, buttons, icon);
+    if (answer_ != Answer::Ask || buttons == MessageButtons::Ok) return given;
+    const bool yes = ask();
     if (buttons == MessageButtons::OkCancel) return yes ? MessageResult::Ok : MessageResult::Cancel;
     return yes ? MessageResult::Yes : MessageResult::No;
 }
