@@ -35,6 +35,12 @@ const std::string kList =
     "#n Party\r\n%BASE_DIR%/a.mp3\r\n#a Intro\r\n#f 0.5\r\n\r\n%BASE_DIR%/gone.mp3\r\n\r\n"
     "Track1.cda\r\n\r\n";
 
+const std::string kLongList = [] {
+    std::string text;
+    for (int i = 0; i < 1100; ++i) text += "Track" + std::to_string(i + 1) + ".cda\n";
+    return text;
+}();
+
 TEST_P(PlaylistTool, RunsTheEditorsOperationsAndSaves) {
     const ToolCase& c = GetParam();
     TempFolder folder;
@@ -98,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"folder_as_list", "", ". show", 1, "", "Error opening playlist", ""},
         ToolCase{"folder_as_list_to_edit", "", ". add a.mp3", 1, "", "is a folder, not a list file",
                  ""},
+        ToolCase{"list_too_long_to_edit", kLongList, "party.lst shuffle", 1, "",
+                 "holds more than 1023 entries", "-"},
         ToolCase{"unknown_command", kList, "party.lst sing", 1, "", "usage:", "-"}),
     [](const auto& testCase) { return std::string(testCase.param.what); });
 

@@ -165,7 +165,20 @@ bool readListToEdit(const std::string& listPath, std::string& error) {
         error = "cannot read " + listPath;
         return false;
     }
+    // A list reads at most 1023 entries; saving a longer one would lose the rest.
+    int entryLines = 0;
+    std::string_view line;
+    while (probe.readLine(line)) {
+        if (line.size() >= 2 && line[0] != '#' && line.find_first_not_of(" \t") != line.npos) {
+            ++entryLines;
+        }
+    }
     probe.close();
+    if (entryLines > Playlist::kPracticalLimit) {
+        error = listPath + " holds more than " + std::to_string(Playlist::kPracticalLimit) +
+                " entries; editing it would drop the rest";
+        return false;
+    }
     // Entries of files not at hand stay in the list: nothing is lost by editing.
     SilentMessageBox silent;
     MessageBoxRelay& relay = playlistMessages;
