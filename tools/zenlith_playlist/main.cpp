@@ -181,12 +181,11 @@ bool readListToEdit(const std::string& listPath, std::string& error) {
     }
     // Entries of files not at hand stay in the list: nothing is lost by editing.
     SilentMessageBox silent;
-    MessageBoxRelay& relay = playlistMessages;
-    relay.bind(&silent);
+    playlistMessages.bind(&silent);
     working.checkFiles = false;
     working.load(listPath, false, false);
     working.checkFiles = true;
-    relay.bind(nullptr);
+    playlistMessages.bind(nullptr);
     return true;
 }
 
