@@ -56,15 +56,13 @@ void ExpandedPlaylist::buildFrom(const Playlist& src) {
     // src may be this list's own source, which clear destroys.
     Playlist from(src);
     clear();
+    beginListRead();
     for (int i = 0; i < from.count() && count() < kSlotCount; ++i) {
         const PlaylistEntry& e = from.entry(i);
         if (isPlaylistFileName(e.path())) {
-            if (nestingDepth >= kMaxNestingDepth) {
-                reportRecursionLimit();
-            } else {
-                ++nestingDepth;
+            if (enterNestedList()) {
                 load(e.path(), true, true);
-                --nestingDepth;
+                leaveNestedList();
             }
         } else {
             appendCopy(e);

@@ -330,6 +330,11 @@ void Playlist::reportRecursionLimit() {
 }
 
 void Playlist::showOpenFailure(std::string_view path) {
+    if (std::find(openFailuresShown_.begin(), openFailuresShown_.end(), path) !=
+        openFailuresShown_.end()) {
+        return;
+    }
+    openFailuresShown_.emplace_back(path);
     std::string text = "Unable to open the playlist \"";
     text += path;
     text += "\".";
@@ -337,7 +342,25 @@ void Playlist::showOpenFailure(std::string_view path) {
                     MessageIcon::Exclamation);
 }
 
+void Playlist::beginListRead() {
+    nestedReadsLeft_ = kMaxNestedReads;
+    recursionReported_ = false;
+    openFailuresShown_.clear();
+}
+
+bool Playlist::enterNestedList() {
+    if (nestingDepth + 1 > kMaxNestingDepth || nestedReadsLeft_ <= 0) {
+        if (!recursionReported_) reportRecursionLimit();
+        recursionReported_ = true;
+        return false;
+    }
+    ++nestingDepth;
+    --nestedReadsLeft_;
+    return true;
+}
+
 int Playlist::load(const std::string& path, bool append, bool expandNested) {
+    if (nestingDepth == 0) beginListRead();
     ListFileReader reader;
     reader.open(path.c_str());  // a file that cannot be opened reads as empty
     if (!append) clear();
@@ -356,14 +379,12 @@ int Playlist::load(const std::string& path, bool append, bool expandNested) {
         if (checkFiles && !isAcceptableEntry(entryPath)) {
             if (warnInvalid) reportInvalidEntry(entryPath);
         } else if (expandNested && isPlaylistFileName(entryPath)) {
-            if (++nestingDepth > kMaxNestingDepth) {
-                reportRecursionLimit();
-                --nestingDepth;
+            if (!enterNestedList()) {
                 abandoned = true;
                 break;
             }
             load(entryPath, true, true);
-            --nestingDepth;
+            leaveNestedList();
         } else {
             appendPath(entryPath);
         }

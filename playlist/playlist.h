@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "playlist/playlist_entry.h"
@@ -22,6 +23,9 @@ class Playlist {
     // Every way of adding except addFiles stops at this many entries.
     static constexpr int kPracticalLimit = kSlotCount - 1;
     static constexpr int kMaxNestingDepth = 8;
+    // Nested list files one read may open in all. Depth alone does not bound
+    // the work: a file naming itself n times would be read n^8 times.
+    static constexpr int kMaxNestedReads = 4096;
 
     explicit Playlist(MessageBoxService& messages);
     Playlist(const Playlist& other);
@@ -70,6 +74,14 @@ class Playlist {
   protected:
     // Copies entries, name and flags into this empty list; nestingDepth is 0.
     void copyContentFrom(const Playlist& other);
+    // Starts a read of list files from the top (a load at depth 0, a build).
+    void beginListRead();
+    // One level deeper into a nested list file. False when the depth or the
+    // read's budget is spent. Within one read the recursion message, and the
+    // open-failure message of any one file, are shown once: a cycle of lists
+    // would otherwise raise hundreds of identical boxes.
+    bool enterNestedList();
+    void leaveNestedList() { --nestingDepth; }
 
   private:
     void handleDirective(std::string_view line, std::string_view folder);
@@ -81,6 +93,9 @@ class Playlist {
     std::int32_t count_ = 0;
     std::string name_;
     MessageBoxService* messages_;
+    int nestedReadsLeft_ = kMaxNestedReads;
+    bool recursionReported_ = false;
+    std::vector<std::string> openFailuresShown_;
 };
 
 }  // namespace zenlith

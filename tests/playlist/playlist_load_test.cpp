@@ -232,12 +232,32 @@ TEST_F(PlaylistLoad, CycleOfTwoListsEndsAtTheDepthLimit) {
     Playlist list(messages);
     EXPECT_EQ(list.load(two, false, true), 0);
     // The file abandoned at depth 8 does not report; the eight above it
-    // gained nothing and each says so.
-    const std::vector<std::string> shown = captions();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), kRecursion), 1);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), kOpenFailure), 8);
-    EXPECT_EQ(shown.front(), kRecursion);
+    // gained nothing, and each of the two files says so once.
+    EXPECT_EQ(captions(), (std::vector<std::string>{kRecursion, kOpenFailure, kOpenFailure}));
+    EXPECT_NE(messages.shown[1].text, messages.shown[2].text);
     EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(PlaylistLoad, ManySelfReferencesEndSoonAndReportOnce) {
+    // Each read names the file ten times: depth alone would mean 10^8 reads.
+    const auto selfList = [this](const std::string& name, const std::string& first) {
+        std::string content = first;
+        for (int i = 0; i < 10; ++i) content += "%BASE_DIR%/" + name + "\n";
+        return folder.write(name, content);
+    };
+    Playlist list(messages);
+    EXPECT_EQ(list.load(selfList("many.lst", "Track1.cda\n"), false, true),
+              Playlist::kPracticalLimit);
+
+    // Without entries every read fails: each message once, in every read.
+    const std::string quiet = selfList("quiet.lst", "");
+    Playlist silent(messages);
+    for (int read = 0; read < 2; ++read) {
+        messages.shown.clear();
+        EXPECT_EQ(silent.load(quiet, false, true), 0);
+        EXPECT_EQ(captions(), (std::vector<std::string>{kRecursion, kOpenFailure}));
+        EXPECT_EQ(silent.nestingDepth, 0);
+    }
 }
 
 TEST_F(PlaylistLoad, ReadingStopsAt1023Entries) {
