@@ -328,6 +328,16 @@ TEST_F(PlaylistLoad, HostileContentNeverBreaksTheReader) {
     EXPECT_EQ(loaded.entry(loaded.count() - 1).path().size(), 100000u % 255);
 }
 
+TEST_F(PlaylistLoad, LineEndSplitAcrossReadsIsOneLineEnd) {
+    // The CR is the last byte of the reader's first 4096-byte read.
+    const std::string list = folder.write("split.lst", std::string(4095, 'a') + "\r\nab\n");
+    Playlist loaded(messages);
+    loaded.checkFiles = false;
+    ASSERT_EQ(loaded.load(list, false, false), 4095 / 255 + 2);
+    EXPECT_EQ(loaded.entry(16).path(), std::string(4095 % 255, 'a'));
+    EXPECT_EQ(loaded.entry(17).path(), "ab");
+}
+
 TEST_F(PlaylistLoad, ExpandedListReadsOnlyWhenExpanding) {
     const std::string list = folder.write("a.lst", "Track1.cda\n");
     ExpandedPlaylist active(messages);
