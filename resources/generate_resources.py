@@ -105,14 +105,28 @@ def sprinkle_stars(pixels, rng, count, brightness=1.0, rows=N, size=N):
 
 # --- backgrounds -----------------------------------------------------------
 
+def ridge_line(rng):
+    """A tileable mountain crest: row of the crest for each column."""
+    octaves = [(cells, 0.55 ** k, [rng.random() for _ in range(cells)])
+               for k, cells in enumerate((3, 6, 12, 24, 48))]
+
+    def height(x):
+        total = 0.0
+        for cells, amplitude, values in octaves:
+            f = x / N * cells
+            i = int(f)
+            a, b = values[i % cells], values[(i + 1) % cells]
+            total += amplitude * (a + (b - a) * smooth(f - i))
+        return total
+
+    return [95 + 45 * height(x) for x in range(N)]
+
+
 def clouds_over_mountains(rng):
-    ridge_noise = [rng.random() for _ in range(16)]
+    crest = ridge_line(rng)
 
     def ridge(x):
-        f = x / N * 16
-        i = int(f)
-        a, b = ridge_noise[i % 16], ridge_noise[(i + 1) % 16]
-        return 120 + 40 * (a + (b - a) * smooth(f - i)) + 6 * math.sin(x * 0.21)
+        return crest[x]
 
     cloud = fbm(rng, base=4, octaves=5)
     tint = fbm(rng, base=2, octaves=3)
@@ -133,7 +147,7 @@ def clouds_over_mountains(rng):
                 colour = (0.05 + 0.8 * glow, 0.03 + 0.35 * glow, 0.10 + 0.25 * glow)
             # Clouds of light thicken towards the foreground.
             fore = clamp01((y - 150) / 90.0)
-            c = clamp01((cloud[i] - 0.45) * 2.6) * fore
+            c = clamp01((cloud[i] - 0.4) * 3.0) * fore
             t = tint[i]
             light = palette([(0.0, (1.0, 0.55, 0.15)), (0.5, (1.0, 0.95, 0.9)),
                              (1.0, (0.35, 0.55, 1.0))], t)
@@ -212,10 +226,10 @@ def lightning(rng):
                     glow[k] = max(glow[k], v)
 
     for start in (40, 110, 170, 225):
-        bolt(start + rng.uniform(-15, 15), 0, N, 2.0, 1.0)
+        bolt(start + rng.uniform(-15, 15), 0, N, 5.0, 1.0)
     pixels = []
     for v in glow:
-        core = clamp01((v - 0.6) * 2.5)
+        core = clamp01((v - 0.7) * 3.0)
         pixels.append((0.55 * v + 0.45 * core, 0.25 * v + 0.75 * core, 0.9 * v + 0.1 * core))
     return pixels
 
