@@ -38,7 +38,9 @@ void EglOffscreenContext::release() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != nullptr) eglDestroyContext(display, static_cast<EGLContext>(context_));
     if (surface_ != nullptr) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
-    eglTerminate(display);
+    // The display is the process's one connection to the driver, shared by
+    // every context made here, and stays initialised until the process ends:
+    // terminating it unloads Mesa's driver, which then loses a few blocks.
     display_ = surface_ = context_ = nullptr;
 }
 
