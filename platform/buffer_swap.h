@@ -5,7 +5,7 @@ namespace zenlith {
 // Presents the finished back buffer of the current GL context
 // (SwapBuffers of the display's device context on Windows).
 class BufferSwap {
-public:
+  public:
     virtual ~BufferSwap() = default;
     virtual void swapBuffers() = 0;
 };

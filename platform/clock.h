@@ -8,7 +8,7 @@ namespace zenlith {
 // (GetTickCount) and the calendar time in seconds (time). Both only seed the
 // scene's random generator; no motion is timed.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint32_t tickCount() = 0;
     virtual std::int64_t calendarTime() = 0;

@@ -9,7 +9,7 @@ namespace zenlith {
 // Windows reads them from the executable's resource section; Linux embeds the
 // same images in the executable.
 class ResourceSource {
-public:
+  public:
     virtual ~ResourceSource() = default;
     // The resource's bytes, or an empty span when there is no such resource.
     // The bytes stay valid for the life of the process.

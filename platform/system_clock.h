@@ -6,7 +6,7 @@ namespace zenlith {
 
 // The operating system's clocks.
 class SystemClock final : public Clock {
-public:
+  public:
     std::uint32_t tickCount() override;
     std::int64_t calendarTime() override;
 };

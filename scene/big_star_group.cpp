@@ -9,7 +9,7 @@ namespace {
 // The disc's rim from (1, 0) anticlockwise to (0, 1); the rest of the circle
 // mirrors it.
 constexpr Vertex2 kQuarterRim[12] = {
-    {0.0f, 0.0f}, {1.0f, 0.0f},   {0.97f, 0.243f}, {0.9f, 0.436f},  {0.8f, 0.6f},  {0.7f, 0.714f},
+    {0.0f, 0.0f}, {1.0f, 0.0f},   {0.97f, 0.243f}, {0.9f, 0.436f}, {0.8f, 0.6f},  {0.7f, 0.714f},
     {0.6f, 0.8f}, {0.5f, 0.866f}, {0.4f, 0.917f},  {0.3f, 0.954f}, {0.2f, 0.98f}, {0.0f, 1.0f},
 };
 
@@ -47,10 +47,14 @@ constexpr float kDeadAlpha = 0.001f;
 
 int BigStarGroup::textureSlot(int textureIndex) {
     switch (textureIndex) {
-        case 1: return 8;
-        case 2: return 9;
-        case 3: return 10;
-        default: return 11;
+        case 1:
+            return 8;
+        case 2:
+            return 9;
+        case 3:
+            return 10;
+        default:
+            return 11;
     }
 }
 
@@ -118,8 +122,8 @@ void BigStarGroup::runTrail(SceneRandom& random) {
             particle.vy = slowDown(particle.vy);
             if (particle.alpha > 0.0f) {
                 // A rare twinkle brightens the point without changing its fade.
-                const float alpha = random.fraction() < 0.05f ? particle.alpha + 0.25f
-                                                              : particle.alpha;
+                const float alpha =
+                    random.fraction() < 0.05f ? particle.alpha + 0.25f : particle.alpha;
                 glColor4f(1.0f, 1.0f, 1.0f, alpha);
                 glVertex2f(particle.x, particle.y);
             }

@@ -22,7 +22,7 @@ struct TrailParticle {
 // A textured glow disc that glides, pulses, grows and shrinks, bounces back
 // past the screen edges and sheds fading trail particles.
 class BigStarGroup {
-public:
+  public:
     static constexpr int kVertices = 42;
     static constexpr int kTrailSlots = 300;
     static constexpr int kSpawnBudget = 3;
@@ -59,7 +59,7 @@ public:
     const TrailParticle& trailSlot(int slot) const { return trail_[slot]; }
     int liveParticleCount() const;
 
-private:
+  private:
     void runTrail(SceneRandom& random);
     void spawnParticle(TrailParticle& particle, SceneRandom& random) const;
 

@@ -7,11 +7,11 @@ namespace zenlith {
 // The big stars' pulse depths come from a generator of their own that is never
 // reseeded, so they repeat from run to run.
 class BoundedRandom {
-public:
+  public:
     // A value from 0 to bound inclusive (0 for a bound below 1).
     int next(int bound);
 
-private:
+  private:
     std::uint32_t state_ = 1;
 };
 

@@ -7,10 +7,10 @@ namespace {
 constexpr int kKnots = 16;
 constexpr double kPositions[kKnots] = {0,     1,     2000,  4000,  6000,  8000,  10000, 12000,
                                        14000, 16000, 18000, 20000, 22000, 24000, 26000, 28000};
-constexpr double kVerticalValues[kKnots] = {0,    0,     1000, 0,     100,  0,    -1000, 0,
-                                            2000, 1000,  -1000, -500, -1000, 0,   1000,  0};
-constexpr double kHorizontalValues[kKnots] = {0, 0,     500,  0,    -800, 0,  -800, 1000,
-                                              0, -1000, 1000, 1500, 1000, -500, 0,   0};
+constexpr double kVerticalValues[kKnots] = {0,    0,    1000,  0,    100,   0, -1000, 0,
+                                            2000, 1000, -1000, -500, -1000, 0, 1000,  0};
+constexpr double kHorizontalValues[kKnots] = {0, 0,     500,  0,    -800, 0,    -800, 1000,
+                                              0, -1000, 1000, 1500, 1000, -500, 0,    0};
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace zenlith {
 // spline over the same knots, sampled at a parameter that advances by the
 // small-star speed each frame. Each frame's change is the drift.
 class DriftPath {
-public:
+  public:
     static constexpr float kStart = 1.0f;
     static constexpr float kEnd = 28000.0f;
 
@@ -23,7 +23,7 @@ public:
     const MotionPath& verticalPath() const { return verticalPath_; }
     const MotionPath& horizontalPath() const { return horizontalPath_; }
 
-private:
+  private:
     MotionPath verticalPath_;
     MotionPath horizontalPath_;
     float t_ = kStart;

@@ -38,7 +38,8 @@ bool MotionPath::buildSpline(const double* knots, const double* values, int coun
         d[j] = (right[j] - lower[j] * d[j - 1]) / m;
     }
     secondDerivatives_[n - 1] = d[n - 1];
-    for (int j = n - 2; j >= 0; --j) secondDerivatives_[j] = d[j] - c[j] * secondDerivatives_[j + 1];
+    for (int j = n - 2; j >= 0; --j)
+        secondDerivatives_[j] = d[j] - c[j] * secondDerivatives_[j + 1];
     knotCount_ = n;
     return true;
 }

@@ -6,7 +6,7 @@ namespace zenlith {
 
 // A clamped cubic spline over strictly increasing knots, in double precision.
 class MotionPath {
-public:
+  public:
     static constexpr int kMaxKnots = 16;
 
     // False, leaving the spline empty, when count is not 2 to kMaxKnots.
@@ -18,7 +18,7 @@ public:
     int knotCount() const { return knotCount_; }
     double secondDerivative(int knot) const { return secondDerivatives_[knot]; }
 
-private:
+  private:
     int knotCount_ = 0;
     std::array<double, kMaxKnots> secondDerivatives_{};
     std::array<double, kMaxKnots> knots_{};

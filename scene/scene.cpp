@@ -18,18 +18,17 @@ struct BackgroundStyle {
 // Backgrounds 0 and 1 are still images; 2 to 7 are the tunnel with their own
 // texture, generation of s and opacity.
 constexpr BackgroundStyle kBackgroundStyles[Scene::kBackgrounds] = {
-    {false, Tunnel::TexGen::None, 0.7f},         {false, Tunnel::TexGen::None, 0.7f},
-    {true, Tunnel::TexGen::None, 0.5f},          {true, Tunnel::TexGen::None, 0.5f},
-    {true, Tunnel::TexGen::ObjectLinear, 0.5f},  {true, Tunnel::TexGen::None, 0.5f},
-    {true, Tunnel::TexGen::SphereMap, 0.8f},     {true, Tunnel::TexGen::SphereMap, 1.0f},
+    {false, Tunnel::TexGen::None, 0.7f},        {false, Tunnel::TexGen::None, 0.7f},
+    {true, Tunnel::TexGen::None, 0.5f},         {true, Tunnel::TexGen::None, 0.5f},
+    {true, Tunnel::TexGen::ObjectLinear, 0.5f}, {true, Tunnel::TexGen::None, 0.5f},
+    {true, Tunnel::TexGen::SphereMap, 0.8f},    {true, Tunnel::TexGen::SphereMap, 1.0f},
 };
 
 constexpr int kStarTextureIndices[Scene::kGroups] = {1, 2, 3, 4, 1, 2, 3, 4};
 constexpr float kStarRadius = 60.0f;
 
 SceneParameters limited(SceneParameters parameters) {
-    parameters.smallStarCount =
-        std::clamp(parameters.smallStarCount, 0, SmallStarField::kMaxDots);
+    parameters.smallStarCount = std::clamp(parameters.smallStarCount, 0, SmallStarField::kMaxDots);
     parameters.largeStarCount = std::clamp(parameters.largeStarCount, 0, Scene::kGroups);
     if (parameters.backgroundNumber < 0 || parameters.backgroundNumber >= Scene::kBackgrounds) {
         parameters.backgroundNumber = Scene::kBackgrounds - 1;

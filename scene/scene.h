@@ -21,7 +21,7 @@ namespace zenlith {
 // steering, drawn into the current GL context one frame at a time. Every
 // motion advances by a fixed step per frame.
 class Scene {
-public:
+  public:
     static constexpr int kGroups = 8;
     static constexpr int kBackgrounds = 8;
 
@@ -47,7 +47,7 @@ public:
     const TextureSet& textures() const { return textures_; }
     long frameCount() const { return frameCount_; }
 
-private:
+  private:
     void drawBackground();
     void drawStillImage();
 

@@ -7,7 +7,7 @@ namespace zenlith {
 // The scene's random generator, with the behaviour of the classic rand/srand
 // pair: a 32-bit linear congruential state, results 0 to 32767.
 class SceneRandom {
-public:
+  public:
     static constexpr int kMax = 32767;
 
     void seed(std::uint32_t seed) { state_ = seed; }
@@ -20,7 +20,7 @@ public:
     // One draw divided by 32767: 0 to 1 inclusive.
     float fraction() { return static_cast<float>(next()) / static_cast<float>(kMax); }
 
-private:
+  private:
     std::uint32_t state_ = 1;
 };
 

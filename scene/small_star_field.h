@@ -11,7 +11,7 @@ namespace zenlith {
 // twinkle and drift together, a little faster towards the screen edges, and
 // wrap to the opposite edge when they leave the screen.
 class SmallStarField {
-public:
+  public:
     static constexpr int kMaxDots = 400;
     static constexpr int kSparkles = 30;
     static constexpr int kSparkleVertices = 18;
@@ -43,7 +43,7 @@ public:
     void placeDot(int i, Vertex2 position) { dots_[i] = position; }
     void placeSparkle(int s, Vertex2 centre);
 
-private:
+  private:
     template <float Vertex2::*Axis>
     void drift(float delta, int dotCount, float size);
 

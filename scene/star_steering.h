@@ -11,7 +11,7 @@ namespace zenlith {
 // Random nudges for the big stars on every 21st frame, seeded from the
 // calendar second: two steerings within the same second repeat each other.
 class StarSteering {
-public:
+  public:
     static constexpr int kInterval = 20;
 
     void reset();
@@ -22,7 +22,7 @@ public:
     // The last directions chosen, for x, y and size.
     const std::array<int, 3>& directions() const { return directions_; }
 
-private:
+  private:
     int frameCounter_ = 0;
     std::array<int, 3> directions_{};
 };

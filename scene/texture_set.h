@@ -10,7 +10,7 @@ namespace zenlith {
 // four big-star textures in slots 8 to 11, each filled from a 256 x 256 RGB
 // "TEXTURE" resource.
 class TextureSet {
-public:
+  public:
     static constexpr int kSlots = 12;
     static constexpr int kSize = 256;
     static constexpr int kResourceBytes = kSize * kSize * 3;
@@ -23,7 +23,7 @@ public:
 
     unsigned name(int slot) const { return names_[slot]; }
 
-private:
+  private:
     std::array<unsigned, kSlots> names_{};
 };
 

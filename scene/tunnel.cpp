@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kSide = 85.714287f;  // 600/7
 constexpr Vertex2 kOctagon[Tunnel::kRingPoints] = {
-    {-200.0f, -kSide}, {-kSide, -200.0f}, {kSide, -200.0f}, {200.0f, -kSide}, {200.0f, kSide},
+    {-200.0f, -kSide}, {-kSide, -200.0f}, {kSide, -200.0f}, {200.0f, -kSide},  {200.0f, kSide},
     {kSide, 200.0f},   {-kSide, 200.0f},  {-200.0f, kSide}, {-200.0f, -kSide},
 };
 

@@ -9,7 +9,7 @@ namespace zenlith {
 // The winding octagonal tunnel of the effect backgrounds: 90 rings that are
 // recycled from the near end to the far end as the camera flies through.
 class Tunnel {
-public:
+  public:
     static constexpr int kRings = 90;
     static constexpr int kRingPoints = 9;  // eight corners and the first again
     static constexpr int kStep = 20;
@@ -39,7 +39,7 @@ public:
     const Vertex2& projected(int ring, int p) const { return projected_[ring][p]; }
     float factor(int ring, int p) const { return factors_[ring][p]; }
 
-private:
+  private:
     using Ring = std::array<Point, kRingPoints>;
 
     std::array<Ring, kRings> rings_{};

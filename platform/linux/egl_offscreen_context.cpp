@@ -30,7 +30,9 @@ EGLDisplay openDisplay() {
 
 }  // namespace
 
-EglOffscreenContext::~EglOffscreenContext() { release(); }
+EglOffscreenContext::~EglOffscreenContext() {
+    release();
+}
 
 void EglOffscreenContext::release() {
     if (display_ == nullptr) return;
@@ -99,7 +101,8 @@ bool EglOffscreenContext::create(int width, int height) {
         release();
         return false;
     }
-    if (eglMakeCurrent(display, static_cast<EGLSurface>(surface_), static_cast<EGLSurface>(surface_),
+    if (eglMakeCurrent(display, static_cast<EGLSurface>(surface_),
+                       static_cast<EGLSurface>(surface_),
                        static_cast<EGLContext>(context_)) != EGL_TRUE) {
         error_ = eglFailure("eglMakeCurrent");
         release();

@@ -12,7 +12,7 @@ namespace zenlith {
 // Mesa's surfaceless EGL platform: no display server needed. Current on the
 // creating thread from create() until destruction.
 class EglOffscreenContext final : public BufferSwap {
-public:
+  public:
     EglOffscreenContext() = default;
     ~EglOffscreenContext() override;
     EglOffscreenContext(const EglOffscreenContext&) = delete;
@@ -32,7 +32,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     void release();
 
     void* display_ = nullptr;

@@ -12,6 +12,8 @@ std::uint32_t SystemClock::tickCount() {
                                       static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-std::int64_t SystemClock::calendarTime() { return static_cast<std::int64_t>(::time(nullptr)); }
+std::int64_t SystemClock::calendarTime() {
+    return static_cast<std::int64_t>(::time(nullptr));
+}
 
 }  // namespace zenlith

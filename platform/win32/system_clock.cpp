@@ -6,8 +6,12 @@
 
 namespace zenlith {
 
-std::uint32_t SystemClock::tickCount() { return GetTickCount(); }
+std::uint32_t SystemClock::tickCount() {
+    return GetTickCount();
+}
 
-std::int64_t SystemClock::calendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::calendarTime() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 }  // namespace zenlith

@@ -6,7 +6,7 @@ namespace zenlith {
 
 // Finds "TEXTURE" resources in the executable's own module.
 class Win32ResourceSource final : public ResourceSource {
-public:
+  public:
     std::span<const std::uint8_t> findTexture(int identifier) override;
 };
 

@@ -50,9 +50,11 @@ TEST(BigStarGroup, InitGivesTheMirroredShapeTextureCoordinatesAndColours) {
         int index;
         float x, y;
     };
-    const Expected shape[] = {{0, 0, 0},          {1, 1, 0},         {11, 0, 1},
-                              {12, -0.2f, 0.98f}, {21, -1, 0},       {22, -0.97f, -0.243f},
-                              {31, 0, -1},        {40, 0.97f, -0.243f}, {41, 1, 0}};
+    const Expected shape[] = {{0, 0, 0},   {1, 1, 0},
+                              {11, 0, 1},  {12, -0.2f, 0.98f},
+                              {21, -1, 0}, {22, -0.97f, -0.243f},
+                              {31, 0, -1}, {40, 0.97f, -0.243f},
+                              {41, 1, 0}};
     for (const Expected& e : shape) {
         EXPECT_FLOAT_EQ(group.shapePoint(e.index).x, e.x) << e.index;
         EXPECT_FLOAT_EQ(group.shapePoint(e.index).y, e.y) << e.index;
@@ -222,7 +224,7 @@ TEST(BigStarGroup, ParticlesFadeByTheirBirthSize) {
     const struct {
         float size;
         float fade;
-    } cases[] = {{10, 0.07f}, {19.9f, 0.07f}, {20, 0.06f}, {34, 0.06f}, {35, 0.05f},
+    } cases[] = {{10, 0.07f}, {19.9f, 0.07f}, {20, 0.06f}, {34, 0.06f},  {35, 0.05f},
                  {59, 0.05f}, {60, 0.03f},    {99, 0.03f}, {100, 0.01f}, {180, 0.01f}};
     GlRecorder::instance().reset(false);
     for (const auto& c : cases) {

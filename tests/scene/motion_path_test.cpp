@@ -10,10 +10,10 @@ namespace {
 
 constexpr double kPositions[16] = {0,     1,     2000,  4000,  6000,  8000,  10000, 12000,
                                    14000, 16000, 18000, 20000, 22000, 24000, 26000, 28000};
-constexpr double kVertical[16] = {0, 0, 1000, 0, 100, 0, -1000, 0, 2000, 1000, -1000, -500,
-                                  -1000, 0, 1000, 0};
-constexpr double kHorizontal[16] = {0, 0, 500, 0, -800, 0, -800, 1000, 0, -1000, 1000, 1500,
-                                    1000, -500, 0, 0};
+constexpr double kVertical[16] = {0,    0,    1000,  0,    100,   0, -1000, 0,
+                                  2000, 1000, -1000, -500, -1000, 0, 1000,  0};
+constexpr double kHorizontal[16] = {0, 0,     500,  0,    -800, 0,    -800, 1000,
+                                    0, -1000, 1000, 1500, 1000, -500, 0,    0};
 
 TEST(MotionPath, PassesThroughEveryKnot) {
     for (const double* values : {kVertical, kHorizontal}) {
@@ -93,8 +93,8 @@ TEST_P(DriftPathLoop, WrapsAt28000BackToOneWithoutAJump) {
     do {
         path.advancePath(c.speed);
         ++frames;
-        largestDelta = std::max({largestDelta, std::fabs(path.verticalDelta()),
-                                 std::fabs(path.horizontalDelta())});
+        largestDelta = std::max(
+            {largestDelta, std::fabs(path.verticalDelta()), std::fabs(path.horizontalDelta())});
     } while (path.parameter() != DriftPath::kStart && frames < 100000);
     EXPECT_EQ(frames, c.frames);
     // The wrap joins without a jump: its deltas are tiny against the loop's.

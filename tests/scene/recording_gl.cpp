@@ -33,11 +33,15 @@ inline bool record(GlRecorder& r, GlCall call) {
     return true;
 }
 
-inline GlRecorder& rec() { return GlRecorder::instance(); }
+inline GlRecorder& rec() {
+    return GlRecorder::instance();
+}
 
 }  // namespace
 
-void GLAPIENTRY glClear(GLbitfield mask) { record(rec(), {GlOp::Clear, mask}); }
+void GLAPIENTRY glClear(GLbitfield mask) {
+    record(rec(), {GlOp::Clear, mask});
+}
 
 void GLAPIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
     record(rec(), {GlOp::ClearColor, 0, 0, 0, 0, {r, g, b, a}});
@@ -67,8 +71,13 @@ void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, G
                              GLsizei height, GLint, GLenum format, GLenum type,
                              const GLvoid* pixels) {
     GlRecorder& r = rec();
-    if (!record(r, {GlOp::TexImage2D, format, type, width, height,
-                    {static_cast<float>(level), static_cast<float>(internalFormat)}, pixels}) ||
+    if (!record(r, {GlOp::TexImage2D,
+                    format,
+                    type,
+                    width,
+                    height,
+                    {static_cast<float>(level), static_cast<float>(internalFormat)},
+                    pixels}) ||
         pixels == nullptr || target != GL_TEXTURE_2D) {
         return;
     }
@@ -90,36 +99,51 @@ void GLAPIENTRY glPixelStorei(GLenum pname, GLint param) {
 }
 
 void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    record(rec(), {GlOp::Viewport, 0, 0, x, y,
-                   {static_cast<float>(width), static_cast<float>(height)}});
+    record(rec(),
+           {GlOp::Viewport, 0, 0, x, y, {static_cast<float>(width), static_cast<float>(height)}});
 }
 
-void GLAPIENTRY glMatrixMode(GLenum mode) { record(rec(), {GlOp::MatrixMode, mode}); }
+void GLAPIENTRY glMatrixMode(GLenum mode) {
+    record(rec(), {GlOp::MatrixMode, mode});
+}
 
-void GLAPIENTRY glLoadIdentity() { record(rec(), {GlOp::LoadIdentity}); }
+void GLAPIENTRY glLoadIdentity() {
+    record(rec(), {GlOp::LoadIdentity});
+}
 
 void GLAPIENTRY gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
-    record(rec(), {GlOp::Ortho2D, 0, 0, 0, 0,
-                   {static_cast<float>(left), static_cast<float>(right),
-                    static_cast<float>(bottom), static_cast<float>(top)}});
+    record(rec(), {GlOp::Ortho2D,
+                   0,
+                   0,
+                   0,
+                   0,
+                   {static_cast<float>(left), static_cast<float>(right), static_cast<float>(bottom),
+                    static_cast<float>(top)}});
 }
 
 void GLAPIENTRY glBlendFunc(GLenum sfactor, GLenum dfactor) {
     record(rec(), {GlOp::BlendFunc, sfactor, dfactor});
 }
 
-void GLAPIENTRY glHint(GLenum target, GLenum mode) { record(rec(), {GlOp::Hint, target, mode}); }
+void GLAPIENTRY glHint(GLenum target, GLenum mode) {
+    record(rec(), {GlOp::Hint, target, mode});
+}
 
-void GLAPIENTRY glFrontFace(GLenum mode) { record(rec(), {GlOp::FrontFace, mode}); }
+void GLAPIENTRY glFrontFace(GLenum mode) {
+    record(rec(), {GlOp::FrontFace, mode});
+}
 
-void GLAPIENTRY glCullFace(GLenum mode) { record(rec(), {GlOp::CullFace, mode}); }
+void GLAPIENTRY glCullFace(GLenum mode) {
+    record(rec(), {GlOp::CullFace, mode});
+}
 
 void GLAPIENTRY glTexGeni(GLenum coord, GLenum pname, GLint param) {
     record(rec(), {GlOp::TexGeni, coord, pname, param});
 }
 
 void GLAPIENTRY glTexGenfv(GLenum coord, GLenum pname, const GLfloat* params) {
-    record(rec(), {GlOp::TexGenfv, coord, pname, 0, 0, {params[0], params[1], params[2], params[3]}});
+    record(rec(),
+           {GlOp::TexGenfv, coord, pname, 0, 0, {params[0], params[1], params[2], params[3]}});
 }
 
 void GLAPIENTRY glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
@@ -134,11 +158,15 @@ void GLAPIENTRY glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 void GLAPIENTRY glBegin(GLenum mode) {
     GlRecorder& r = rec();
     if (!record(r, {GlOp::Begin, mode})) return;
-    r.primitives.push_back({mode, {}, r.enabled.count(GL_TEXTURE_2D) ? r.boundTexture : 0,
+    r.primitives.push_back({mode,
+                            {},
+                            r.enabled.count(GL_TEXTURE_2D) ? r.boundTexture : 0,
                             r.enabled.count(GL_CULL_FACE) != 0});
 }
 
-void GLAPIENTRY glEnd() { record(rec(), {GlOp::End}); }
+void GLAPIENTRY glEnd() {
+    record(rec(), {GlOp::End});
+}
 
 void GLAPIENTRY glTexCoord2f(GLfloat s, GLfloat t) {
     GlRecorder& r = rec();
@@ -151,7 +179,10 @@ void GLAPIENTRY glVertex2f(GLfloat x, GLfloat y) {
     GlRecorder& r = rec();
     if (!record(r, {GlOp::Vertex2f, 0, 0, 0, 0, {x, y}}) || r.primitives.empty()) return;
     r.primitives.back().vertices.push_back(
-        {x, y, r.currentTexCoord[0], r.currentTexCoord[1],
+        {x,
+         y,
+         r.currentTexCoord[0],
+         r.currentTexCoord[1],
          {r.currentColour[0], r.currentColour[1], r.currentColour[2], r.currentColour[3]}});
 }
 
@@ -175,8 +206,7 @@ void GLAPIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const GL
     }
 }
 
-void GLAPIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride,
-                                  const GLvoid* pointer) {
+void GLAPIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
     if (record(rec(), {GlOp::TexCoordPointer, type, 0, size, stride, {}, pointer})) {
         rec().texCoordPointer = pointer;
     }
@@ -189,4 +219,6 @@ void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     record(r, call);
 }
 
-void GLAPIENTRY glPointSize(GLfloat size) { record(rec(), {GlOp::PointSize, 0, 0, 0, 0, {size}}); }
+void GLAPIENTRY glPointSize(GLfloat size) {
+    record(rec(), {GlOp::PointSize, 0, 0, 0, 0, {size}});
+}

@@ -12,11 +12,38 @@
 namespace zenlith::testing {
 
 enum class GlOp {
-    Clear, ClearColor, Enable, Disable, BindTexture, GenTextures, TexImage2D, TexParameteri,
-    TexEnvi, PixelStorei, Viewport, MatrixMode, LoadIdentity, Ortho2D, BlendFunc, Hint,
-    FrontFace, CullFace, TexGeni, TexGenfv, Color4f, Begin, End, TexCoord2f, Vertex2f,
-    EnableClientState, DisableClientState, VertexPointer, ColorPointer, TexCoordPointer,
-    DrawArrays, PointSize,
+    Clear,
+    ClearColor,
+    Enable,
+    Disable,
+    BindTexture,
+    GenTextures,
+    TexImage2D,
+    TexParameteri,
+    TexEnvi,
+    PixelStorei,
+    Viewport,
+    MatrixMode,
+    LoadIdentity,
+    Ortho2D,
+    BlendFunc,
+    Hint,
+    FrontFace,
+    CullFace,
+    TexGeni,
+    TexGenfv,
+    Color4f,
+    Begin,
+    End,
+    TexCoord2f,
+    Vertex2f,
+    EnableClientState,
+    DisableClientState,
+    VertexPointer,
+    ColorPointer,
+    TexCoordPointer,
+    DrawArrays,
+    PointSize,
 };
 
 struct GlCall {
@@ -37,7 +64,7 @@ struct RecordedVertex {
 };
 
 class GlRecorder {
-public:
+  public:
     static GlRecorder& instance();
 
     // Forgets everything; with keepLog false only calls are counted.

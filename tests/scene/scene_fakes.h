@@ -12,7 +12,7 @@ namespace zenlith::testing {
 
 // A clock that says what the test wants.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(std::uint32_t ticks = 0, std::int64_t seconds = 1'000'000'000)
         : ticks_(ticks), seconds_(seconds) {}
     std::uint32_t tickCount() override { return ticks_; }
@@ -20,14 +20,14 @@ public:
     void setTicks(std::uint32_t ticks) { ticks_ = ticks; }
     void setSeconds(std::int64_t seconds) { seconds_ = seconds; }
 
-private:
+  private:
     std::uint32_t ticks_;
     std::int64_t seconds_;
 };
 
 // Texture resources held by the test; a missing identifier has none.
 class FakeResources final : public ResourceSource {
-public:
+  public:
     std::span<const std::uint8_t> findTexture(int identifier) override {
         const auto found = images.find(identifier);
         if (found == images.end()) return {};
@@ -37,7 +37,7 @@ public:
 };
 
 class CountingSwap final : public BufferSwap {
-public:
+  public:
     void swapBuffers() override { ++swaps; }
     long swaps = 0;
 };

@@ -36,7 +36,7 @@ std::vector<std::uint8_t> makeTexture(F texel) {
 }
 
 class SceneRender : public ::testing::Test {
-protected:
+  protected:
     void start(SceneParameters p, int width, int height, std::uint32_t ticks = 0) {
         ASSERT_TRUE(context_.create(width, height)) << context_.error();
         p.screenWidth = static_cast<float>(width);
@@ -88,7 +88,8 @@ TEST_F(SceneRender, StillBackgroundFillsTheScreenWithRowZeroAlongTheTop) {
     drawFrames(1);
     int checked = 0;
     for (int x = 5; x < 320; x += 10) {
-        for (const auto& [y, row] : {std::pair{239, 0.0}, std::pair{120, 127.5}, std::pair{0, 255.0}}) {
+        for (const auto& [y, row] :
+             {std::pair{239, 0.0}, std::pair{120, 127.5}, std::pair{0, 255.0}}) {
             if (nearSparkle(static_cast<float>(x), static_cast<float>(y), 9.0f)) continue;
             const Pixel p = at(x, y);
             EXPECT_NEAR(p.r, 0.7 * row, 5) << x << "," << y;
@@ -113,8 +114,8 @@ TEST_F(SceneRender, WithoutBackgroundOnlyTheSparklesShowOnBlack) {
             const bool black = c.r == 0 && c.g == 0 && c.b == 0;
             if (!black) {
                 ++lit;
-                ASSERT_TRUE(nearSparkle(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                                        8.0f))
+                ASSERT_TRUE(
+                    nearSparkle(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 8.0f))
                     << x << "," << y;
             }
         }
@@ -125,8 +126,9 @@ TEST_F(SceneRender, WithoutBackgroundOnlyTheSparklesShowOnBlack) {
 TEST_F(SceneRender, TunnelShowsOnlyClockwiseQuads) {
     // Texture columns 0 to 2, which only the nearest ring pair and the seam
     // use on the first frame, are red; the rest is green.
-    resources_.images[159] =
-        makeTexture([](int column, int) { return column < 3 ? Pixel{255, 0, 0} : Pixel{0, 255, 0}; });
+    resources_.images[159] = makeTexture([](int column, int) {
+        return column < 3 ? Pixel{255, 0, 0} : Pixel{0, 255, 0};
+    });
     start(backgroundOnly(2), 640, 480);
     drawFrames(1);
     // The seam quads would cover the whole screen up to the far end; culled,
@@ -183,7 +185,8 @@ TEST_F(SceneRender, DotsAndSparklesShowTheirTints) {
         const Vertex2 d = field.dot(i);
         bool isolated = !nearSparkle(d.x, d.y, 10.0f);
         for (int j = 0; j < 400 && isolated; ++j) {
-            isolated = j == i || std::fabs(field.dot(j).x - d.x) > 3 || std::fabs(field.dot(j).y - d.y) > 3;
+            isolated = j == i || std::fabs(field.dot(j).x - d.x) > 3 ||
+                       std::fabs(field.dot(j).y - d.y) > 3;
         }
         if (!isolated) continue;
         // The brightest pixel the dot touches.
@@ -235,7 +238,8 @@ TEST_F(SceneRender, BigStarDiscIsBrightInTheCentreAndFadesAtTheRim) {
         ASSERT_LT(seed, 256u);
         start(p, 640, 480, seed);
         const BigStarGroup& g = scene_->group(0);
-        if (g.x() > 80 && g.x() < 560 && g.y() > 80 && g.y() < 400 && !nearSparkle(g.x(), g.y(), 75))
+        if (g.x() > 80 && g.x() < 560 && g.y() > 80 && g.y() < 400 &&
+            !nearSparkle(g.x(), g.y(), 75))
             break;
     }
     const float cx = scene_->group(0).x();
@@ -254,7 +258,8 @@ TEST_F(SceneRender, BigStarDiscIsBrightInTheCentreAndFadesAtTheRim) {
             EXPECT_LE(c.r, previous);
             previous = c.r;
         }
-        const Pixel outside = at(static_cast<int>(cx) + d[0] * 64, static_cast<int>(cy) + d[1] * 64);
+        const Pixel outside =
+            at(static_cast<int>(cx) + d[0] * 64, static_cast<int>(cy) + d[1] * 64);
         EXPECT_EQ(outside.r + outside.g + outside.b, 0);
     }
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "scene/scene.h"
 #include "tests/scene/recording_gl.h"
@@ -38,7 +38,9 @@ struct SceneRig {
     std::unique_ptr<Scene> scene;
 };
 
-const std::vector<GlCall>& calls() { return GlRecorder::instance().calls; }
+const std::vector<GlCall>& calls() {
+    return GlRecorder::instance().calls;
+}
 
 int indexOf(GlOp op, unsigned e0, int from = 0) {
     for (int i = from; i < static_cast<int>(calls().size()); ++i) {
@@ -112,8 +114,8 @@ TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
     CountingSwap swap;
     std::vector<std::uint8_t> image(TextureSet::kResourceBytes);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i % 251);
-    resources.images[1115] = image;                                    // slot 0
-    resources.images[1134] = std::vector<std::uint8_t>(7, 90);        // slot 8: too short
+    resources.images[1115] = image;                             // slot 0
+    resources.images[1134] = std::vector<std::uint8_t>(7, 90);  // slot 8: too short
     GlRecorder::instance().reset();
     auto scene = std::make_unique<Scene>(SceneParameters{}, clock, resources, swap);
     scene->setUpScene();
@@ -208,8 +210,13 @@ TEST(Scene, BackgroundsGenerateTheirTextureCoordinates) {
         int background;
         int mode;  // 0: none
         float opacity;
-    } cases[] = {{0, 0, 0.7f}, {1, 0, 0.7f}, {2, 0, 0.5f}, {3, 0, 0.5f},
-                 {4, GL_OBJECT_LINEAR, 0.5f}, {5, 0, 0.5f}, {6, GL_SPHERE_MAP, 0.8f},
+    } cases[] = {{0, 0, 0.7f},
+                 {1, 0, 0.7f},
+                 {2, 0, 0.5f},
+                 {3, 0, 0.5f},
+                 {4, GL_OBJECT_LINEAR, 0.5f},
+                 {5, 0, 0.5f},
+                 {6, GL_SPHERE_MAP, 0.8f},
                  {7, GL_SPHERE_MAP, 1.0f}};
     for (const auto& c : cases) {
         SceneParameters p;
@@ -281,7 +288,9 @@ TEST(Scene, LimitsHandEditedValues) {
     const struct {
         int smallStars, largeStars, background;
         int expectedSmall, expectedLarge, expectedBackground;
-    } cases[] = {{1000, 50, 12, 400, 8, 7}, {-5, -1, -1, 0, 0, 7}, {400, 8, 0, 400, 8, 0},
+    } cases[] = {{1000, 50, 12, 400, 8, 7},
+                 {-5, -1, -1, 0, 0, 7},
+                 {400, 8, 0, 400, 8, 0},
                  {0, 0, 7, 0, 0, 7}};
     for (const auto& c : cases) {
         SceneParameters p;

@@ -98,12 +98,11 @@ TEST(SmallStarField, SparkleOnScreenMovesEachVertexByItsOwnFactor) {
 
 TEST(SmallStarField, SetUpGivesTintsAlphasAndRadii) {
     const SmallStarField field = makeField();
-    const Rgba tints[4] = {{0.85f, 0.85f, 1.0f}, {1.0f, 0.85f, 0.85f}, {0.85f, 1.0f, 0.85f},
-                           {1.0f, 1.0f, 1.0f}};
+    const Rgba tints[4] = {
+        {0.85f, 0.85f, 1.0f}, {1.0f, 0.85f, 0.85f}, {0.85f, 1.0f, 0.85f}, {1.0f, 1.0f, 1.0f}};
     const auto isTint = [&](const Rgba& c) {
-        return std::any_of(std::begin(tints), std::end(tints), [&](const Rgba& t) {
-            return t.r == c.r && t.g == c.g && t.b == c.b;
-        });
+        return std::any_of(std::begin(tints), std::end(tints),
+                           [&](const Rgba& t) { return t.r == c.r && t.g == c.g && t.b == c.b; });
     };
     for (int i = 0; i < SmallStarField::kMaxDots; ++i) {
         ASSERT_TRUE(isTint(field.dotColour(i))) << i;

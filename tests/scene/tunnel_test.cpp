@@ -70,9 +70,9 @@ TEST(Tunnel, RecyclesTheNearestRingToTheFarEndOncePassed) {
             ASSERT_EQ(tunnel->ringAt(89), nearest);
         }
         for (int k = 0; k + 1 < Tunnel::kRings; ++k) {
-            ASSERT_NEAR(tunnel->point(tunnel->ringAt(k + 1), 0).z -
-                            tunnel->point(tunnel->ringAt(k), 0).z,
-                        171.42857f, 0.05f)
+            ASSERT_NEAR(
+                tunnel->point(tunnel->ringAt(k + 1), 0).z - tunnel->point(tunnel->ringAt(k), 0).z,
+                171.42857f, 0.05f)
                 << "frame " << frame;
         }
         ASSERT_GT(tunnel->point(tunnel->ringAt(0), 0).z - tunnel->travel() + 250.0f, 0.0f);

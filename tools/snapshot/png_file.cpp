@@ -16,7 +16,7 @@ struct FileCloser {
 
 // Owns libpng's write and info structures.
 class PngWriteStruct {
-public:
+  public:
     PngWriteStruct()
         : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)),
           info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
@@ -28,7 +28,7 @@ public:
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
 
-private:
+  private:
     png_structp png_;
     png_infop info_;
 };
@@ -46,7 +46,8 @@ bool writePng(const std::string& path, int width, int height,
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* source = &rgbaBottomUp[static_cast<std::size_t>(height - 1 - y) * width * 4];
+        const std::uint8_t* source =
+            &rgbaBottomUp[static_cast<std::size_t>(height - 1 - y) * width * 4];
         std::uint8_t* target = &rgb[static_cast<std::size_t>(y) * width * 3];
         for (int x = 0; x < width; ++x) {
             target[3 * x] = source[4 * x];

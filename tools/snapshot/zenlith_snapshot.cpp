@@ -180,9 +180,8 @@ int main(int argc, char** argv) {
         const double clearRate = static_cast<double>(o.benchFrames) / clearSeconds;
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         std::printf("%dx%d, background %d, %d stars, %d big stars, trails %d: %ld frames\n",
-                    o.width, o.height, scene->parameters().backgroundNumber,
-                    o.scene.smallStarCount, o.scene.largeStarCount, o.scene.showTrails,
-                    o.benchFrames);
+                    o.width, o.height, scene->parameters().backgroundNumber, o.scene.smallStarCount,
+                    o.scene.largeStarCount, o.scene.showTrails, o.benchFrames);
         std::printf("scene frames:    %8.1f frames/s (%.3f ms per frame)\n", sceneRate,
                     1000.0 / sceneRate);
         std::printf("clear and swap:  %8.1f frames/s (%.3f ms per frame)\n", clearRate,
