@@ -21,13 +21,7 @@ double cpuSeconds() {
 
 int main() {
     using namespace zenlith;
-    SceneParameters p;
-    p.screenWidth = 1024;
-    p.screenHeight = 768;
-    p.smallStarCount = 400;
-    p.largeStarCount = 8;
-    p.showTrails = 1;
-    p.backgroundNumber = 7;
+    const SceneParameters p = testing::busiestParameters();
     testing::FakeClock clock(1);
     testing::FakeResources resources;
     testing::CountingSwap swap;

@@ -7,6 +7,7 @@
 #include "platform/buffer_swap.h"
 #include "platform/clock.h"
 #include "platform/resource_source.h"
+#include "scene/scene_parameters.h"
 
 namespace zenlith::testing {
 
@@ -35,6 +36,19 @@ class FakeResources final : public ResourceSource {
     }
     std::map<int, std::vector<std::uint8_t>> images;
 };
+
+// The heaviest load the settings allow: 1024 x 768, 400 stars, eight big
+// stars with trails, the tunnel of background 7.
+inline SceneParameters busiestParameters() {
+    SceneParameters p;
+    p.screenWidth = 1024;
+    p.screenHeight = 768;
+    p.smallStarCount = 400;
+    p.largeStarCount = 8;
+    p.showTrails = 1;
+    p.backgroundNumber = 7;
+    return p;
+}
 
 class CountingSwap final : public BufferSwap {
   public:

@@ -37,13 +37,7 @@ using testing::FakeResources;
 using testing::GlRecorder;
 
 TEST(SceneMemory, HundredThousandFramesWithTrailsAllocateNothing) {
-    SceneParameters p;
-    p.screenWidth = 1024;
-    p.screenHeight = 768;
-    p.smallStarCount = 400;
-    p.largeStarCount = 8;
-    p.showTrails = 1;
-    p.backgroundNumber = 7;
+    const SceneParameters p = testing::busiestParameters();
     FakeClock clock(3);
     FakeResources resources;
     CountingSwap swap;
