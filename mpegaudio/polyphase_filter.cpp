@@ -1,0 +1,173 @@
+#include "mpegaudio/polyphase_filter.h"
+
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "mpegaudio/mpeg_tables.h"
+
+namespace zenlith {
+
+namespace {
+
+// Shared constants: the factors of the five stages of the fast 32-point cosine
+// transform, 1 / (2 cos((2i + 1) pi / 2n)) for n = 32, 16, 8, 4, 2, and the
+// synthesis window as single-precision values.
+struct SynthesisTables {
+    float stage32[16];
+    float stage16[8];
+    float stage8[4];
+    float stage4[2];
+    float stage2[1];
+    alignas(16) float window[512];
+
+    SynthesisTables() {
+        fill(stage32, 32);
+        fill(stage16, 16);
+        fill(stage8, 8);
+        fill(stage4, 4);
+        fill(stage2, 2);
+        for (int i = 0; i < 512; ++i) window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
+    }
+
+    template <int Count>
+    static void fill(float (&stage)[Count], int n) {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (int i = 0; i < Count; ++i) {
+            stage[i] = static_cast<float>(1.0L / (2.0L * std::cos((2 * i + 1) * pi / (2 * n))));
+        }
+    }
+};
+
+const SynthesisTables& synthesisTables() {
+    static const SynthesisTables instance;
+    return instance;
+}
+
+// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
+// recursive split into sums and scaled differences.
+template <int N>
+inline void dct(const float* x, float* out, const float* const* stages) {
+    if constexpr (N == 1) {
+        out[0] = x[0];
+    } else {
+        constexpr int H = N / 2;
+        const float* factors = stages[0];
+        float a[H];
+        float b[H];
+        for (int k = 0; k < H; ++k) {
+            a[k] = x[k] + x[N - 1 - k];
+            b[k] = (x[k] - x[N - 1 - k]) * factors[k];
+        }
+        float evens[H];
+        float odds[H];
+        dct<H>(a, evens, stages + 1);
+        dct<H>(b, odds, stages + 1);
+        for (int i = 0; i < H - 1; ++i) {
+            out[2 * i] = evens[i];
+            out[2 * i + 1] = odds[i] + odds[i + 1];
+        }
+        out[N - 2] = evens[H - 1];
+        out[N - 1] = odds[H - 1];
+    }
+}
+
+// The window sums and their conversion to 16 bits. The products of two
+// single-precision values are exact in double precision, so a fused
+// multiply-add gives the same sums as separate steps; where the processor has
+// wide vector units a second version of this function uses them.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void windowAndConvert(const float* window, const float* history, unsigned column, double scale,
+                      std::int16_t* pcm) {
+    double sums[32] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        const float* d = window + 32 * k;
+        const float* v = history + 32 * ((column - k) & 15u);
+        for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
+    }
+    // Above 32767 gives 32767; the rest is rounded to single precision, then
+    // to the nearest integer with halves away from zero and clamped. Clamping
+    // before the rounding gives the same result without branches.
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(scale);
+    const __m128d low = _mm_set1_pd(-32768.0);
+    const __m128d high = _mm_set1_pd(32767.0);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    for (int j = 0; j < 32; j += 2) {
+        __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(sums + j), factor)));
+        y = _mm_min_pd(_mm_max_pd(y, low), high);  // a not-a-number value becomes -32768
+        y = _mm_add_pd(y, _mm_or_pd(_mm_and_pd(y, sign), half));
+        const __m128i rounded = _mm_cvttpd_epi32(y);
+        pcm[j] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
+        pcm[j + 1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
+    }
+#else
+    for (int j = 0; j < 32; ++j) {
+        double y = static_cast<double>(static_cast<float>(sums[j] * scale));
+        y = y > -32768.0 ? y : -32768.0;  // a not-a-number value becomes -32768
+        y = y < 32767.0 ? y : 32767.0;
+        pcm[j] = static_cast<std::int16_t>(static_cast<int>(y + std::copysign(0.5, y)));
+    }
+#endif
+}
+
+}  // namespace
+
+PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
+    synthesisTables();  // computed once, before the first slot
+    reset();
+}
+
+void PolyphaseFilter::reset() {
+    for (auto& buffer : vBuffers_) buffer.fill(0.0f);
+    inputSamples.fill(0.0f);
+    current_ = 0;
+    historyColumn_ = 15;
+}
+
+std::int16_t PolyphaseFilter::toPcm(double value) {
+    if (value > 32767.0) return 32767;
+    const float y = static_cast<float>(value);
+    if (y >= 0.0f) return static_cast<std::int16_t>(std::trunc(static_cast<double>(y) + 0.5));
+    if (y >= -32768.0f) {
+        return static_cast<std::int16_t>(-std::trunc(0.5 - static_cast<double>(y)));
+    }
+    return -32768;  // also what a not-a-number value becomes
+}
+
+void PolyphaseFilter::synthesize(PcmSink& sink) {
+    const SynthesisTables& t = synthesisTables();
+    static constexpr int kStageCount = 5;
+    const float* const stages[kStageCount] = {t.stage32, t.stage16, t.stage8, t.stage4,
+                                              t.stage2};
+
+    float x[32];
+    dct<32>(inputSamples.data(), x, stages);
+
+    // The history is kept column by column (32 rows of one slot side by side),
+    // so that a slot's V vector is stored, and each window tap read, in one run.
+    const unsigned p = historyColumn_;
+    float* a = vBuffers_[current_].data() + 32 * p;
+    float* b = vBuffers_[current_ ^ 1].data() + 32 * p;
+    for (int i = 0; i < 16; ++i) a[i] = x[16 + i];
+    a[16] = 0.0f;
+    for (int i = 17; i < 32; ++i) a[i] = -x[48 - i];
+    for (int i = 0; i < 16; ++i) b[i] = -x[16 - i];
+    b[16] = -x[0];
+    for (int i = 17; i < 32; ++i) b[i] = -x[i - 16];
+
+    std::int16_t pcm[32];
+    windowAndConvert(t.window, vBuffers_[current_].data(), p, scale_, pcm);
+    sink.putSlot(channel_, pcm);
+
+    historyColumn_ = (p + 1) & 15u;
+    current_ ^= 1;
+    inputSamples.fill(0.0f);
+}
+
+}  // namespace zenlith
