@@ -54,6 +54,16 @@ public:
         return (joined >> (48 - s)) & kMasks[n];
     }
 
+    // Copies count bytes of the body from byte offset first on, without
+    // moving the cursor; bytes beyond the buffer read as zero.
+    void copyBytes(std::uint32_t first, std::uint32_t count, std::uint8_t* out) const {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t at = first + i;
+            out[i] = at < kWordCount * 4
+                         ? static_cast<std::uint8_t>(words_[at >> 2] >> (24 - 8 * (at & 3)))
+                         : 0;
+        }
+    }
     std::uint32_t byteCount() const { return byteCount_; }
     bool singleChannel() const { return singleChannel_; }
     std::uint32_t headerPattern() const { return headerPattern_; }

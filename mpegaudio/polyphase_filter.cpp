@@ -6,6 +6,7 @@
 #endif
 
 #include "mpegaudio/mpeg_tables.h"
+#include "mpegaudio/vector_clones.h"
 
 namespace zenlith {
 
@@ -81,10 +82,7 @@ inline void dct(const float* x, float* out, const float* const* stages) {
 // single-precision values, whose products are exact in double precision, so
 // wider vector instructions give the same sums; where the processor has them
 // a second version of this function uses them.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+ZENLITH_VECTOR_CLONES
 void windowSums(const double* window, const double* history, unsigned column, double scale,
                 double* out) {
     double sums[32] = {};
@@ -94,6 +92,11 @@ void windowSums(const double* window, const double* history, unsigned column, do
         for (int j = 0; j < 32; ++j) sums[j] += d[j] * v[j];
     }
     for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
+}
+
+ZENLITH_VECTOR_CLONES
+void matrixing(const float* samples, float* out, const float* const* stages) {
+    dct<32>(samples, out, stages);
 }
 
 }  // namespace
@@ -144,7 +147,7 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
                                               t.stage2};
 
     float x[32];
-    dct<32>(inputSamples.data(), x, stages);
+    matrixing(inputSamples.data(), x, stages);
 
     // The history is kept column by column (32 rows of one slot side by side),
     // so that a slot's V vector is stored, and each window tap read, in one run.
