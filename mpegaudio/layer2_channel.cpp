@@ -116,8 +116,10 @@ void Layer2Channel::readSamples(BitReader& reader) {
         samples[1] = values[1];
         samples[2] = values[2];
     } else {
+        // (code * step - 1 + D) * C, computed when read rather than when fed.
         for (float& sample : samples) {
-            sample = static_cast<float>(reader.getBits(q.codeBits)) * q.step - 1.0f;
+            const float value = static_cast<float>(reader.getBits(q.codeBits)) * q.step - 1.0f;
+            sample = (value + q.d) * q.c;
         }
     }
 }

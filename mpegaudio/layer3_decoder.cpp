@@ -1,6 +1,7 @@
 #include "mpegaudio/layer3_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -211,6 +212,15 @@ inline std::uint32_t takeBits(std::uint64_t window, unsigned& used, unsigned n) 
     return value;
 }
 
+// A value that is not zero is followed by its sign bit (1 for negative);
+// taken without branches, since signs are as good as random.
+inline int applySign(std::uint64_t window, unsigned& used, int value) {
+    const unsigned present = value != 0 ? 1u : 0u;
+    const auto negative = static_cast<int>(((window << used) >> 63) & present);
+    used += present;
+    return (value ^ -negative) + negative;
+}
+
 }  // namespace
 
 std::uint32_t Layer3Decoder::decodeCode(unsigned table, std::uint64_t window, unsigned& used) {
@@ -243,9 +253,9 @@ void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
     x = static_cast<int>(value >> 4);
     y = static_cast<int>(value & 15);
     if (t.linbits && x == 15) x += static_cast<int>(takeBits(window, used, t.linbits));
-    if (x && takeBits(window, used, 1)) x = -x;
+    x = applySign(window, used, x);
     if (t.linbits && y == 15) y += static_cast<int>(takeBits(window, used, t.linbits));
-    if (y && takeBits(window, used, 1)) y = -y;
+    y = applySign(window, used, y);
     reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
@@ -257,10 +267,10 @@ void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
     w = static_cast<int>((value >> 2) & 1);
     x = static_cast<int>((value >> 1) & 1);
     y = static_cast<int>(value & 1);
-    if (v && takeBits(window, used, 1)) v = -v;
-    if (w && takeBits(window, used, 1)) w = -w;
-    if (x && takeBits(window, used, 1)) x = -x;
-    if (y && takeBits(window, used, 1)) y = -y;
+    v = applySign(window, used, v);
+    w = applySign(window, used, w);
+    x = applySign(window, used, x);
+    y = applySign(window, used, y);
     reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
@@ -327,8 +337,10 @@ void Layer3Decoder::requantize(unsigned channel, unsigned granule) {
     auto scaleLines = [&](unsigned from, unsigned to, float factor) {
         for (unsigned i = from; i < to; ++i) {
             const std::int32_t v = values[i];
-            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain;
-            out[i] = (v < 0 ? -magnitude : magnitude) * factor;
+            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain * factor;
+            // The sign of the value, set without a branch: negating commutes with scaling.
+            out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                          (static_cast<std::uint32_t>(v) & 0x80000000u));
         }
     };
     auto longBands = [&](unsigned endLine) {

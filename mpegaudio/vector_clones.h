@@ -8,6 +8,8 @@
 #if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__) && !defined(ZENLITH_NO_VECTOR_CLONES)
 #define ZENLITH_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZENLITH_HAS_VECTOR_CLONES 1
 #else
 #define ZENLITH_VECTOR_CLONES
+#define ZENLITH_HAS_VECTOR_CLONES 0
 #endif
