@@ -64,6 +64,18 @@ public:
                          : 0;
         }
     }
+    // The next n bits for 1 <= n <= 32 at once: the same bits as getBits
+    // calls that add up to n.
+    std::uint32_t getBitsLong(unsigned n) {
+        if (wordCursor_ >= kWordCount) return 0;
+        const std::uint64_t joined =
+            (std::uint64_t{words_[wordCursor_]} << 32) | words_[wordCursor_ + 1];
+        const auto result = static_cast<std::uint32_t>((joined << bitIndex_) >> (64 - n));
+        const unsigned s = bitIndex_ + n;
+        wordCursor_ += s >> 5;
+        bitIndex_ = s & 31;
+        return result;
+    }
     std::uint32_t byteCount() const { return byteCount_; }
     bool singleChannel() const { return singleChannel_; }
     std::uint32_t headerPattern() const { return headerPattern_; }
