@@ -2,11 +2,12 @@
 
 // Marks a hot function to be compiled twice, for the baseline processor and
 // for one with 256-bit vector units, the choice made once at start-up. Only
-// where the toolchain supports it (ELF on x86-64) and not under sanitizers.
+// with GCC on ELF x86-64 (the release toolchain), and not under sanitizers.
 // Floating-point contraction is off in every build, so both versions compute
 // the same values.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__) && !defined(ZENLITH_NO_VECTOR_CLONES)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) &&                  \
+    !defined(ZENLITH_NO_VECTOR_CLONES)
 #define ZENLITH_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #define ZENLITH_HAS_VECTOR_CLONES 1
 #else
