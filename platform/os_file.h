@@ -19,6 +19,9 @@ std::int64_t read(FileHandle file, void* buffer, std::size_t size);
 bool seek(FileHandle file, std::int64_t position);
 void close(FileHandle file);
 
+// Makes standard output carry bytes unchanged (no text-mode line ends).
+void setBinaryStdout();
+
 enum class FileKind { Missing, Directory, File };
 // What a path names, from the file system's attributes.
 FileKind fileKind(const char* path);

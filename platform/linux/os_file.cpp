@@ -34,6 +34,8 @@ bool seek(FileHandle file, std::int64_t position) {
 
 void close(FileHandle file) { ::close(static_cast<int>(file)); }
 
+void setBinaryStdout() {}
+
 FileKind fileKind(const char* path) {
     struct stat info {};
     if (::stat(path, &info) != 0) return FileKind::Missing;

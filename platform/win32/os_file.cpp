@@ -1,6 +1,10 @@
 #include "platform/os_file.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace zenlith::os {
 
@@ -28,6 +32,8 @@ bool seek(FileHandle file, std::int64_t position) {
 }
 
 void close(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+
+void setBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 FileKind fileKind(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);

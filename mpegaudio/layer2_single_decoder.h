@@ -1,0 +1,27 @@
+#pragma once
+
+#include "mpegaudio/layer2_channel.h"
+#include "mpegaudio/subband_decoder.h"
+
+namespace zenlith {
+
+// A Layer II subband of a single-channel stream.
+class Layer2SingleDecoder final : public SubbandDecoder {
+public:
+    using SubbandDecoder::SubbandDecoder;
+
+    void readBitAllocation(BitReader& reader, const FrameHeader& header,
+                           FrameCrc* checksum) override;
+    void readSelectionInfo(BitReader& reader, FrameCrc* checksum) override;
+    void readScaleIndices(BitReader& reader, const FrameHeader& header) override;
+    bool readSampleGroup(BitReader& reader) override;
+    bool feedFilterInput(ChannelSelection selection, PolyphaseFilter& filter0,
+                         PolyphaseFilter* filter1) override;
+
+private:
+    unsigned granule_ = 0;     // granules read so far, 1..12 once reading starts
+    unsigned nextSample_ = 0;  // next sample of the current granule, 0..2
+    Layer2Channel channel_;
+};
+
+}  // namespace zenlith

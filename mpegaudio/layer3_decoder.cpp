@@ -1,0 +1,587 @@
+#include "mpegaudio/layer3_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mpegaudio/mpeg_tables.h"
+
+namespace zenlith {
+
+namespace {
+constexpr float kMidSide = 0.70710677f;
+constexpr std::int32_t kNotIntensity = -1;
+// The intensity position that marks a band as not intensity coded at the
+// full sample rates.
+constexpr std::int32_t kIllegalPosition = 7;
+}  // namespace
+
+Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
+                             PolyphaseFilter& filter0, PolyphaseFilter* filter1, PcmSink& sink,
+                             ChannelSelection selection)
+    : tables_(Layer3Tables::get()),
+      reader_(reader),
+      header_(header),
+      filters_{&filter0, filter1},
+      sink_(sink),
+      selection_(selection),
+      granuleCount_(header.versionId == 1 ? 2 : 1),
+      streamChannels_(header.mode == 3 ? 1 : 2),
+      firstChannel_(0),
+      lastChannel_(header.mode == 3 || selection == ChannelSelection::FirstOnly || !filter1 ? 0
+                                                                                            : 1),
+      rateIndex_(static_cast<std::int32_t>(header.sampleRateIndex % 3 + 3 * header.versionId)) {}
+
+bool Layer3Decoder::decodeFrame() {
+    const bool sideInfoValid = sideInfo_.read(reader_, header_);
+
+    // The main data follows the side information, wherever its reading stopped.
+    const std::uint32_t mainStart =
+        (header_.noChecksum == 0 ? 16u : 0u) + 8u * SideInfo::size(header_);
+    while (reader_.bitPosition() < mainStart) {
+        reader_.getBits(std::min(16u, mainStart - reader_.bitPosition()));
+    }
+    for (std::int32_t i = 0; i < header_.mainDataLength; ++i) reservoir_.putByte(reader_.getBits(8));
+
+    std::int32_t bytesRead = reservoir_.totalBits() / 8;
+    if (reservoir_.totalBits() % 8 != 0) {
+        reservoir_.getBits(8 - reservoir_.totalBits() % 8);
+        ++bytesRead;
+    }
+    const std::int32_t discard =
+        frameStart_ - static_cast<std::int32_t>(sideInfo_.main_data_begin) - bytesRead;
+    frameStart_ += header_.mainDataLength;
+    if (!sideInfoValid || discard < 0) return false;
+    // Keep the counters bounded; the ring entry read next stays the same.
+    while (bytesRead > static_cast<std::int32_t>(MainDataReservoir::kSize)) {
+        frameStart_ -= MainDataReservoir::kSize;
+        reservoir_.rewindBytes(MainDataReservoir::kSize);
+        bytesRead -= MainDataReservoir::kSize;
+    }
+    reservoir_.skipBits(8 * discard);
+
+    for (unsigned gr = 0; gr < granuleCount_; ++gr) {
+        for (unsigned ch = 0; ch < streamChannels_; ++ch) {
+            part2Start_ = reservoir_.totalBits();
+            if (header_.versionId == 1) {
+                readScaleFactorsMpeg1(ch, gr);
+            } else {
+                readScaleFactorsLsf(ch);
+            }
+            decodeHuffman(ch, gr);
+            requantize(ch, gr);
+        }
+        processStereo(gr);
+        for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
+            reorder(ch, gr);
+            antialias(ch, gr);
+            hybridSynthesis(ch, gr);
+            output(ch);
+        }
+    }
+    sink_.endFrame();
+    return true;
+}
+
+void Layer3Decoder::readScaleFactorsMpeg1(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    ScaleFactors& sf = scaleFactors_[channel];
+    const int slen1 = tables::kSlen[0][g.scalefac_compress & 15];
+    const int slen2 = tables::kSlen[1][g.scalefac_compress & 15];
+    MainDataReservoir& r = reservoir_;
+    if (g.isShort()) {
+        int band = 0;
+        if (g.isMixed()) {
+            for (int b = 0; b < 8; ++b) sf.scalefac_l[b] = static_cast<std::int32_t>(r.getBits(slen1));
+            band = 3;
+        }
+        for (; band < 12; ++band) {
+            const int length = band < 6 ? slen1 : slen2;
+            for (auto& window : sf.scalefac_s) {
+                window[band] = static_cast<std::int32_t>(r.getBits(length));
+            }
+        }
+        for (auto& window : sf.scalefac_s) window[12] = 0;
+        return;
+    }
+    static constexpr int kGroupStart[5] = {0, 6, 11, 16, 21};
+    for (int group = 0; group < 4; ++group) {
+        if (granule == 1 && sideInfo_.scfsi[channel][group]) continue;
+        const int length = group < 2 ? slen1 : slen2;
+        for (int b = kGroupStart[group]; b < kGroupStart[group + 1]; ++b) {
+            sf.scalefac_l[b] = static_cast<std::int32_t>(r.getBits(length));
+        }
+    }
+    sf.scalefac_l[21] = sf.scalefac_l[22] = 0;
+}
+
+void Layer3Decoder::readScaleFactorsLsf(unsigned channel) {
+    GranuleInfo& g = sideInfo_.granules[0][channel];
+    ScaleFactors& sf = scaleFactors_[channel];
+    const unsigned sfc = g.scalefac_compress;
+    const int blockKind = g.isShort() ? (g.mixed_block_flag ? 2 : 1) : 0;
+    unsigned length[4] = {};
+    int sliceCase;
+    if (channel == 1 && header_.mode == 1 && (header_.modeExtension & 1)) {
+        const unsigned i = sfc >> 1;
+        if (i < 180) {
+            length[0] = i / 36;
+            length[1] = (i % 36) / 6;
+            length[2] = (i % 36) % 6;
+            sliceCase = 3;
+        } else if (i < 244) {
+            length[0] = (i - 180) / 16;
+            length[1] = ((i - 180) % 16) / 4;
+            length[2] = (i - 180) % 4;
+            sliceCase = 4;
+        } else {
+            // 244..255; the last value, which no encoder writes, continues the range.
+            length[0] = (i - 244) / 3;
+            length[1] = (i - 244) % 3;
+            sliceCase = 5;
+        }
+        g.preflag = 0;
+    } else if (sfc < 400) {
+        length[0] = (sfc >> 4) / 5;
+        length[1] = (sfc >> 4) % 5;
+        length[2] = (sfc & 15) >> 2;
+        length[3] = sfc & 3;
+        sliceCase = 0;
+        g.preflag = 0;
+    } else if (sfc < 500) {
+        const unsigned t = (sfc - 400) >> 2;
+        length[0] = t / 5;
+        length[1] = t % 5;
+        length[2] = (sfc - 400) & 3;
+        sliceCase = 1;
+        g.preflag = 0;
+    } else {
+        length[0] = (sfc - 500) / 3;
+        length[1] = (sfc - 500) % 3;
+        sliceCase = 2;
+        g.preflag = 1;
+    }
+
+    // At these rates the largest value a slice can hold marks a band that is
+    // not intensity coded: remember it with each value.
+    std::int32_t values[45] = {};
+    std::int32_t largest[45] = {};
+    int count = 0;
+    for (int slice = 0; slice < 4; ++slice) {
+        const int n = tables::kSliceCounts[sliceCase][blockKind][slice];
+        const auto bits = static_cast<std::int32_t>(length[slice]);
+        for (int k = 0; k < n && count < 45; ++k) {
+            largest[count] = (1 << bits) - 1;
+            values[count++] = static_cast<std::int32_t>(reservoir_.getBits(bits));
+        }
+    }
+    IntensityLimits& limits = lsfIntensityLimits_;
+    int next = 0;
+    if (blockKind == 0) {
+        for (int b = 0; b < 21; ++b, ++next) {
+            sf.scalefac_l[b] = values[next];
+            limits.longBands[b] = largest[next];
+        }
+        sf.scalefac_l[21] = sf.scalefac_l[22] = 0;
+        return;
+    }
+    int band = 0;
+    if (blockKind == 2) {
+        for (int b = 0; b < 6; ++b, ++next) {
+            sf.scalefac_l[b] = values[next];
+            limits.longBands[b] = largest[next];
+        }
+        band = 3;
+    }
+    for (; band < 12; ++band) {
+        for (int w = 0; w < 3; ++w, ++next) {
+            sf.scalefac_s[w][band] = values[next];
+            limits.shortBands[w][band] = largest[next];
+        }
+    }
+    for (auto& window : sf.scalefac_s) window[12] = 0;
+}
+
+std::uint32_t Layer3Decoder::decodeCode(unsigned table) {
+    const tables::HuffmanTable& t = tables::kHuffmanTables[table];
+    const std::uint32_t* base = tables::kHuffmanEntries + t.offset;
+    const std::uint32_t window = reservoir_.peek32();
+    unsigned width = t.rootBits;
+    unsigned used = 0;
+    std::uint32_t entry = base[window >> (32 - width)];
+    while (entry & tables::kHuffmanLink) {
+        used += width;
+        width = (entry >> 24) & 15;
+        entry = base[(entry & 0xFFFFFFu) + ((window << used) >> (32 - width))];
+    }
+    used += (entry >> 16) & 0xFF;
+    reservoir_.skipBits(static_cast<std::int32_t>(used));
+    return entry & 0xFF;
+}
+
+void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
+    const tables::HuffmanTable& t = tables::kHuffmanTables[table];
+    if (t.rootBits == 0) {
+        x = y = 0;
+        return;
+    }
+    const std::uint32_t value = decodeCode(table);
+    x = static_cast<int>(value >> 4);
+    y = static_cast<int>(value & 15);
+    if (t.linbits && x == 15) x += static_cast<int>(reservoir_.getBits(t.linbits));
+    if (x && reservoir_.get1Bit()) x = -x;
+    if (t.linbits && y == 15) y += static_cast<int>(reservoir_.getBits(t.linbits));
+    if (y && reservoir_.get1Bit()) y = -y;
+}
+
+void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
+    const std::uint32_t value = decodeCode(table);
+    v = static_cast<int>((value >> 3) & 1);
+    w = static_cast<int>((value >> 2) & 1);
+    x = static_cast<int>((value >> 1) & 1);
+    y = static_cast<int>(value & 1);
+    if (v && reservoir_.get1Bit()) v = -v;
+    if (w && reservoir_.get1Bit()) w = -w;
+    if (x && reservoir_.get1Bit()) x = -x;
+    if (y && reservoir_.get1Bit()) y = -y;
+}
+
+void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    const std::uint16_t* l = tables::kLongBands[rateIndex_];
+    const std::int32_t part23End = part2Start_ + static_cast<std::int32_t>(g.part2_3_length);
+    std::int32_t* values = huffmanValues_;
+
+    unsigned region1 = 36;
+    unsigned region2 = 576;
+    if (!g.isShort()) {
+        region1 = l[std::min(g.region0_count + 1, 22u)];
+        region2 = l[std::min(g.region0_count + g.region1_count + 2, 22u)];
+    }
+    // More than 288 pairs cannot be stored; such a granule keeps the first 576 lines.
+    const unsigned bigEnd = std::min(2 * g.big_values, 576u);
+    unsigned i = 0;
+    for (; i < bigEnd; i += 2) {
+        const unsigned table = g.table_select[i < region1 ? 0 : i < region2 ? 1 : 2] & 31;
+        int x, y;
+        decodePair(table, x, y);
+        values[i] = x;
+        values[i + 1] = y;
+    }
+
+    const unsigned quadTable = g.count1table_select ? 33 : 32;
+    bool quadDecoded = false;
+    while (reservoir_.totalBits() < part23End && i < 576) {
+        int v, w, x, y;
+        decodeQuad(quadTable, v, w, x, y);
+        values[i] = v;
+        values[i + 1] = w;
+        values[i + 2] = x;
+        values[i + 3] = y;
+        i += 4;
+        quadDecoded = true;
+    }
+    if (reservoir_.totalBits() > part23End) {
+        // The last quadruple ran past the granule's bits: it does not count.
+        reservoir_.rewindBits(reservoir_.totalBits() - part23End);
+        if (quadDecoded) i -= 4;
+    } else if (reservoir_.totalBits() < part23End) {
+        reservoir_.skipBits(part23End - reservoir_.totalBits());
+    }
+    const unsigned count = std::min(i, 576u);
+    nonZeroCount_[channel] = static_cast<std::int32_t>(count);
+    std::fill(values + count, values + 576, 0);
+}
+
+void Layer3Decoder::requantize(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    const ScaleFactors& sf = scaleFactors_[channel];
+    const std::uint16_t* l = tables::kLongBands[rateIndex_];
+    const std::uint16_t* s = tables::kShortBands[rateIndex_];
+    const float globalGain =
+        static_cast<float>(std::exp2((static_cast<double>(g.global_gain) - 210.0) / 4.0));
+    const unsigned shift = g.scalefac_scale;
+    const std::int32_t* values = huffmanValues_;
+    float* out = spectrum_[channel];
+    const unsigned n = static_cast<unsigned>(nonZeroCount_[channel]);
+
+    auto scaleLines = [&](unsigned from, unsigned to, float factor) {
+        for (unsigned i = from; i < to; ++i) {
+            const std::int32_t v = values[i];
+            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain;
+            out[i] = (v < 0 ? -magnitude : magnitude) * factor;
+        }
+    };
+    auto longBands = [&](unsigned endLine) {
+        for (unsigned cb = 0; cb < 22 && l[cb] < endLine; ++cb) {
+            const unsigned k =
+                static_cast<unsigned>(sf.scalefac_l[cb] + static_cast<std::int32_t>(g.preflag * tables::kPretab[cb]))
+                << shift;
+            scaleLines(l[cb], std::min<unsigned>(l[cb + 1], endLine), tables_.gain[k & 127]);
+        }
+    };
+
+    if (!g.isShort()) {
+        longBands(n);
+    } else {
+        unsigned firstShortBand = 0;
+        if (g.isMixed()) {
+            longBands(std::min(n, 36u));
+            firstShortBand = 3;
+        }
+        for (unsigned cb = firstShortBand; cb < 13; ++cb) {
+            const unsigned start = 3u * s[cb];
+            if (start >= n) break;
+            const unsigned width = s[cb + 1] - s[cb];
+            for (unsigned w = 0; w < 3; ++w) {
+                const unsigned k = (static_cast<unsigned>(sf.scalefac_s[w][cb]) << shift) +
+                                   4 * g.subblock_gain[w];
+                const unsigned from = start + w * width;
+                scaleLines(from, std::min(from + width, n), tables_.gain[k & 127]);
+            }
+        }
+    }
+    std::fill(out + n, out + 576, 0.0f);
+}
+
+void Layer3Decoder::processStereo(unsigned granule) {
+    float* left = stereoSpectrum_[0];
+    float* right = stereoSpectrum_[1];
+    const float* m = spectrum_[0];
+    const float* sp = spectrum_[1];
+    if (streamChannels_ == 1) {
+        std::memcpy(left, m, sizeof stereoSpectrum_[0]);
+        return;
+    }
+    const bool jointStereo = header_.mode == 1;
+    const bool midSide = jointStereo && (header_.modeExtension & 2);
+    const bool intensity = jointStereo && (header_.modeExtension & 1);
+    if (!intensity) {
+        if (midSide) {
+            for (int i = 0; i < 576; ++i) {
+                left[i] = (m[i] + sp[i]) * kMidSide;
+                right[i] = (m[i] - sp[i]) * kMidSide;
+            }
+        } else {
+            std::memcpy(left, m, sizeof stereoSpectrum_[0]);
+            std::memcpy(right, sp, sizeof stereoSpectrum_[1]);
+        }
+        return;
+    }
+
+    const GranuleInfo& g = sideInfo_.granules[granule][0];
+    const ScaleFactors& positions = scaleFactors_[1];
+    const std::uint16_t* l = tables::kLongBands[rateIndex_];
+    const std::uint16_t* s = tables::kShortBands[rateIndex_];
+    const bool halfRate = header_.versionId == 0;
+    std::int32_t position[576];
+    std::fill(position, position + 576, kNotIntensity);
+
+    auto highestNonZero = [&](unsigned from, unsigned to) {  // lines [from, to), -1 for none
+        for (unsigned i = to; i-- > from;) {
+            if (sp[i] != 0.0f) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto longPosition = [&](unsigned band) {
+        const std::int32_t p = positions.scalefac_l[band];
+        const std::int32_t illegal = halfRate ? lsfIntensityLimits_.longBands[band] : kIllegalPosition;
+        return p == illegal ? kNotIntensity : p;
+    };
+    auto shortPosition = [&](unsigned window, unsigned band) {
+        const std::int32_t p = positions.scalefac_s[window][band];
+        const std::int32_t illegal =
+            halfRate ? lsfIntensityLimits_.shortBands[window][band] : kIllegalPosition;
+        return p == illegal ? kNotIntensity : p;
+    };
+    auto setLongBands = [&](int highestLine, unsigned lastBand) {
+        unsigned cb = 0;
+        while (cb <= lastBand && static_cast<int>(l[cb]) <= highestLine) ++cb;
+        const unsigned start = cb;
+        for (; cb <= lastBand; ++cb) {
+            std::fill(position + l[cb], position + l[cb + 1], longPosition(cb));
+        }
+        return start;
+    };
+    auto setShortBands = [&](unsigned lowestBand) {
+        bool anyAboveLowest = false;
+        for (unsigned w = 0; w < 3; ++w) {
+            int highestBand = static_cast<int>(lowestBand) - 1;
+            for (int b = 12; b >= static_cast<int>(lowestBand); --b) {
+                const unsigned width = s[b + 1] - s[b];
+                const unsigned from = 3u * s[b] + w * width;
+                if (highestNonZero(from, from + width) >= 0) {
+                    highestBand = b;
+                    break;
+                }
+            }
+            if (highestBand >= static_cast<int>(lowestBand)) anyAboveLowest = true;
+            for (int b = highestBand + 1; b <= 11; ++b) {
+                const unsigned width = s[b + 1] - s[b];
+                const unsigned from = 3u * s[b] + w * width;
+                std::fill(position + from, position + from + width, shortPosition(w, b));
+            }
+            const unsigned width11 = s[12] - s[11];
+            const unsigned width12 = s[13] - s[12];
+            const unsigned from12 = 3u * s[12] + w * width12;
+            std::fill(position + from12, position + from12 + width12,
+                      position[3u * s[11] + w * width11]);
+        }
+        return anyAboveLowest;
+    };
+
+    if (!g.isShort()) {
+        const int nonZero1 = nonZeroCount_[1];
+        const unsigned start =
+            setLongBands(highestNonZero(0, static_cast<unsigned>(nonZero1)), 20);
+        std::int32_t last = position[l[20]];
+        // At the half sample rates the top band, which has no scale factor of
+        // its own, is intensity coded with equal factors when the intensity
+        // range reaches it but band 20 gives it no position.
+        if (halfRate && start <= 21 && last == kNotIntensity) last = 0;
+        std::fill(position + l[21], position + 576, last);
+    } else if (!g.isMixed()) {
+        setShortBands(0);
+    } else if (!setShortBands(3)) {
+        setLongBands(highestNonZero(0, 54), halfRate ? 5 : 7);
+    }
+
+    const unsigned scaleBit = sideInfo_.granules[granule][1].scalefac_compress & 1;
+    for (int i = 0; i < 576; ++i) {
+        const std::int32_t p = position[i];
+        if (p == kNotIntensity) {
+            if (midSide) {
+                left[i] = (m[i] + sp[i]) * kMidSide;
+                right[i] = (m[i] - sp[i]) * kMidSide;
+            } else {
+                left[i] = m[i];
+                right[i] = sp[i];
+            }
+        } else if (!halfRate) {
+            const unsigned q = static_cast<unsigned>(p) & 15;
+            left[i] = m[i] * tables_.intensityLeft[q];
+            right[i] = m[i] * tables_.intensityRight[q];
+        } else {
+            const unsigned q = static_cast<unsigned>(p) & 31;
+            float k0 = 1.0f;
+            float k1 = 1.0f;
+            if (q & 1) {
+                k0 = tables_.lsfIntensity[scaleBit][(q + 1) / 2];
+            } else if (q != 0) {
+                k1 = tables_.lsfIntensity[scaleBit][q / 2];
+            }
+            lsfIntensityFactors_[0][i] = k0;
+            lsfIntensityFactors_[1][i] = k1;
+            left[i] = m[i] * k0;
+            right[i] = m[i] * k1;
+        }
+    }
+}
+
+void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    const float* src = stereoSpectrum_[channel];
+    float* dst = hybridBuffer_;
+    if (!g.isShort()) {
+        std::memcpy(dst, src, sizeof hybridBuffer_);
+        return;
+    }
+    const std::uint16_t* s = tables::kShortBands[rateIndex_];
+    unsigned band = 0;
+    if (g.isMixed()) {
+        std::memcpy(dst, src, 36 * sizeof(float));
+        band = 3;
+    }
+    for (; band < 13; ++band) {
+        const unsigned start = 3u * s[band];
+        const unsigned width = s[band + 1] - s[band];
+        for (unsigned w = 0; w < 3; ++w) {
+            for (unsigned j = 0; j < width; ++j) dst[start + 3 * j + w] = src[start + w * width + j];
+        }
+    }
+}
+
+void Layer3Decoder::antialias(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    if (g.isShort() && !g.isMixed()) return;
+    const unsigned boundaries = g.isMixed() ? 1 : 31;
+    float* x = hybridBuffer_;
+    for (unsigned b = 0; b < boundaries; ++b) {
+        for (unsigned k = 0; k < 8; ++k) {
+            float& u = x[18 * b + 17 - k];
+            float& d = x[18 * (b + 1) + k];
+            const float up = u * tables_.aliasCs[k] - d * tables_.aliasCa[k];
+            const float down = d * tables_.aliasCs[k] + u * tables_.aliasCa[k];
+            u = up;
+            d = down;
+        }
+    }
+}
+
+void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    float* overlap = overlap_[channel];
+    for (unsigned b = 0; b < 32; ++b) {
+        float* in = hybridBuffer_ + 18 * b;
+        float* saved = overlap + 18 * b;
+        const bool allZero = std::all_of(in, in + 18, [](float v) { return v == 0.0f; });
+        if (allZero) {
+            // The transform of silence is silence: only the overlap comes out.
+            for (int k = 0; k < 18; ++k) {
+                in[k] = saved[k];
+                saved[k] = 0.0f;
+            }
+            continue;
+        }
+        const unsigned blockType =
+            g.window_switching_flag && g.mixed_block_flag && b < 2 ? 0 : g.block_type;
+        float out[36];
+        if (blockType != 2) {
+            // The 36-point inverse transform as an 18-point type-IV cosine
+            // transform, unfolded by its symmetries.
+            float c[18] = {};
+            for (int m = 0; m < 18; ++m) {
+                const float xm = in[m];
+                const float* row = tables_.kernel18[m];
+                for (int k = 0; k < 18; ++k) c[k] += row[k] * xm;
+            }
+            const float* win = tables_.window[blockType & 3];
+            for (int k = 0; k < 9; ++k) out[k] = c[k + 9] * win[k];
+            for (int k = 9; k < 27; ++k) out[k] = -c[26 - k] * win[k];
+            for (int k = 27; k < 36; ++k) out[k] = -c[k - 27] * win[k];
+        } else {
+            std::fill(out, out + 36, 0.0f);
+            const float* win = tables_.window[2];
+            for (int w = 0; w < 3; ++w) {
+                float c[6] = {};
+                for (int m = 0; m < 6; ++m) {
+                    const float xm = in[w + 3 * m];
+                    const float* row = tables_.kernel6[m];
+                    for (int k = 0; k < 6; ++k) c[k] += row[k] * xm;
+                }
+                float* y = out + 6 + 6 * w;
+                for (int i = 0; i < 3; ++i) y[i] += c[i + 3] * win[i];
+                for (int i = 3; i < 9; ++i) y[i] += -c[8 - i] * win[i];
+                for (int i = 9; i < 12; ++i) y[i] += -c[i - 9] * win[i];
+            }
+        }
+        for (int k = 0; k < 18; ++k) {
+            in[k] = out[k] + saved[k];
+            saved[k] = out[18 + k];
+        }
+    }
+    // Frequency inversion of the odd subbands.
+    for (unsigned b = 1; b < 32; b += 2) {
+        for (unsigned k = 1; k < 18; k += 2) hybridBuffer_[18 * b + k] = -hybridBuffer_[18 * b + k];
+    }
+}
+
+void Layer3Decoder::output(unsigned channel) {
+    PolyphaseFilter& filter = *filters_[channel];
+    for (unsigned k = 0; k < 18; ++k) {
+        for (unsigned b = 0; b < 32; ++b) filter.inputSamples[b] = hybridBuffer_[18 * b + k];
+        filter.synthesize(sink_);
+    }
+}
+
+}  // namespace zenlith

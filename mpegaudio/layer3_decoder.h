@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+
+#include "mpegaudio/bit_reader.h"
+#include "mpegaudio/channel_selection.h"
+#include "mpegaudio/frame_header.h"
+#include "mpegaudio/layer3_tables.h"
+#include "mpegaudio/main_data_reservoir.h"
+#include "mpegaudio/pcm_sink.h"
+#include "mpegaudio/polyphase_filter.h"
+#include "mpegaudio/scale_factors.h"
+#include "mpegaudio/side_info.h"
+
+namespace zenlith {
+
+// Decodes Layer III frames, MPEG-1 (two granules) and the half sample rates
+// (one granule), from side information through Huffman decoding,
+// requantization, stereo processing and the hybrid filter bank to the
+// synthesis filters. All buffers are members: decoding allocates nothing.
+class Layer3Decoder {
+public:
+    Layer3Decoder(BitReader& reader, const FrameHeader& header, PolyphaseFilter& filter0,
+                  PolyphaseFilter* filter1, PcmSink& sink, ChannelSelection selection);
+
+    // Decodes the frame held by the reader. True when it produced samples and
+    // endFrame was called; false when its main data reaches back before what
+    // the reservoir holds, or its side information is invalid.
+    bool decodeFrame();
+
+    // State that tests look at.
+    const MainDataReservoir& reservoir() const { return reservoir_; }
+    const SideInfo& sideInfo() const { return sideInfo_; }
+    std::int32_t frameStart() const { return frameStart_; }
+    std::int32_t nonZeroCount(unsigned channel) const { return nonZeroCount_[channel]; }
+    const float* spectrum(unsigned channel) const { return spectrum_[channel]; }
+    const ScaleFactors& scaleFactors(unsigned channel) const { return scaleFactors_[channel]; }
+
+private:
+    void readScaleFactorsMpeg1(unsigned channel, unsigned granule);
+    void readScaleFactorsLsf(unsigned channel);
+    void decodeHuffman(unsigned channel, unsigned granule);
+    void decodePair(unsigned table, int& x, int& y);
+    void decodeQuad(unsigned table, int& v, int& w, int& x, int& y);
+    std::uint32_t decodeCode(unsigned table);
+    void requantize(unsigned channel, unsigned granule);
+    void processStereo(unsigned granule);
+    void reorder(unsigned channel, unsigned granule);
+    void antialias(unsigned channel, unsigned granule);
+    void hybridSynthesis(unsigned channel, unsigned granule);
+    void output(unsigned channel);
+
+    const Layer3Tables& tables_;
+    BitReader& reader_;
+    const FrameHeader& header_;
+    PolyphaseFilter* filters_[2];
+    PcmSink& sink_;
+    ChannelSelection selection_;
+
+    MainDataReservoir reservoir_;
+    SideInfo sideInfo_;
+    ScaleFactors scaleFactors_[2];
+    std::int32_t huffmanValues_[576 + 4] = {};  // room for a quadruple that starts at 575
+    alignas(16) float spectrum_[2][576] = {};
+    alignas(16) float stereoSpectrum_[2][576] = {};
+    alignas(16) float hybridBuffer_[576] = {};
+    alignas(16) float overlap_[2][576] = {};
+    float lsfIntensityFactors_[2][576] = {};
+    // Half sample rates: per band of the intensity-coded channel, the
+    // position that means "not intensity coded" (the largest its slice holds).
+    struct IntensityLimits {
+        std::int32_t longBands[23] = {};
+        std::int32_t shortBands[3][13] = {};
+    } lsfIntensityLimits_;
+    std::int32_t nonZeroCount_[2] = {576, 576};
+    std::uint32_t granuleCount_;
+    std::uint32_t streamChannels_;
+    std::uint32_t firstChannel_;
+    std::uint32_t lastChannel_;
+    std::int32_t rateIndex_;
+    std::int32_t frameStart_ = 0;
+    std::int32_t part2Start_ = 0;
+};
+
+}  // namespace zenlith

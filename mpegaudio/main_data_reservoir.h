@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zenlith {
+
+// The Layer III bit reservoir: a ring of the main data of recent frames, read
+// bit by bit across frame boundaries.
+class MainDataReservoir {
+public:
+    static constexpr std::uint32_t kSize = 4096;
+
+    void putByte(std::uint32_t value) {
+        bytes_[writeIndex_] = static_cast<std::uint8_t>(value);
+        // The first bytes are mirrored past the end so that a look-ahead never wraps.
+        if (writeIndex_ < kMirror) bytes_[kSize + writeIndex_] = static_cast<std::uint8_t>(value);
+        writeIndex_ = (writeIndex_ + 1) & (kSize - 1);
+    }
+
+    // The next 32 bits without consuming them, most significant first.
+    std::uint32_t peek32() const {
+        const std::uint32_t index = (static_cast<std::uint32_t>(totalBits_) >> 3) & (kSize - 1);
+        const std::uint8_t* p = bytes_.data() + index;
+        const std::uint64_t window =
+            (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
+            (std::uint64_t{p[2]} << 40) | (std::uint64_t{p[3]} << 32) |
+            (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
+            (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
+        return static_cast<std::uint32_t>((window << (totalBits_ & 7)) >> 32);
+    }
+
+    void skipBits(std::int32_t n) { totalBits_ += n; }
+
+    // The next n bits, most significant first. Up to 32 bits are returned;
+    // longer runs only move the position (they skip data).
+    std::uint32_t getBits(std::int32_t n) {
+        if (n <= 0) return 0;
+        if (n > 32) {
+            totalBits_ += n;
+            return 0;
+        }
+        const std::uint32_t value = peek32() >> (32 - n);
+        totalBits_ += n;
+        return value;
+    }
+    std::uint32_t get1Bit() { return getBits(1); }
+    void rewindBits(std::int32_t n) { totalBits_ -= n; }
+    void rewindBytes(std::int32_t n) { totalBits_ -= 8 * n; }
+
+    std::int32_t totalBits() const { return totalBits_; }
+
+private:
+    static constexpr std::uint32_t kMirror = 8;
+
+    std::array<std::uint8_t, kSize + kMirror> bytes_{};
+    std::uint32_t writeIndex_ = 0;
+    // Bits read since creation, minus rewinds; the entry read next is
+    // (totalBits_ / 8) mod kSize.
+    std::int32_t totalBits_ = 0;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,143 @@
+// zenlith-decode: decodes one MPEG audio file to 16-bit PCM.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "mpegaudio/file_decoder.h"
+#include "platform/os_file.h"
+#include "platform/stderr_message_box.h"
+#include "tools/zenlith_decode/pcm_file_sink.h"
+
+namespace {
+
+using namespace zenlith;
+
+constexpr const char* kUsage =
+    "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--bench]\n"
+    "  -o FILE     write a WAV file (- for standard output)\n"
+    "  --raw FILE  write raw 16-bit little-endian PCM, channels interleaved\n"
+    "  --bench     decode without output and print the speed in multiples of real time\n";
+
+// Counts samples and drops them, for measuring the decoder alone.
+class CountingSink final : public PcmSink {
+public:
+    void putSample(int, int sample) { checksum += static_cast<unsigned>(sample); }
+    void putSlot(int, const std::int16_t (&samples)[32]) override {
+        checksum += static_cast<unsigned>(samples[0]);
+    }
+    void endFrame() override {}
+    void setStopping() override {}
+    unsigned checksum = 0;
+};
+
+const char* versionName(std::uint32_t versionId) {
+    return versionId == 1 ? "MPEG-1" : "MPEG-2 (half sampling rate)";
+}
+
+void printSummary(const DecodeSummary& s) {
+    std::fprintf(stderr,
+                 "layer %d, %s, %u Hz, %u channel%s: %llu frames decoded, %llu skipped\n",
+                 s.layer == 0 ? 2 : s.layer, versionName(s.versionId), s.sampleRate, s.channels,
+                 s.channels == 1 ? "" : "s", static_cast<unsigned long long>(s.framesDecoded),
+                 static_cast<unsigned long long>(s.framesSkipped));
+}
+
+int bench(const char* input) {
+    StderrMessageBox messages;
+    double seconds = 0.0;
+    double audio = 0.0;
+    DecodeSummary summary;
+    // Repeat until the measurement covers at least a second of work.
+    while (seconds < 1.0) {
+        FileDecoder decoder(messages);
+        if (!decoder.open(input)) return 1;
+        CountingSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        summary = decoder.decodeInto(sink);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const FrameHeader& h = decoder.firstFrame();
+        audio += static_cast<double>(summary.framesDecoded) * h.samplesPerFrame() / summary.sampleRate;
+        if (summary.framesDecoded == 0) break;
+    }
+    printSummary(summary);
+    if (summary.framesDecoded == 0 || seconds <= 0.0) {
+        std::fprintf(stderr, "zenlith-decode: nothing could be decoded\n");
+        return 1;
+    }
+    std::printf("%s: %.0fx real time (%.3f s of audio per %.3f s)\n", input, audio / seconds, audio,
+                seconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* input = nullptr;
+    const char* output = nullptr;
+    bool raw = false;
+    bool benchmark = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if ((std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--raw") == 0) && i + 1 < argc) {
+            raw = std::strcmp(arg, "--raw") == 0;
+            output = argv[++i];
+        } else if (std::strcmp(arg, "--bench") == 0) {
+            benchmark = true;
+        } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!input && arg[0] != '-') {
+            input = arg;
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (!input) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (benchmark) return bench(input);
+
+    zenlith::StderrMessageBox messages;
+    zenlith::FileDecoder decoder(messages);
+    if (!decoder.open(input)) return 1;
+
+    std::FILE* file = nullptr;
+    const bool toStdout = output && std::strcmp(output, "-") == 0;
+    if (toStdout) {
+        zenlith::os::setBinaryStdout();
+        file = stdout;
+    } else if (output) {
+        file = std::fopen(output, "wb");
+        if (!file) {
+            std::fprintf(stderr, "zenlith-decode: cannot write %s\n", output);
+            return 1;
+        }
+    }
+    zenlith::DecodeSummary summary;
+    bool written = true;
+    if (file) {
+        zenlith::PcmFileSink sink(file,
+                                  raw ? zenlith::PcmFileSink::Format::Raw
+                                      : zenlith::PcmFileSink::Format::Wav,
+                                  decoder.channelCount(), decoder.firstFrame().sampleRate());
+        summary = decoder.decodeInto(sink);
+        written = sink.finish();
+    } else {
+        CountingSink sink;
+        summary = decoder.decodeInto(sink);
+    }
+    if (file && !toStdout && std::fclose(file) != 0) written = false;
+    printSummary(summary);
+    if (!written) {
+        std::fprintf(stderr, "zenlith-decode: writing %s failed\n", output);
+        return 1;
+    }
+    if (summary.framesDecoded == 0) {
+        std::fprintf(stderr, "zenlith-decode: no frame of %s could be decoded\n", input);
+        return 1;
+    }
+    return 0;
+}
