@@ -77,6 +77,7 @@ std::int32_t cdPositionMs(std::string_view reply, const TrackText& startText,
     std::string_view track = reply.substr(0, first);
     while (!track.empty() && track.front() == '0') track.remove_prefix(1);
     if (track != std::string_view(startText)) return lengthMs;
+    if (first == std::string_view::npos) return 0;
     const std::size_t second = reply.find(':', first + 1);
     const std::size_t third = second == std::string_view::npos ? second : reply.find(':', second + 1);
     const std::int32_t mm = twoDigits(reply, first + 1);
