@@ -1,6 +1,9 @@
 #include "mpegaudio/polyphase_filter.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mpegaudio/mpeg_tables.h"
 
@@ -70,6 +73,49 @@ inline void dct(const float* x, float* out, const float* const* stages) {
     }
 }
 
+// The window sums and their conversion to 16 bits. The products of two
+// single-precision values are exact in double precision, so a fused
+// multiply-add gives the same sums as separate steps; where the processor has
+// wide vector units a second version of this function uses them.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void windowAndConvert(const float* window, const float* history, unsigned column, double scale,
+                      std::int16_t* pcm) {
+    double sums[32] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        const float* d = window + 32 * k;
+        const float* v = history + 32 * ((column - k) & 15u);
+        for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
+    }
+    // Above 32767 gives 32767; the rest is rounded to single precision, then
+    // to the nearest integer with halves away from zero and clamped. Clamping
+    // before the rounding gives the same result without branches.
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(scale);
+    const __m128d low = _mm_set1_pd(-32768.0);
+    const __m128d high = _mm_set1_pd(32767.0);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    for (int j = 0; j < 32; j += 2) {
+        __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(sums + j), factor)));
+        y = _mm_min_pd(_mm_max_pd(y, low), high);  // a not-a-number value becomes -32768
+        y = _mm_add_pd(y, _mm_or_pd(_mm_and_pd(y, sign), half));
+        const __m128i rounded = _mm_cvttpd_epi32(y);
+        pcm[j] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
+        pcm[j + 1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
+    }
+#else
+    for (int j = 0; j < 32; ++j) {
+        double y = static_cast<double>(static_cast<float>(sums[j] * scale));
+        y = y > -32768.0 ? y : -32768.0;  // a not-a-number value becomes -32768
+        y = y < 32767.0 ? y : 32767.0;
+        pcm[j] = static_cast<std::int16_t>(static_cast<int>(y + std::copysign(0.5, y)));
+    }
+#endif
+}
+
 }  // namespace
 
 PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
@@ -115,16 +161,8 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
     b[16] = -x[0];
     for (int i = 17; i < 32; ++i) b[i] = -x[i - 16];
 
-    const float* history = vBuffers_[current_].data();
-    double sums[32] = {};
-    for (unsigned k = 0; k < 16; ++k) {
-        const float* d = t.window + 32 * k;
-        const float* v = history + 32 * ((p - k) & 15u);
-        for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
-    }
     std::int16_t pcm[32];
-    const double scale = scale_;
-    for (int j = 0; j < 32; ++j) pcm[j] = toPcm(sums[j] * scale);
+    windowAndConvert(t.window, vBuffers_[current_].data(), p, scale_, pcm);
     sink.putSlot(channel_, pcm);
 
     historyColumn_ = (p + 1) & 15u;
