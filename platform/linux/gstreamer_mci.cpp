@@ -143,6 +143,11 @@ std::uint32_t GstreamerMci::run(const std::vector<std::string>& words, std::stri
     if (words.empty()) return kUnrecognizedCommand;
     const std::string& verb = words[0];
     if (equalNoCase(verb, "open")) return open(words);
+    bool known = false;
+    for (const char* name : {"close", "set", "status", "play", "stop"}) {
+        if (equalNoCase(verb, name)) known = true;
+    }
+    if (!known) return kUnrecognizedCommand;
     if (words.size() < 2) return kMissingParameter;
     if (kind_ == Kind::None || !equalNoCase(words[1], alias_.c_str())) return kInvalidDeviceName;
     if (equalNoCase(verb, "close")) {
