@@ -240,6 +240,12 @@ void MusicPlayer::stopCurrentLocked() {
                     const std::lock_guard lock(control->mutex);
                     finished = control->finished;
                     control->stopRequest = true;
+                    // Hand the queued sound back now, so that a thread waiting
+                    // for the device sees the request after this frame. The
+                    // thread closes its device only under this same mutex.
+                    if (!finished) {
+                        if (WaveOutDevice* device = control->deviceSlot.load()) device->reset();
+                    }
                 }
                 if (finished) {
                     // The file has ended; its hand-over must not start anything now.

@@ -96,6 +96,7 @@ WaveOutResult FakeWaveOutDevice::reset() {
         header->flags = (header->flags & ~WaveHeader::kInQueue) | WaveHeader::kDone;
         callback_.bufferDone(*header);
     }
+    owner_.changed_.notify_all();
     return WaveOutResult::kNoError;
 }
 
@@ -122,10 +123,13 @@ void FakeWaveOutDevice::run() {
         owner_.changed_.wait(lock, [this] { return quit_ || (!queue_.empty() && !owner_.hold_); });
         if (quit_) return;
         if (owner_.playMs > 0) {
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(owner_.playMs));
-            lock.lock();
-            if (queue_.empty() || owner_.hold_) continue;  // a reset took it back
+            // Plays for playMs, unless a reset takes the buffer back first.
+            WaveHeader* playing = queue_.front();
+            owner_.changed_.wait_for(lock, std::chrono::milliseconds(owner_.playMs), [&] {
+                return quit_ || queue_.empty() || queue_.front() != playing;
+            });
+            if (quit_) return;
+            if (queue_.empty() || queue_.front() != playing || owner_.hold_) continue;
         }
         WaveHeader* header = queue_.front();
         queue_.pop_front();
