@@ -55,7 +55,6 @@ private:
     const FrameHeader& header_;
     PolyphaseFilter* filters_[2];
     PcmSink& sink_;
-    ChannelSelection selection_;
 
     MainDataReservoir reservoir_;
     SideInfo sideInfo_;

@@ -73,47 +73,23 @@ inline void dct(const float* x, float* out, const float* const* stages) {
     }
 }
 
-// The window sums and their conversion to 16 bits. The products of two
-// single-precision values are exact in double precision, so a fused
-// multiply-add gives the same sums as separate steps; where the processor has
-// wide vector units a second version of this function uses them.
+// The window sums of one slot, scaled. The products of two single-precision
+// values are exact in double precision, so wider vector instructions give the
+// same sums; where the processor has them a second version of this function
+// uses them.
 #if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void windowAndConvert(const float* window, const float* history, unsigned column, double scale,
-                      std::int16_t* pcm) {
+void windowSums(const float* window, const float* history, unsigned column, double scale,
+                double* out) {
     double sums[32] = {};
     for (unsigned k = 0; k < 16; ++k) {
         const float* d = window + 32 * k;
         const float* v = history + 32 * ((column - k) & 15u);
         for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
     }
-    // Above 32767 gives 32767; the rest is rounded to single precision, then
-    // to the nearest integer with halves away from zero and clamped. Clamping
-    // before the rounding gives the same result without branches.
-#if defined(__SSE2__)
-    const __m128d factor = _mm_set1_pd(scale);
-    const __m128d low = _mm_set1_pd(-32768.0);
-    const __m128d high = _mm_set1_pd(32767.0);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d half = _mm_set1_pd(0.5);
-    for (int j = 0; j < 32; j += 2) {
-        __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(sums + j), factor)));
-        y = _mm_min_pd(_mm_max_pd(y, low), high);  // a not-a-number value becomes -32768
-        y = _mm_add_pd(y, _mm_or_pd(_mm_and_pd(y, sign), half));
-        const __m128i rounded = _mm_cvttpd_epi32(y);
-        pcm[j] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
-        pcm[j + 1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
-    }
-#else
-    for (int j = 0; j < 32; ++j) {
-        double y = static_cast<double>(static_cast<float>(sums[j] * scale));
-        y = y > -32768.0 ? y : -32768.0;  // a not-a-number value becomes -32768
-        y = y < 32767.0 ? y : 32767.0;
-        pcm[j] = static_cast<std::int16_t>(static_cast<int>(y + std::copysign(0.5, y)));
-    }
-#endif
+    for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
 }
 
 }  // namespace
@@ -130,14 +106,31 @@ void PolyphaseFilter::reset() {
     historyColumn_ = 15;
 }
 
-std::int16_t PolyphaseFilter::toPcm(double value) {
-    if (value > 32767.0) return 32767;
-    const float y = static_cast<float>(value);
-    if (y >= 0.0f) return static_cast<std::int16_t>(std::trunc(static_cast<double>(y) + 0.5));
-    if (y >= -32768.0f) {
-        return static_cast<std::int16_t>(-std::trunc(0.5 - static_cast<double>(y)));
+void PolyphaseFilter::toPcm(const double (&values)[32], std::int16_t (&pcm)[32]) {
+    // Above 32767 gives 32767; the rest is rounded to single precision, then
+    // to the nearest integer with halves away from zero and clamped. Clamping
+    // before the rounding gives the same result without branches.
+#if defined(__SSE2__)
+    const __m128d low = _mm_set1_pd(-32768.0);
+    const __m128d high = _mm_set1_pd(32767.0);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    for (int j = 0; j < 32; j += 2) {
+        __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_loadu_pd(values + j)));
+        y = _mm_min_pd(_mm_max_pd(y, low), high);  // a not-a-number value becomes -32768
+        y = _mm_add_pd(y, _mm_or_pd(_mm_and_pd(y, sign), half));
+        const __m128i rounded = _mm_cvttpd_epi32(y);
+        pcm[j] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
+        pcm[j + 1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
     }
-    return -32768;  // also what a not-a-number value becomes
+#else
+    for (int j = 0; j < 32; ++j) {
+        double y = static_cast<double>(static_cast<float>(values[j]));
+        y = y > -32768.0 ? y : -32768.0;  // a not-a-number value becomes -32768
+        y = y < 32767.0 ? y : 32767.0;
+        pcm[j] = static_cast<std::int16_t>(static_cast<int>(y + std::copysign(0.5, y)));
+    }
+#endif
 }
 
 void PolyphaseFilter::synthesize(PcmSink& sink) {
@@ -161,8 +154,10 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
     b[16] = -x[0];
     for (int i = 17; i < 32; ++i) b[i] = -x[i - 16];
 
+    double sums[32];
+    windowSums(t.window, vBuffers_[current_].data(), p, scale_, sums);
     std::int16_t pcm[32];
-    windowAndConvert(t.window, vBuffers_[current_].data(), p, scale_, pcm);
+    toPcm(sums, pcm);
     sink.putSlot(channel_, pcm);
 
     historyColumn_ = (p + 1) & 15u;

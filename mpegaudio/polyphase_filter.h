@@ -24,9 +24,9 @@ public:
     unsigned historyColumn() const { return historyColumn_; }
     bool firstBufferCurrent() const { return current_ == 0; }
 
-    // The conversion to 16 bits: nearest integer, halves away from zero,
-    // clamped to -32768..32767.
-    static std::int16_t toPcm(double value);
+    // The conversion of one slot's scaled sums to 16 bits: nearest integer,
+    // halves away from zero, clamped to -32768..32767.
+    static void toPcm(const double (&values)[32], std::int16_t (&pcm)[32]);
 
 private:
     alignas(16) std::array<std::array<float, 512>, 2> vBuffers_{};

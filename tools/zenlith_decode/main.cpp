@@ -22,7 +22,7 @@ constexpr const char* kUsage =
 // Counts samples and drops them, for measuring the decoder alone.
 class CountingSink final : public PcmSink {
 public:
-    void putSample(int, int sample) { checksum += static_cast<unsigned>(sample); }
+    void putSample(int, int sample) override { checksum += static_cast<unsigned>(sample); }
     void putSlot(int, const std::int16_t (&samples)[32]) override {
         checksum += static_cast<unsigned>(samples[0]);
     }

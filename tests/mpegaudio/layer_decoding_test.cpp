@@ -1,0 +1,242 @@
+// Pieces of Layer II and Layer III decoding that the compliance streams do not
+// single out: grouped codes, the reservoir, invalid side information and
+// oversized granules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "mpegaudio/file_decoder.h"
+#include "mpegaudio/frame_decoder.h"
+#include "mpegaudio/layer2_channel.h"
+#include "mpegaudio/layer3_decoder.h"
+#include "mpegaudio/main_data_reservoir.h"
+#include "tests/mpegaudio/memory_pcm_sink.h"
+#include "tests/mpegaudio/stream_builder.h"
+#include "tests/support/recording_message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace zenlith {
+namespace {
+
+using testing::BitWriter;
+using testing::HeaderFields;
+
+TEST(Layer2Channel, GroupedCodesGiveThreeSamples) {
+    const struct {
+        std::uint32_t code;
+        float samples[3];
+    } cases[] = {
+        {26, {2.0f / 3, 2.0f / 3, 2.0f / 3}},
+        {1, {0.0f, -2.0f / 3, -2.0f / 3}},
+        {0, {-2.0f / 3, -2.0f / 3, -2.0f / 3}},
+        {31, {0.0f, 0.0f, 0.0f}},  // no such code: damaged data gives silence
+    };
+    testing::TempDir dir;
+    testing::RecordingMessageBox messages;
+    for (const auto& c : cases) {
+        BitWriter body;
+        body.put(1, 4);       // allocation 1 of subband 0: the 3-level class
+        body.put(c.code, 5);  // one code for three samples
+        body.padTo(4);
+        BitReader reader(messages);
+        ASSERT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
+        ASSERT_TRUE(reader.readFrameBody(4));
+        Layer2Channel channel;
+        channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
+        channel.readSamples(reader);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(channel.requantized(static_cast<unsigned>(i)), c.samples[i]) << c.code;
+    }
+}
+
+TEST(Layer2Channel, UngroupedClassesSpanTheLevelsSymmetrically) {
+    // Subband 0, allocation 2: 7 levels of 3 bits; codes 0..6 give (2c - 6) / 7.
+    testing::TempDir dir;
+    testing::RecordingMessageBox messages;
+    BitWriter body;
+    body.put(2, 4);
+    body.put(0, 3);
+    body.put(3, 3);
+    body.put(6, 3);
+    body.padTo(4);
+    BitReader reader(messages);
+    ASSERT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
+    ASSERT_TRUE(reader.readFrameBody(4));
+    Layer2Channel channel;
+    channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
+    channel.readSamples(reader);
+    EXPECT_FLOAT_EQ(channel.requantized(0), -6.0f / 7);
+    EXPECT_FLOAT_EQ(channel.requantized(1), 0.0f);
+    EXPECT_FLOAT_EQ(channel.requantized(2), 6.0f / 7);
+}
+
+TEST(MainDataReservoir, ReadsAcrossTheRingAndRewinds) {
+    MainDataReservoir reservoir;
+    for (std::uint32_t i = 0; i < MainDataReservoir::kSize + 3; ++i) reservoir.putByte(i & 0xFF);
+    // The ring now holds 0x00 0x01 0x02 at the start again, 0x03.. after.
+    reservoir.skipBits(8 * (MainDataReservoir::kSize - 2));
+    EXPECT_EQ(reservoir.getBits(32), 0xFEFF0001u);  // 4094, 4095, then entries 0 and 1
+    reservoir.rewindBits(12);
+    EXPECT_EQ(reservoir.getBits(12), 0x001u);
+    reservoir.rewindBytes(MainDataReservoir::kSize);  // the same entry again
+    EXPECT_EQ(reservoir.getBits(8), 0x02u);
+    EXPECT_EQ(reservoir.totalBits(), 8 * 3);
+    EXPECT_EQ(reservoir.get1Bit(), 0u);
+    reservoir.getBits(100);  // a long run only moves the position
+    EXPECT_EQ(reservoir.totalBits(), 8 * 3 + 101);
+}
+
+// A Layer III MPEG-1 mono frame at 128 kbit/s and 44.1 kHz with the given
+// side information and main data.
+std::vector<unsigned char> layer3Frame(const std::function<void(BitWriter&)>& sideInfo,
+                                       const std::vector<unsigned char>& mainData) {
+    BitWriter out;
+    HeaderFields header{1, 1, 1, 9, 0, 0, 3, 0};
+    header.write(out);
+    sideInfo(out);
+    out.padTo(4 + 17);
+    out.bytes.insert(out.bytes.end(), mainData.begin(), mainData.end());
+    out.padTo(4 + 413);
+    return out.bytes;
+}
+
+void granule(BitWriter& out, std::uint32_t part23, std::uint32_t bigValues, bool switching,
+             std::uint32_t blockType) {
+    out.put(part23, 12);
+    out.put(bigValues, 9);
+    out.put(210, 8);  // global gain
+    out.put(0, 4);    // scalefac_compress: no scale factor bits
+    out.put(switching ? 1 : 0, 1);
+    if (switching) {
+        out.put(blockType, 2);
+        out.put(0, 1);
+        out.put(1, 5);
+        out.put(1, 5);
+        out.put(0, 9);
+    } else {
+        out.put(15, 5);
+        out.put(15, 5);
+        out.put(15, 5);
+        out.put(0, 4);
+        out.put(0, 3);
+    }
+    out.put(0, 3);  // preflag, scalefac_scale, count1table_select
+}
+
+struct Layer3Fixture {
+    testing::TempDir dir;
+    testing::RecordingMessageBox messages;
+    FileDecoder decoder{messages};
+    testing::MemoryPcmSink sink;
+
+    DecodeSummary decode(const std::vector<unsigned char>& stream) {
+        EXPECT_TRUE(decoder.open(dir.write("stream.mp3", stream).c_str()));
+        return decoder.decodeInto(sink);
+    }
+};
+
+TEST(Layer3Decoder, InvalidBlockTypeSkipsOnlyThatFrame) {
+    auto sideInfo = [](bool invalid) {
+        return [invalid](BitWriter& out) {
+            out.put(0, 9);  // main_data_begin
+            out.put(0, 5);
+            out.put(0, 4);
+            granule(out, 0, 0, invalid, 0);
+            granule(out, 0, 0, false, 0);
+        };
+    };
+    std::vector<unsigned char> stream = layer3Frame(sideInfo(false), {});
+    const auto bad = layer3Frame(sideInfo(true), {});
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    const auto good = layer3Frame(sideInfo(false), {});
+    stream.insert(stream.end(), good.begin(), good.end());
+
+    Layer3Fixture f;
+    const DecodeSummary summary = f.decode(stream);
+    EXPECT_EQ(summary.framesDecoded, 2u);
+    EXPECT_EQ(summary.framesSkipped, 1u);
+    EXPECT_EQ(f.sink.frames, 2u);
+    EXPECT_EQ(f.sink.samples[0].size(), 2u * 1152);
+}
+
+TEST(Layer3Decoder, OversizedBigValuesStayInsideTheGranule) {
+    // 511 pairs of table 15 from random main data: far more than 576 lines.
+    std::mt19937 random(3);
+    std::vector<unsigned char> mainData(380);
+    for (auto& byte : mainData) byte = static_cast<unsigned char>(random());
+    const auto frame = layer3Frame(
+        [](BitWriter& out) {
+            out.put(0, 9);
+            out.put(0, 5);
+            out.put(0, 4);
+            granule(out, 1500, 511, false, 0);
+            granule(out, 1500, 511, false, 0);
+        },
+        mainData);
+    Layer3Fixture f;
+    const DecodeSummary summary = f.decode(frame);
+    EXPECT_EQ(summary.framesDecoded, 1u);
+    EXPECT_EQ(f.sink.samples[0].size(), 1152u);
+}
+
+TEST(Layer3Decoder, EmptyGranulesAreSilent) {
+    const auto frame = layer3Frame(
+        [](BitWriter& out) {
+            out.put(0, 9);
+            out.put(0, 5);
+            out.put(0, 4);
+            granule(out, 0, 0, false, 0);
+            granule(out, 0, 0, false, 0);
+        },
+        {});
+    Layer3Fixture f;
+    f.decode(frame);
+    ASSERT_EQ(f.sink.samples[0].size(), 1152u);
+    for (std::int16_t sample : f.sink.samples[0]) EXPECT_EQ(sample, 0);
+}
+
+TEST(Layer3Decoder, MainDataFromBeforeTheStreamYieldsNothing) {
+    const auto frame = layer3Frame(
+        [](BitWriter& out) {
+            out.put(100, 9);  // reaches 100 bytes back, before the first frame
+            out.put(0, 5);
+            out.put(0, 4);
+            granule(out, 0, 0, false, 0);
+            granule(out, 0, 0, false, 0);
+        },
+        {});
+    Layer3Fixture f;
+    const DecodeSummary summary = f.decode(frame);
+    EXPECT_EQ(summary.framesDecoded, 0u);
+    EXPECT_EQ(summary.framesSkipped, 1u);
+    EXPECT_EQ(f.sink.frames, 0u);
+}
+
+TEST(FrameDecoder, LayerChangesWithinAFile) {
+    // A Layer II frame, a Layer III frame, a Layer II frame again: each frame
+    // decodes with its own layer's decoder.
+    BitWriter layer2;
+    HeaderFields h2{1, 2, 1, 8, 0, 0, 3, 0};  // 128 kbit/s, 417 bytes like the Layer III frame
+    h2.write(layer2);
+    layer2.padTo(4 + 413);
+    const auto layer3 = layer3Frame(
+        [](BitWriter& out) {
+            out.put(0, 9);
+            out.put(0, 5);
+            out.put(0, 4);
+            granule(out, 0, 0, false, 0);
+            granule(out, 0, 0, false, 0);
+        },
+        {});
+    std::vector<unsigned char> stream = layer2.bytes;
+    stream.insert(stream.end(), layer3.begin(), layer3.end());
+    stream.insert(stream.end(), layer2.bytes.begin(), layer2.bytes.end());
+    Layer3Fixture f;
+    const DecodeSummary summary = f.decode(stream);
+    EXPECT_EQ(summary.layer, 2);
+    EXPECT_EQ(summary.framesDecoded, 3u);
+    EXPECT_EQ(f.sink.samples[0].size(), 3u * 1152);
+}
+
+}  // namespace
+}  // namespace zenlith
