@@ -1,18 +1,43 @@
 #include "platform/thread.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace zenlith {
 
 struct Thread::State {
+    std::function<void()> body;
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
-    std::thread thread;
+    bool joinable = false;
+    pthread_t thread{};
+    // The running thread's own reference: it keeps the state alive even when
+    // the owner has let go of it.
+    std::shared_ptr<State> self;
 };
+
+namespace {
+
+void* threadEntry(void* argument) {
+    auto* state = static_cast<Thread::State*>(argument);
+    std::shared_ptr<Thread::State> keep;
+    {
+        const std::lock_guard lock(state->mutex);
+        keep = std::move(state->self);
+    }
+    state->body();
+    state->body = nullptr;
+    const std::lock_guard lock(state->mutex);
+    state->done = true;
+    state->ended.notify_all();
+    return nullptr;
+}
+
+}  // namespace
 
 Thread::Thread() = default;
 
@@ -21,14 +46,14 @@ Thread::~Thread() { release(); }
 bool Thread::start(std::function<void()> body) {
     release();
     auto state = std::make_shared<State>();
-    // The thread keeps its state alive, so that it may outlive its owner.
-    state->thread = std::thread([state, run = std::move(body)]() mutable {
-        run();
-        run = nullptr;
-        const std::lock_guard lock(state->mutex);
-        state->done = true;
-        state->ended.notify_all();
-    });
+    state->body = std::move(body);
+    state->self = state;
+    const std::lock_guard lock(state->mutex);
+    if (pthread_create(&state->thread, nullptr, threadEntry, state.get()) != 0) {
+        state->self.reset();
+        return false;
+    }
+    state->joinable = true;
     state_ = std::move(state);
     return true;
 }
@@ -40,35 +65,40 @@ void Thread::setPriority(ThreadPriority) {}
 bool Thread::waitForEnd(std::uint32_t timeoutMs) {
     if (!state_) return true;
     if (isCurrent()) return false;
-    std::unique_lock lock(state_->mutex);
-    if (!state_->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [this] { return state_->done; })) {
-        return false;
+    {
+        std::unique_lock lock(state_->mutex);
+        if (!state_->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [this] { return state_->done; })) {
+            return false;
+        }
     }
-    lock.unlock();
-    if (state_->thread.joinable()) state_->thread.join();
+    if (state_->joinable) {
+        pthread_join(state_->thread, nullptr);
+        state_->joinable = false;
+    }
     return true;
 }
 
 bool Thread::terminate() { return false; }
 
 bool Thread::isCurrent() const {
-    return state_ && state_->thread.get_id() == std::this_thread::get_id();
+    return state_ && state_->joinable && pthread_equal(state_->thread, pthread_self()) != 0;
 }
 
 void Thread::release() {
     if (!state_) return;
-    if (state_->thread.joinable()) {
+    if (state_->joinable) {
         bool done = false;
         {
             const std::lock_guard lock(state_->mutex);
             done = state_->done;
         }
         if (done && !isCurrent()) {
-            state_->thread.join();
+            pthread_join(state_->thread, nullptr);
         } else {
-            state_->thread.detach();
+            pthread_detach(state_->thread);
         }
+        state_->joinable = false;
     }
     state_.reset();
 }
