@@ -11,49 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "mpegaudio/file_decoder.h"
 #include "tests/player/player_doubles.h"
-#include "tests/support/recording_message_box.h"
 
 namespace zenlith {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> devicePcm(const std::string& path) {
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    EXPECT_TRUE(decoder.open(path.c_str())) << path;
-    testing::PcmCollector collector(decoder.channelCount());
-    decoder.decodeInto(collector);
-    // The last buffer of 32 frames is filled up with silence.
-    const std::size_t buffer =
-        32u * decoder.firstFrame().samplesPerFrame() * 2 * decoder.channelCount();
-    std::vector<std::uint8_t> bytes = collector.bytes;
-    bytes.resize((bytes.size() + buffer - 1) / buffer * buffer, 0);
-    return bytes;
-}
-
-void writeWave(const std::string& path) {
-    const std::uint32_t frames = 44100 / 5;
-    std::ofstream out(path, std::ios::binary);
-    const auto le = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    out.write("RIFF", 4);
-    le(36 + frames * 4, 4);
-    out.write("WAVEfmt ", 8);
-    le(16, 4);
-    le(1, 2);
-    le(2, 2);
-    le(44100, 4);
-    le(44100 * 4, 4);
-    le(4, 2);
-    le(16, 2);
-    out.write("data", 4);
-    le(frames * 4, 4);
-    for (std::uint32_t i = 0; i < frames * 2; ++i) le((i % 50) * 40, 2);
-}
+using testing::devicePcm;
 
 struct Played {
     std::vector<std::uint8_t> pcm;
@@ -97,7 +62,7 @@ protected:
         const std::string data = ZENLITH_TEST_DATA "/conformance/";
         fs::copy_file(data + "l3-hecommon.bit", mp3);
         fs::copy_file(data + "l2-fl11.bit", mp2);
-        writeWave(wav);
+        testing::writeWaveFile(wav, 200);
         expected = devicePcm(mp3);
         const std::vector<std::uint8_t> second = devicePcm(mp2);
         expected.insert(expected.end(), second.begin(), second.end());

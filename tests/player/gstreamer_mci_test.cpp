@@ -11,36 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/player/player_doubles.h"
+
 namespace zenlith {
 namespace {
-
-void putLe(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A 16-bit stereo wave file of the given length of a quiet tone.
-void writeWave(const std::string& path, unsigned ms) {
-    const std::uint32_t rate = 44100;
-    const std::uint32_t frames = rate * ms / 1000;
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    putLe(out, 36 + frames * 4, 4);
-    out.write("WAVEfmt ", 8);
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, 2, 2);
-    putLe(out, rate, 4);
-    putLe(out, rate * 4, 4);
-    putLe(out, 4, 2);
-    putLe(out, 16, 2);
-    out.write("data", 4);
-    putLe(out, frames * 4, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::uint32_t>((i % 100) * 20);
-        putLe(out, v, 2);
-        putLe(out, v, 2);
-    }
-}
 
 class GstreamerMciTest : public ::testing::Test {
 protected:
@@ -68,7 +42,7 @@ protected:
 
 TEST_F(GstreamerMciTest, WaveFilePlaysToItsEnd) {
     const std::string path = folder + "/tone with blanks.wav";
-    writeWave(path, 400);
+    testing::writeWaveFile(path, 400);
     ASSERT_EQ(send("open \"" + path + "\" alias sounder wait"), 0u);
     EXPECT_EQ(send("open \"" + path + "\" alias sounder wait"), Mci::kDuplicateAlias);
     ASSERT_EQ(send("set sounder time format ms wait"), 0u);

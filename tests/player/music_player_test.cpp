@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "mpegaudio/file_decoder.h"
 #include "tests/player/fake_mci.h"
 #include "tests/player/fake_wave_out.h"
 #include "tests/player/player_doubles.h"
@@ -30,20 +29,7 @@ const std::string kLayer2 = kData + "l2-fl13.bit";
 const std::string kLayer1 = kData + "l1-fl4.bit";
 const std::string kLong = kData + "l3-test45.bit";
 
-// What the device receives for a file: the decoder's output in 32-frame
-// buffers, the last one padded with zeros.
-std::vector<std::uint8_t> devicePcm(const std::string& path) {
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    EXPECT_TRUE(decoder.open(path.c_str())) << path;
-    testing::PcmCollector collector(decoder.channelCount());
-    decoder.decodeInto(collector);
-    const std::size_t buffer =
-        32u * decoder.firstFrame().samplesPerFrame() * 2 * decoder.channelCount();
-    std::vector<std::uint8_t> bytes = collector.bytes;
-    bytes.resize((bytes.size() + buffer - 1) / buffer * buffer, 0);
-    return bytes;
-}
+using testing::devicePcm;
 
 std::vector<std::uint8_t> joined(std::initializer_list<std::string> paths) {
     std::vector<std::uint8_t> all;

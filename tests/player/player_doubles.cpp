@@ -1,6 +1,10 @@
 #include "tests/player/player_doubles.h"
 
+#include "mpegaudio/file_decoder.h"
+#include "tests/support/recording_message_box.h"
+
 #include <chrono>
+#include <fstream>
 #include <strings.h>
 
 namespace zenlith::testing {
@@ -88,6 +92,41 @@ void PcmCollector::endFrame() {
     }
     frame_[0].clear();
     frame_[1].clear();
+}
+
+std::vector<std::uint8_t> devicePcm(const std::string& path) {
+    RecordingMessageBox messages;
+    FileDecoder decoder(messages);
+    if (!decoder.open(path.c_str())) return {};
+    PcmCollector collector(decoder.channelCount());
+    decoder.decodeInto(collector);
+    const std::size_t buffer =
+        32u * decoder.firstFrame().samplesPerFrame() * 2 * decoder.channelCount();
+    std::vector<std::uint8_t> bytes = collector.bytes;
+    bytes.resize((bytes.size() + buffer - 1) / buffer * buffer, 0);
+    return bytes;
+}
+
+void writeWaveFile(const std::string& path, unsigned ms) {
+    const std::uint32_t rate = 44100;
+    const std::uint32_t frames = rate * ms / 1000;
+    std::ofstream out(path, std::ios::binary);
+    const auto le = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    out.write("RIFF", 4);
+    le(36 + frames * 4, 4);
+    out.write("WAVEfmt ", 8);
+    le(16, 4);
+    le(1, 2);  // PCM
+    le(2, 2);
+    le(rate, 4);
+    le(rate * 4, 4);
+    le(4, 2);
+    le(16, 2);
+    out.write("data", 4);
+    le(frames * 4, 4);
+    for (std::uint32_t i = 0; i < frames * 2; ++i) le((i / 2 % 100) * 20, 2);
 }
 
 }  // namespace zenlith::testing

@@ -79,4 +79,11 @@ private:
     std::vector<std::int16_t> frame_[2];
 };
 
+// What a wave-out device receives for an MPEG audio file: the decoder's
+// output in buffers of 32 frames, the last one filled up with silence.
+std::vector<std::uint8_t> devicePcm(const std::string& path);
+
+// Writes a 44.1 kHz 16-bit stereo wave file of a quiet tone, ms long.
+void writeWaveFile(const std::string& path, unsigned ms);
+
 }  // namespace zenlith::testing
