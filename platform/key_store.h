@@ -9,19 +9,19 @@ namespace zenlith {
 // bytes with the size the caller stored. Windows keeps it in the registry,
 // Linux in a settings file.
 class KeyStore {
-public:
+  public:
     using KeyHandle = std::uintptr_t;
     static constexpr KeyHandle kNoKey = 0;
 
     // Results, with the registry's numbers.
     enum Result : std::int32_t {
         kSuccess = 0,
-        kFileNotFound = 2,   // no such key or value
+        kFileNotFound = 2,  // no such key or value
         kAccessDenied = 5,
         kInvalidHandle = 6,
-        kWriteFault = 29,    // the store could not be saved
+        kWriteFault = 29,  // the store could not be saved
         kInvalidParameter = 87,
-        kMoreData = 234,     // the buffer is too small; size holds the stored size
+        kMoreData = 234,  // the buffer is too small; size holds the stored size
     };
 
     // Value types, with the registry's numbers.

@@ -7,7 +7,7 @@ namespace zenlith {
 // The media control interface's command strings, shaped after
 // mciSendStringA and mciGetErrorStringA.
 class Mci {
-public:
+  public:
     // MCI's error numbers that callers look at.
     static constexpr std::uint32_t kNoError = 0;
     static constexpr std::uint32_t kUnrecognizedKeyword = 259;
@@ -30,8 +30,7 @@ public:
     virtual ~Mci() = default;
     // Runs one command; the reply (NUL-terminated, cut to replySize) goes to
     // reply when it is not null. Returns 0 or an MCI error number.
-    virtual std::uint32_t sendString(const char* command, char* reply,
-                                     std::uint32_t replySize) = 0;
+    virtual std::uint32_t sendString(const char* command, char* reply, std::uint32_t replySize) = 0;
     // MCI's text for an error number; false when the number is unknown.
     virtual bool errorString(std::uint32_t error, char* text, std::uint32_t textSize) = 0;
 };

@@ -6,7 +6,7 @@ namespace zenlith {
 
 // Owns one open key and closes it exactly once.
 class OpenKey {
-public:
+  public:
     explicit OpenKey(KeyStore& store) : store_(store) {}
     ~OpenKey() { close(); }
     OpenKey(const OpenKey&) = delete;
@@ -27,7 +27,7 @@ public:
     KeyStore& store() { return store_; }
     KeyStore::KeyHandle handle() const { return handle_; }
 
-private:
+  private:
     KeyStore& store_;
     KeyStore::KeyHandle handle_ = KeyStore::kNoKey;
 };

@@ -12,7 +12,7 @@ enum class ThreadPriority { BelowNormal, Normal, Highest };
 // terminated where the system allows it (Windows); elsewhere it is left to
 // finish on its own, and everything it uses must be kept alive by itself.
 class Thread {
-public:
+  public:
     Thread();
     ~Thread();  // releases the handle; a running thread goes on
     Thread(const Thread&) = delete;
@@ -32,7 +32,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

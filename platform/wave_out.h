@@ -37,10 +37,10 @@ struct WaveHeader {
 // (WOM_DONE), in the order the buffers were written. It may not call back
 // into the device.
 class WaveOutCallback {
-public:
+  public:
     virtual void bufferDone(WaveHeader& header) = 0;
 
-protected:
+  protected:
     ~WaveOutCallback() = default;
 };
 
@@ -60,7 +60,7 @@ enum class WaveOutResult : std::uint32_t {
 
 // One open wave-out device.
 class WaveOutDevice {
-public:
+  public:
     virtual ~WaveOutDevice() = default;
     virtual WaveOutResult prepare(WaveHeader& header) = 0;
     // Queues a prepared buffer; buffers play in the order they were written.
@@ -74,10 +74,9 @@ public:
 
 // Opens the system's default wave-out device (the wave mapper).
 class WaveOut {
-public:
+  public:
     virtual ~WaveOut() = default;
-    virtual std::unique_ptr<WaveOutDevice> open(const PcmFormat& format,
-                                                WaveOutCallback& callback,
+    virtual std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
                                                 WaveOutResult& result) = 0;
 };
 

@@ -10,9 +10,8 @@ namespace zenlith {
 // "zenlith2 --play LIST|FILE [--repeat]": plays a playlist or a single file
 // through the music player and returns when the music has ended.
 class CommandLinePlayer {
-public:
-    CommandLinePlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci,
-                      MessageBoxService& messages)
+  public:
+    CommandLinePlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci, MessageBoxService& messages)
         : playOrder_(playOrder), waveOut_(waveOut), mci_(mci), messages_(messages) {}
 
     // Whether the arguments ask for the command-line player.
@@ -20,7 +19,7 @@ public:
     // The exit code: 0 after playing, 2 for arguments it does not understand.
     int run(int argc, const char* const* argv);
 
-private:
+  private:
     PlayOrder& playOrder_;
     WaveOut& waveOut_;
     Mci& mci_;

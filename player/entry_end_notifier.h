@@ -8,10 +8,10 @@ namespace zenlith {
 // drives the player (the saver window's message queue, or the command-line
 // player's loop), which then calls MusicPlayer::handleEndNotice(token).
 class EntryEndNotifier {
-public:
+  public:
     virtual void postEntryEnded(std::uintptr_t token) = 0;
 
-protected:
+  protected:
     ~EntryEndNotifier() = default;
 };
 

@@ -38,7 +38,9 @@ bool isMciMedia(std::string_view path) {
     return false;
 }
 
-bool isCdTrack(std::string_view path) { return endsWithNoCase(path, "CDA"); }
+bool isCdTrack(std::string_view path) {
+    return endsWithNoCase(path, "CDA");
+}
 
 std::int32_t cdTrackNumbers(std::string_view path, TrackText& startText, TrackText& endText) {
     startText[0] = '\0';
@@ -79,7 +81,8 @@ std::int32_t cdPositionMs(std::string_view reply, const TrackText& startText,
     if (track != std::string_view(startText)) return lengthMs;
     if (first == std::string_view::npos) return 0;
     const std::size_t second = reply.find(':', first + 1);
-    const std::size_t third = second == std::string_view::npos ? second : reply.find(':', second + 1);
+    const std::size_t third =
+        second == std::string_view::npos ? second : reply.find(':', second + 1);
     const std::int32_t mm = twoDigits(reply, first + 1);
     const std::int32_t ss = second == std::string_view::npos ? 0 : twoDigits(reply, second + 1);
     const std::int32_t ff = third == std::string_view::npos ? 0 : twoDigits(reply, third + 1);

@@ -12,7 +12,7 @@ namespace zenlith {
 
 // Holds the player for one operation; waits while another one runs.
 class MusicPlayer::Operation {
-public:
+  public:
     explicit Operation(MusicPlayer& player) : player_(player) {
         std::unique_lock lock(player_.mutex_);
         player_.changed_.wait(lock, [this] { return !player_.busy_; });
@@ -26,7 +26,7 @@ public:
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
-private:
+  private:
     MusicPlayer& player_;
 };
 
@@ -345,7 +345,8 @@ bool MusicPlayer::openMci() {
     if (control->isCdTrack) {
         const std::int32_t track = cdTrackNumbers(path, control->startTrack, control->endTrack);
         if (track < 0) return fail(Mci::kOutOfRange, "Error opening CD audio device");
-        if ((error = mci_.sendString("open cdaudio alias sounder shareable wait", reply, replySize))) {
+        if ((error =
+                 mci_.sendString("open cdaudio alias sounder shareable wait", reply, replySize))) {
             return fail(error, "Error opening CD audio device");
         }
         if ((error = mci_.sendString("status sounder number of tracks wait", reply, replySize))) {
@@ -389,7 +390,8 @@ bool MusicPlayer::openMci() {
 bool MusicPlayer::sendPlayCommand(const MciControl& control, bool fromStart, char* reply) {
     std::string command = "play sounder";
     if (control.isCdTrack && fromStart) command += std::string(" from ") + control.startTrack;
-    if (control.isCdTrack && !control.isLastTrack) command += std::string(" to ") + control.endTrack;
+    if (control.isCdTrack && !control.isLastTrack)
+        command += std::string(" to ") + control.endTrack;
     command += " notify";
     const std::uint32_t error = mci_.sendString(command.c_str(), reply, 1024);
     if (control.isCdTrack) return true;
@@ -409,13 +411,15 @@ void MusicPlayer::runMciThread(const std::shared_ptr<MciControl>& shared) {
             std::unique_lock lock(control.mutex);
             if (control.abandoned) break;
             if (control.stopRequest) {
-                const std::uint32_t error = mci_.sendString("stop sounder wait", reply, sizeof reply);
+                const std::uint32_t error =
+                    mci_.sendString("stop sounder wait", reply, sizeof reply);
                 control.finished = true;
                 lock.unlock();
                 if (error != 0) showMciError(error, "Could not stop");
                 break;
             }
-            std::uint32_t error = mci_.sendString("status sounder position wait", reply, sizeof reply);
+            std::uint32_t error =
+                mci_.sendString("status sounder position wait", reply, sizeof reply);
             if (error != 0) {
                 lock.unlock();
                 showMciError(error, "Could not get position");

@@ -27,7 +27,7 @@ namespace zenlith {
 // MP3 thread's hand-over to the next entry against the window's stop) waits
 // for it, and a stop cancels a hand-over that has not begun.
 class MusicPlayer {
-public:
+  public:
     // The limits of the waits; tests shorten them.
     struct Timeouts {
         std::uint32_t mp3StopMs = 5000;
@@ -69,7 +69,7 @@ public:
     // Waits until no playback thread runs; false after timeoutMs.
     bool waitUntilIdle(std::uint32_t timeoutMs);
 
-private:
+  private:
     class Operation;
 
     // The operations, with the player's lock already taken.

@@ -14,13 +14,13 @@ namespace zenlith {
 // window's message queue holds them. Only one entry plays at a time, so a
 // few places are plenty; a full queue drops the oldest notice.
 class NoticeQueue final : public EntryEndNotifier {
-public:
+  public:
     void postEntryEnded(std::uintptr_t token) override;
     // The oldest notice, or false after timeoutMs without one.
     bool next(std::uintptr_t& token, std::uint32_t timeoutMs);
     bool empty() const;
 
-private:
+  private:
     static constexpr std::size_t kCapacity = 8;
     mutable std::mutex mutex_;
     std::condition_variable posted_;

@@ -7,7 +7,7 @@ namespace zenlith {
 // The play list as the player sees it: the expanded play order with its
 // position, loaded from a list file.
 class PlayOrder {
-public:
+  public:
     virtual ~PlayOrder() = default;
 
     // Whether the path names a list file rather than a media file.

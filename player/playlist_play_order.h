@@ -10,7 +10,7 @@ namespace zenlith {
 // the loaded list and expanded into the active list, whose position the
 // player moves.
 class PlaylistPlayOrder final : public PlayOrder {
-public:
+  public:
     PlaylistPlayOrder(Playlist& loaded, ExpandedPlaylist& active)
         : loaded_(loaded), active_(active) {}
 
@@ -23,7 +23,7 @@ public:
     void removeByPath(const char* path) override { active_.removeByPath(path); }
     void clear() override { active_.clear(); }
 
-private:
+  private:
     Playlist& loaded_;
     ExpandedPlaylist& active_;
 };

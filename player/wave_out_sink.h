@@ -18,7 +18,7 @@ namespace zenlith {
 // fills, playback held back until two are full. Destruction drains what is
 // queued, or drops it after setStopping.
 class WaveOutSink final : public PcmSink, private WaveOutCallback {
-public:
+  public:
     static constexpr std::uint32_t kFramesPerBuffer = 32;
     static constexpr std::uint32_t kBufferCount = 3;
     static constexpr std::uint32_t kWaitMs = 10000;
@@ -40,7 +40,7 @@ public:
     std::uint32_t bufferSize() const { return bufferSize_; }
     const PcmFormat& format() const { return format_; }
 
-private:
+  private:
     struct Buffer {
         WaveHeader header;
         std::unique_ptr<std::uint8_t[]> data;

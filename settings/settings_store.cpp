@@ -19,10 +19,9 @@ bool readNumber(OpenKey& key, const char* name, std::int32_t& out) {
     if (key.store().queryValue(key.handle(), name, type, bytes, size) != KeyStore::kSuccess) {
         return false;
     }
-    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                    static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                    static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                    static_cast<std::uint32_t>(bytes[3]) << 24);
+    out = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
     return true;
 }
 
@@ -56,7 +55,8 @@ void SettingsStore::readSettings() {
     OpenKey key(keys_);
     if (key.open(kOwnKey, KeyStore::Access::Read) != KeyStore::kSuccess) return;
     SaverSettings& s = settings_;
-    if (readNumber(key, "Show Background", s.showBackground)) scene_.showBackground = s.showBackground;
+    if (readNumber(key, "Show Background", s.showBackground))
+        scene_.showBackground = s.showBackground;
     if (readNumber(key, "Background Number", s.backgroundNumber)) {
         scene_.backgroundNumber = s.backgroundNumber;
     }
@@ -83,8 +83,7 @@ void SettingsStore::readSettings() {
     PlaylistPath text{};
     std::uint32_t type = 0;
     std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    if (keys_.queryValue(key.handle(), "Playlist", type, text.data(), size) ==
-        KeyStore::kSuccess) {
+    if (keys_.queryValue(key.handle(), "Playlist", type, text.data(), size) == KeyStore::kSuccess) {
         const bool terminated = size < text.size() || text[text.size() - 1] == '\0';
         if (terminated) {
             text[size < text.size() ? size : text.size() - 1] = '\0';

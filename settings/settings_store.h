@@ -9,7 +9,7 @@ namespace zenlith {
 // Reads and writes the settings record in the key store, and copies each value
 // it reads into the variable through which the scene and the player use it.
 class SettingsStore {
-public:
+  public:
     static constexpr const char* kSystemSaverKey =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers";
     static constexpr const char* kOwnKey = "Software\\Corvane\\Zenlith GL Saver";
@@ -35,7 +35,7 @@ public:
     // The scene's speed for a "Small Star Speed" index.
     static float smallStarSpeed(std::int32_t index);
 
-private:
+  private:
     KeyStore& keys_;
     SaverSettings& settings_;
     SceneParameters& scene_;

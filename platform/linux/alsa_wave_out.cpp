@@ -19,8 +19,7 @@ std::string AlsaWaveOut::deviceFromEnvironment() {
     return name != nullptr && name[0] != '\0' ? name : "default";
 }
 
-std::unique_ptr<WaveOutDevice> AlsaWaveOut::open(const PcmFormat& format,
-                                                 WaveOutCallback& callback,
+std::unique_ptr<WaveOutDevice> AlsaWaveOut::open(const PcmFormat& format, WaveOutCallback& callback,
                                                  WaveOutResult& result) {
     if (format.formatTag != 1 || format.bitsPerSample != 16 || format.channels < 1 ||
         format.channels > 2 || format.samplesPerSecond == 0) {

@@ -10,7 +10,7 @@ namespace zenlith {
 // variable ZENLITH_ALSA_DEVICE names another (for example
 // "file:FILE=/tmp/out.raw,FORMAT=raw" to capture what is played).
 class AlsaWaveOut final : public WaveOut {
-public:
+  public:
     static constexpr const char* kDeviceVariable = "ZENLITH_ALSA_DEVICE";
 
     explicit AlsaWaveOut(std::string deviceName) : deviceName_(std::move(deviceName)) {}
@@ -20,7 +20,7 @@ public:
     std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
                                         WaveOutResult& result) override;
 
-private:
+  private:
     std::string deviceName_;
 };
 

@@ -16,7 +16,7 @@ namespace zenlith {
 // which reports each as done the way WOM_DONE does. Every ALSA call on the
 // PCM is made by that thread, so that reset and close never race a write.
 class AlsaWaveOutDevice final : public WaveOutDevice {
-public:
+  public:
     AlsaWaveOutDevice(snd_pcm_t* pcm, unsigned bytesPerFrame, WaveOutCallback& callback);
     ~AlsaWaveOutDevice() override;
     AlsaWaveOutDevice(const AlsaWaveOutDevice&) = delete;
@@ -28,7 +28,7 @@ public:
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
 
-private:
+  private:
     static constexpr std::size_t kQueueSize = 16;
 
     void run();

@@ -28,15 +28,15 @@ constexpr ErrorText kErrorTexts[] = {
     {Mci::kHardware,
      "There is a problem with your media device. Make sure it is working correctly or contact "
      "the device manufacturer."},
-    {Mci::kInvalidDeviceName,
-     "The specified device is not open or is not recognized by MCI."},
+    {Mci::kInvalidDeviceName, "The specified device is not open or is not recognized by MCI."},
     {Mci::kDeviceOpen,
      "The device name is already being used as an alias by this application. Use a unique "
      "alias."},
     {Mci::kCannotLoadDriver,
      "There is an undetectable problem in loading the specified device driver."},
     {Mci::kMissingParameter, "The specified command requires a parameter. Please supply one."},
-    {Mci::kUnsupportedFunction, "The MCI device you are using does not support the specified command."},
+    {Mci::kUnsupportedFunction,
+     "The MCI device you are using does not support the specified command."},
     {Mci::kFileNotFound,
      "Cannot find the specified file. Make sure the path and filename are correct."},
     {Mci::kDeviceNotReady, "The device is not ready."},
@@ -57,7 +57,9 @@ void initGstreamer() {
     std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
-bool equalNoCase(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool equalNoCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
 
 // Drops the words that change nothing here: "wait" (every command waits)
 // and "notify" (there is no window to notify).
@@ -87,9 +89,13 @@ GstElement* makeAudioSink() {
 
 }  // namespace
 
-GstreamerMci::GstreamerMci() { initGstreamer(); }
+GstreamerMci::GstreamerMci() {
+    initGstreamer();
+}
 
-GstreamerMci::~GstreamerMci() { closeDevice(); }
+GstreamerMci::~GstreamerMci() {
+    closeDevice();
+}
 
 bool GstreamerMci::splitCommand(const char* command, std::vector<std::string>& words) {
     words.clear();
@@ -110,8 +116,7 @@ bool GstreamerMci::splitCommand(const char* command, std::vector<std::string>& w
     }
 }
 
-std::uint32_t GstreamerMci::sendString(const char* command, char* reply,
-                                       std::uint32_t replySize) {
+std::uint32_t GstreamerMci::sendString(const char* command, char* reply, std::uint32_t replySize) {
     std::vector<std::string> words;
     std::string answer;
     std::uint32_t result = kNoClosingQuote;
@@ -156,7 +161,8 @@ std::uint32_t GstreamerMci::run(const std::vector<std::string>& words, std::stri
         return kNoError;
     }
     if (equalNoCase(verb, "set")) {
-        if (words.size() != 5 || !equalNoCase(words[2], "time") || !equalNoCase(words[3], "format")) {
+        if (words.size() != 5 || !equalNoCase(words[2], "time") ||
+            !equalNoCase(words[3], "format")) {
             return kUnrecognizedKeyword;
         }
         if (equalNoCase(words[4], "ms") || equalNoCase(words[4], "milliseconds")) {
@@ -188,7 +194,8 @@ std::uint32_t GstreamerMci::open(const std::vector<std::string>& words) {
         }
     }
     if (alias.empty()) alias = words[1];
-    if (kind_ != Kind::None) return equalNoCase(alias, alias_.c_str()) ? kDuplicateAlias : kDeviceOpen;
+    if (kind_ != Kind::None)
+        return equalNoCase(alias, alias_.c_str()) ? kDuplicateAlias : kDeviceOpen;
     const std::uint32_t result = equalNoCase(words[1], "cdaudio") ? openCd() : openFile(words[1]);
     if (result == kNoError) {
         alias_ = alias;
@@ -271,8 +278,12 @@ void GstreamerMci::pollBus() {
     GstBus* bus = gst_element_get_bus(pipeline_);
     while (GstMessage* message = gst_bus_pop(bus)) {
         switch (GST_MESSAGE_TYPE(message)) {
-            case GST_MESSAGE_EOS: atEnd_ = true; break;
-            case GST_MESSAGE_ERROR: failed_ = true; break;
+            case GST_MESSAGE_EOS:
+                atEnd_ = true;
+                break;
+            case GST_MESSAGE_ERROR:
+                failed_ = true;
+                break;
             case GST_MESSAGE_TOC: {
                 // The cdda source announces the disc's contents once it is paused.
                 GstToc* toc = nullptr;
@@ -291,7 +302,8 @@ void GstreamerMci::pollBus() {
                 if (toc != nullptr) gst_toc_unref(toc);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         gst_message_unref(message);
     }
@@ -395,9 +407,9 @@ std::uint32_t GstreamerMci::play(const std::vector<std::string>& words) {
         }
     }
     if (fromNs >= 0) {
-        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME,
-                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                fromNs);
+        gst_element_seek_simple(
+            pipeline_, GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), fromNs);
         atEnd_ = false;
     }
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

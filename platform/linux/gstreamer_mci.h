@@ -16,7 +16,7 @@ namespace zenlith {
 // The audio goes to the element description in ZENLITH_MCI_AUDIO_SINK
 // (default "autoaudiosink"). One device at a time, under its alias.
 class GstreamerMci final : public Mci {
-public:
+  public:
     static constexpr const char* kSinkVariable = "ZENLITH_MCI_AUDIO_SINK";
 
     GstreamerMci();
@@ -31,7 +31,7 @@ public:
     // a quote is not closed.
     static bool splitCommand(const char* command, std::vector<std::string>& words);
 
-private:
+  private:
     enum class Kind { None, Cd, File };
     enum class TimeFormat { Milliseconds, Tmsf };
     struct Track {

@@ -4,6 +4,8 @@
 
 namespace zenlith::os {
 
-void exitProcess(int code) { std::_Exit(code); }
+void exitProcess(int code) {
+    std::_Exit(code);
+}
 
 }  // namespace zenlith::os

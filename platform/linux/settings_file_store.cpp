@@ -122,7 +122,8 @@ bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
             number = number << 4 | static_cast<std::uint32_t>(d);
         }
         value.type = kTypeDword;
-        for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            value.data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
         return true;
     }
     std::size_t colon = 0;
@@ -323,9 +324,8 @@ KeyStore::Result SettingsFileStore::createKey(const char* subKey, KeyHandle& key
     return kSuccess;
 }
 
-KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name,
-                                               std::uint32_t& type, void* data,
-                                               std::uint32_t& size) {
+KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name, std::uint32_t& type,
+                                               void* data, std::uint32_t& size) {
     const std::lock_guard lock(mutex_);
     const OpenedKey* opened = find(key);
     if (opened == nullptr || name == nullptr) return kInvalidHandle;

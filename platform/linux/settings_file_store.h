@@ -17,7 +17,7 @@ namespace zenlith {
 // file and a rename, so a crash leaves the old or the new file, never half of
 // one. Lines that cannot be read are kept as they are and written back.
 class SettingsFileStore final : public KeyStore {
-public:
+  public:
     explicit SettingsFileStore(std::string folder);
 
     // $XDG_CONFIG_HOME/zenlith2, or ~/.config/zenlith2 when that is unset.
@@ -32,7 +32,7 @@ public:
                     std::uint32_t size) override;
     Result closeKey(KeyHandle key) override;
 
-private:
+  private:
     struct Line {
         bool isValue = false;
         std::string text;  // the line itself when it is not a value

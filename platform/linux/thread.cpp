@@ -41,7 +41,9 @@ void* threadEntry(void* argument) {
 
 Thread::Thread() = default;
 
-Thread::~Thread() { release(); }
+Thread::~Thread() {
+    release();
+}
 
 bool Thread::start(std::function<void()> body) {
     release();
@@ -79,7 +81,9 @@ bool Thread::waitForEnd(std::uint32_t timeoutMs) {
     return true;
 }
 
-bool Thread::terminate() { return false; }
+bool Thread::terminate() {
+    return false;
+}
 
 bool Thread::isCurrent() const {
     return state_ && state_->joinable && pthread_equal(state_->thread, pthread_self()) != 0;

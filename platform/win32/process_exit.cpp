@@ -4,6 +4,8 @@
 
 namespace zenlith::os {
 
-void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+void exitProcess(int code) {
+    ExitProcess(static_cast<UINT>(code));
+}
 
 }  // namespace zenlith::os

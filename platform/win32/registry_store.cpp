@@ -5,9 +5,13 @@
 namespace zenlith {
 namespace {
 
-HKEY toHkey(KeyStore::KeyHandle key) { return reinterpret_cast<HKEY>(key); }
+HKEY toHkey(KeyStore::KeyHandle key) {
+    return reinterpret_cast<HKEY>(key);
+}
 
-KeyStore::Result toResult(LONG status) { return static_cast<KeyStore::Result>(status); }
+KeyStore::Result toResult(LONG status) {
+    return static_cast<KeyStore::Result>(status);
+}
 
 }  // namespace
 
@@ -21,9 +25,9 @@ KeyStore::Result RegistryStore::openKey(const char* subKey, Access access, KeyHa
 
 KeyStore::Result RegistryStore::createKey(const char* subKey, KeyHandle& key) {
     HKEY opened = nullptr;
-    const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr,
-                                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                        &opened, nullptr);
+    const LONG status =
+        RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &opened, nullptr);
     key = status == ERROR_SUCCESS ? reinterpret_cast<KeyHandle>(opened) : kNoKey;
     return toResult(status);
 }
@@ -45,6 +49,8 @@ KeyStore::Result RegistryStore::setValue(KeyHandle key, const char* name, std::u
         RegSetValueExA(toHkey(key), name, 0, type, static_cast<const BYTE*>(data), size));
 }
 
-KeyStore::Result RegistryStore::closeKey(KeyHandle key) { return toResult(RegCloseKey(toHkey(key))); }
+KeyStore::Result RegistryStore::closeKey(KeyHandle key) {
+    return toResult(RegCloseKey(toHkey(key)));
+}
 
 }  // namespace zenlith

@@ -6,7 +6,7 @@ namespace zenlith {
 
 // The key store as the registry under HKEY_CURRENT_USER.
 class RegistryStore final : public KeyStore {
-public:
+  public:
     Result openKey(const char* subKey, Access access, KeyHandle& key) override;
     Result createKey(const char* subKey, KeyHandle& key) override;
     Result queryValue(KeyHandle key, const char* name, std::uint32_t& type, void* data,

@@ -22,7 +22,9 @@ DWORD WINAPI threadEntry(LPVOID argument) {
 
 Thread::Thread() = default;
 
-Thread::~Thread() { release(); }
+Thread::~Thread() {
+    release();
+}
 
 bool Thread::start(std::function<void()> body) {
     release();
@@ -56,7 +58,9 @@ bool Thread::terminate() {
     return TerminateThread(state_->handle, 0) != 0;
 }
 
-bool Thread::isCurrent() const { return state_ && state_->id == GetCurrentThreadId(); }
+bool Thread::isCurrent() const {
+    return state_ && state_->id == GetCurrentThreadId();
+}
 
 void Thread::release() {
     if (!state_) return;

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_mci.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 namespace zenlith {
 

@@ -6,7 +6,7 @@ namespace zenlith {
 
 // MCI itself.
 class Win32Mci final : public Mci {
-public:
+  public:
     std::uint32_t sendString(const char* command, char* reply, std::uint32_t replySize) override;
     bool errorString(std::uint32_t error, char* text, std::uint32_t textSize) override;
 };

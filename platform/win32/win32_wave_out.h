@@ -6,7 +6,7 @@ namespace zenlith {
 
 // Wave-out through the wave mapper with a function callback.
 class Win32WaveOut final : public WaveOut {
-public:
+  public:
     std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
                                         WaveOutResult& result) override;
 };

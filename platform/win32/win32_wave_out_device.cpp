@@ -26,10 +26,9 @@ WaveOutResult Win32WaveOutDevice::openDevice(const PcmFormat& format) {
     native.nBlockAlign = format.blockAlign;
     native.wBitsPerSample = format.bitsPerSample;
     native.cbSize = format.extraSize;
-    return static_cast<WaveOutResult>(waveOutOpen(&device_, WAVE_MAPPER, &native,
-                                                  reinterpret_cast<DWORD_PTR>(&deviceProc),
-                                                  reinterpret_cast<DWORD_PTR>(this),
-                                                  CALLBACK_FUNCTION | WAVE_ALLOWSYNC));
+    return static_cast<WaveOutResult>(
+        waveOutOpen(&device_, WAVE_MAPPER, &native, reinterpret_cast<DWORD_PTR>(&deviceProc),
+                    reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION | WAVE_ALLOWSYNC));
 }
 
 WaveOutResult Win32WaveOutDevice::prepare(WaveHeader& header) {

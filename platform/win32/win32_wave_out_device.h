@@ -1,7 +1,7 @@
 #pragma once
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include "platform/wave_out.h"
 
@@ -9,7 +9,7 @@ namespace zenlith {
 
 // One open waveOut device. Each WaveHeader carries its WAVEHDR in deviceData.
 class Win32WaveOutDevice final : public WaveOutDevice {
-public:
+  public:
     explicit Win32WaveOutDevice(WaveOutCallback& callback) : callback_(callback) {}
     ~Win32WaveOutDevice() override;
     Win32WaveOutDevice(const Win32WaveOutDevice&) = delete;
@@ -22,7 +22,7 @@ public:
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
 
-private:
+  private:
     static void CALLBACK deviceProc(HWAVEOUT device, UINT message, DWORD_PTR instance,
                                     DWORD_PTR first, DWORD_PTR second);
     static WAVEHDR& nativeHeader(WaveHeader& header);

@@ -15,7 +15,7 @@ namespace {
 
 // Counts the returned buffers, in the order they came back.
 class DoneLog final : public WaveOutCallback {
-public:
+  public:
     void bufferDone(WaveHeader& header) override {
         order[count.load()] = &header;
         count.fetch_add(1);
@@ -25,7 +25,7 @@ public:
 };
 
 class AlsaWaveOutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = "/tmp/zenlith-alsa-" + std::to_string(::getpid()) + ".raw";
         ::unlink(file.c_str());

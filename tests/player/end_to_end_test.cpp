@@ -51,7 +51,7 @@ Played play(const std::string& folder, const std::vector<std::string>& entries) 
 }
 
 class EndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zenlith-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -15,7 +15,7 @@ namespace zenlith::testing {
 // starts with; "status sounder position" answers come from a queue (the last
 // one repeats). Every command is logged.
 class FakeMci final : public Mci {
-public:
+  public:
     struct Answer {
         std::uint32_t error = 0;
         std::string reply;
@@ -30,7 +30,7 @@ public:
     // Commands other than the position polls.
     std::vector<std::string> commandsWithoutPolls() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, Answer>> answers_;
     std::deque<std::string> positions_;

@@ -4,8 +4,7 @@
 
 namespace zenlith::testing {
 
-std::unique_ptr<WaveOutDevice> FakeWaveOut::open(const PcmFormat& format,
-                                                 WaveOutCallback& callback,
+std::unique_ptr<WaveOutDevice> FakeWaveOut::open(const PcmFormat& format, WaveOutCallback& callback,
                                                  WaveOutResult& result) {
     {
         const std::lock_guard lock(mutex_);
@@ -67,7 +66,9 @@ FakeWaveOutDevice::~FakeWaveOutDevice() {
     thread_.join();
 }
 
-void FakeWaveOutDevice::log(const char* call) { owner_.calls_.push_back(call); }
+void FakeWaveOutDevice::log(const char* call) {
+    owner_.calls_.push_back(call);
+}
 
 WaveOutResult FakeWaveOutDevice::prepare(WaveHeader& header) {
     const std::lock_guard lock(owner_.mutex_);

@@ -16,7 +16,7 @@ namespace zenlith::testing {
 // written buffer's bytes to `played` (after `playMs` per buffer) and returns
 // it through the callback, like WOM_DONE. Every call is logged.
 class FakeWaveOut final : public WaveOut {
-public:
+  public:
     std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
                                         WaveOutResult& result) override;
 
@@ -33,7 +33,7 @@ public:
     // While set, buffers stay queued until hold is cleared (or a reset).
     void setHold(bool hold);
 
-private:
+  private:
     friend class FakeWaveOutDevice;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -47,7 +47,7 @@ private:
 };
 
 class FakeWaveOutDevice final : public WaveOutDevice {
-public:
+  public:
     FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback);
     ~FakeWaveOutDevice() override;
 
@@ -57,7 +57,7 @@ public:
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
 
-private:
+  private:
     void run();
     void log(const char* call);
 

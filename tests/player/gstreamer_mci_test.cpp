@@ -17,7 +17,7 @@ namespace zenlith {
 namespace {
 
 class GstreamerMciTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = "/tmp/zenlith-mci-" + std::to_string(::getpid());
         std::string command = "mkdir -p '" + folder + "'";
@@ -87,8 +87,8 @@ TEST_F(GstreamerMciTest, ErrorsAreMcisOwn) {
 TEST_F(GstreamerMciTest, CommandWordsAndQuotes) {
     std::vector<std::string> words;
     ASSERT_TRUE(GstreamerMci::splitCommand("open \"C:\\a b\\c.wav\" alias  sounder wait", words));
-    EXPECT_EQ(words, (std::vector<std::string>{"open", "C:\\a b\\c.wav", "alias", "sounder",
-                                               "wait"}));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{"open", "C:\\a b\\c.wav", "alias", "sounder", "wait"}));
     EXPECT_FALSE(GstreamerMci::splitCommand("open \"unclosed", words));
 }
 

@@ -12,10 +12,10 @@ TEST(MciPathsTest, MediaEndingsGoToMci) {
         const char* path;
         bool mci;
     } cases[] = {
-        {"song.MiD", true},  {"clip.qt", true},   {"x.aiff", true},    {"a.wav", true},
-        {"Track3.cda", true}, {"film.mpeg", true}, {"b.au", true},     {"c.rmi", true},
-        {"song.mp3", false}, {"song.mp2", false}, {"list.lst", false}, {"u", false},
-        {"", false},         {"WAV", true},
+        {"song.MiD", true},   {"clip.qt", true},   {"x.aiff", true},    {"a.wav", true},
+        {"Track3.cda", true}, {"film.mpeg", true}, {"b.au", true},      {"c.rmi", true},
+        {"song.mp3", false},  {"song.mp2", false}, {"list.lst", false}, {"u", false},
+        {"", false},          {"WAV", true},
     };
     for (const auto& c : cases) EXPECT_EQ(isMciMedia(c.path), c.mci) << c.path;
     EXPECT_TRUE(isCdTrack("D:\\TRACK01.CDA"));

@@ -50,7 +50,7 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 class MusicPlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zenlith-player-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -116,9 +116,10 @@ TEST_F(MusicPlayerTest, RepeatStartsTheListAgain) {
     const std::vector<std::uint8_t> expected = joined({kLayer1, kLayer2, kLayer1});
     const std::vector<std::uint8_t> played = waveOut.played();
     ASSERT_GE(played.size(), expected.size() - devicePcm(kLayer1).size());
-    EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<long>(std::min(
-                                                               played.size(), expected.size())),
-                           expected.begin()));
+    EXPECT_TRUE(
+        std::equal(played.begin(),
+                   played.begin() + static_cast<long>(std::min(played.size(), expected.size())),
+                   expected.begin()));
     EXPECT_EQ(order.count(), 2);
 }
 
@@ -221,8 +222,10 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
         int polls;  // position replies up to the end
     } cases[] = {
         // Within 100 ms of the end of track 5 of 12.
-        {"D:\\Track05.cda", "play sounder from 5 to 6 notify",
-         {"05:00:00:00", "05:02:59:80", "05:02:59:90"}, 3},
+        {"D:\\Track05.cda",
+         "play sounder from 5 to 6 notify",
+         {"05:00:00:00", "05:02:59:80", "05:02:59:90"},
+         3},
         // The disc has moved on to track 6.
         {"D:\\Track05.cda", "play sounder from 5 to 6 notify", {"05:00:00:00", "06:00:00:01"}, 2},
         // The last track ends 200 ms early.

@@ -54,9 +54,10 @@ int main() {
             player.waitUntilIdle(60000);
         }
         const double cpu = cpuSeconds() - before;
-        std::printf("MP3 thread, 44.1 kHz stereo Layer III: %.3f%% of one core while playing "
-                    "(%.3f s of processor time for %.1f s of audio)\n",
-                    100.0 * cpu / (seconds * kRounds), cpu, seconds * kRounds);
+        std::printf(
+            "MP3 thread, 44.1 kHz stereo Layer III: %.3f%% of one core while playing "
+            "(%.3f s of processor time for %.1f s of audio)\n",
+            100.0 * cpu / (seconds * kRounds), cpu, seconds * kRounds);
     }
     {
         // A device that plays in real time; stop in the middle of the file.
@@ -77,9 +78,10 @@ int main() {
             worst = ms > worst ? ms : worst;
             total += ms;
         }
-        std::printf("stop while playing: %.1f ms on average, %.1f ms at most (a frame decodes in "
-                    "%.3f ms)\n",
-                    total / kStops, worst, 1000.0 * seconds / 315.0 / 1250.0);
+        std::printf(
+            "stop while playing: %.1f ms on average, %.1f ms at most (a frame decodes in "
+            "%.3f ms)\n",
+            total / kStops, worst, 1000.0 * seconds / 315.0 / 1250.0);
     }
     return 0;
 }

@@ -3,9 +3,9 @@
 #include "mpegaudio/file_decoder.h"
 #include "tests/support/recording_message_box.h"
 
+#include <strings.h>
 #include <chrono>
 #include <fstream>
-#include <strings.h>
 
 namespace zenlith::testing {
 
@@ -64,9 +64,8 @@ bool QueuedNotifier::next(std::uintptr_t& token, unsigned timeoutMs) {
     return true;
 }
 
-MessageResult LockedMessageBox::show(WindowHandle, std::string_view text,
-                                     std::string_view caption, MessageButtons,
-                                     MessageIcon icon) {
+MessageResult LockedMessageBox::show(WindowHandle, std::string_view text, std::string_view caption,
+                                     MessageButtons, MessageIcon icon) {
     const std::lock_guard lock(mutex_);
     shown_.push_back({std::string(text), std::string(caption), icon});
     return MessageResult::Ok;

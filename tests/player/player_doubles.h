@@ -17,7 +17,7 @@ namespace zenlith::testing {
 
 // A play order over a vector; list files are looked up in `lists`.
 class VectorPlayOrder final : public PlayOrder {
-public:
+  public:
     bool isPlaylistFileName(const char* path) const override;
     int loadFromFile(const char* path) override;
     int count() const override { return static_cast<int>(entries.size()); }
@@ -30,18 +30,18 @@ public:
     std::map<std::string, std::vector<std::string>> lists;
     std::vector<std::string> entries;
 
-private:
+  private:
     int position_ = 0;
 };
 
 // Notices queued for the test's thread, as a window's message queue would.
 class QueuedNotifier final : public EntryEndNotifier {
-public:
+  public:
     void postEntryEnded(std::uintptr_t token) override;
     // The next notice, or false after timeoutMs.
     bool next(std::uintptr_t& token, unsigned timeoutMs);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable posted_;
     std::deque<std::uintptr_t> tokens_;
@@ -49,7 +49,7 @@ private:
 
 // Records message boxes from any thread.
 class LockedMessageBox final : public MessageBoxService {
-public:
+  public:
     struct Shown {
         std::string text;
         std::string caption;
@@ -59,14 +59,14 @@ public:
                        MessageButtons buttons, MessageIcon icon) override;
     std::vector<Shown> shown() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Shown> shown_;
 };
 
 // Collects decoded PCM as the device would receive it.
 class PcmCollector final : public PcmSink {
-public:
+  public:
     explicit PcmCollector(unsigned channels) : channels_(channels) {}
     void putSample(int channel, int sample) override;
     void endFrame() override;
@@ -74,7 +74,7 @@ public:
 
     std::vector<std::uint8_t> bytes;
 
-private:
+  private:
     unsigned channels_;
     std::vector<std::int16_t> frame_[2];
 };

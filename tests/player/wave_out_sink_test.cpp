@@ -24,7 +24,7 @@ struct HeaderFields {
 };
 
 class WaveOutSinkTest : public ::testing::Test {
-protected:
+  protected:
     void setHeader(HeaderFields fields) {
         header.layer = fields.layer;
         header.versionId = fields.versionId;
@@ -96,10 +96,8 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderWithZeroPadding) {
         unsigned channels;
         std::vector<std::uint32_t> writes;  // lengths as they reach the device
     } cases[] = {
-        {10, 2, {147456}},
-        {40, 2, {147456, 147456}},
-        {64, 2, {147456, 147456}},
-        {100, 2, {147456, 147456, 147456, 147456}},
+        {10, 2, {147456}},         {40, 2, {147456, 147456}},
+        {64, 2, {147456, 147456}}, {100, 2, {147456, 147456, 147456, 147456}},
         {33, 1, {73728, 73728}},
     };
     for (const auto& c : cases) {

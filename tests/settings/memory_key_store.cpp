@@ -62,10 +62,10 @@ KeyStore::Result MemoryKeyStore::closeKey(KeyHandle key) {
 
 void MemoryKeyStore::putNumber(const std::string& key, const std::string& name,
                                std::uint32_t number) {
-    keys[key][name] = Value{kTypeDword,
-                            {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                             static_cast<std::uint8_t>(number >> 16),
-                             static_cast<std::uint8_t>(number >> 24)}};
+    keys[key][name] =
+        Value{kTypeDword,
+              {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+               static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)}};
 }
 
 void MemoryKeyStore::putText(const std::string& key, const std::string& name,

@@ -12,7 +12,7 @@ namespace zenlith::testing {
 // A key store in memory that behaves like the registry for the calls the
 // product makes, logs every call and can be told to fail.
 class MemoryKeyStore final : public KeyStore {
-public:
+  public:
     struct Value {
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
@@ -40,7 +40,7 @@ public:
     std::vector<Call> calls;
     bool failCreate = false;
 
-private:
+  private:
     std::map<KeyHandle, std::string> opened_;
     KeyHandle next_ = 1;
 };

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SettingsFileStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zenlith-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -126,9 +126,9 @@ TEST_F(SettingsFileStoreTest, DamagedFileIsReadAsFarAsPossibleAndKeptOnWrite) {
     EXPECT_EQ(store.setValue(key.handle(), "Show Trails", KeyStore::kTypeDword, one, 4),
               KeyStore::kSuccess);
     const std::string text = fileText();
-    for (const char* kept : {"; my notes", "\"Resolution\"=dword:zz", "garbage \x01 line",
-                             "\"Bytes\"=hex:0a,0", "\"Text\"=\"unterminated",
-                             "[Software\\Corvane\\Zenlith GL Saver"}) {
+    for (const char* kept :
+         {"; my notes", "\"Resolution\"=dword:zz", "garbage \x01 line", "\"Bytes\"=hex:0a,0",
+          "\"Text\"=\"unterminated", "[Software\\Corvane\\Zenlith GL Saver"}) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
     }
     EXPECT_NE(text.find("\"Show Trails\"=dword:00000001"), std::string::npos);

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kOwn = SettingsStore::kOwnKey;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     // Start-up order: record, system settings, defaults, own settings.
     void startUp() {
         store.readSystemSaverSettings();
@@ -69,7 +69,7 @@ TEST_F(SettingsStoreTest, SpeedIndexMapsThroughTheTable) {
     const struct {
         std::uint32_t stored;
         float speed;
-    } cases[] = {{0, 0.0f}, {1, 0.5f}, {2, 1.0f},        {3, 2.0f},
+    } cases[] = {{0, 0.0f}, {1, 0.5f}, {2, 1.0f}, {3, 2.0f},
                  {4, 3.0f}, {5, 5.0f}, {9, 0.5f}, {0xFFFFFFFFu, 0.5f}};
     for (const auto& c : cases) {
         keys.putNumber(kOwn, "Small Star Speed", c.stored);
@@ -133,10 +133,12 @@ TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
     repeatFlag = true;
     store.writeSettings();
 
-    const char* expected[] = {"Show Background", "Background Number", "Small Star Speed",
-                              "Small Star Number", "Large Star Number", "Show Trails",
-                              "Resolution",      "PlayMP3",           "RepeatMP3",
-                              "Random",          "Move Random"};
+    const char* expected[] = {"Show Background",   "Background Number",
+                              "Small Star Speed",  "Small Star Number",
+                              "Large Star Number", "Show Trails",
+                              "Resolution",        "PlayMP3",
+                              "RepeatMP3",         "Random",
+                              "Move Random"};
     std::vector<std::string> written;
     for (const auto& call : keys.calls) {
         if (call.operation == "set") written.push_back(call.name);
