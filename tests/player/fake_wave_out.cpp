@@ -52,7 +52,7 @@ void FakeWaveOut::setHold(bool hold) {
 }
 
 FakeWaveOutDevice::FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback)
-    : owner_(owner), callback_(callback) {
+    : owner_(owner), callback_(callback), writeDelayMs_(owner.writeDelayMs.load()) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -78,6 +78,13 @@ WaveOutResult FakeWaveOutDevice::prepare(WaveHeader& header) {
 }
 
 WaveOutResult FakeWaveOutDevice::write(WaveHeader& header) {
+    if (writeDelayMs_ > 0) {
+        {
+            const std::lock_guard lock(owner_.mutex_);
+            log("write begins");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(writeDelayMs_));
+    }
     const std::lock_guard lock(owner_.mutex_);
     log("write");
     if (!(header.flags & WaveHeader::kPrepared)) return WaveOutResult::kUnprepared;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,9 @@ class FakeWaveOut final : public WaveOut {
 
     bool failOpen = false;
     unsigned playMs = 0;
+    // Devices opened while this is set take so long for every write, like a
+    // driver that hangs.
+    std::atomic<unsigned> writeDelayMs{0};
     // While set, buffers stay queued until hold is cleared (or a reset).
     void setHold(bool hold);
 
@@ -66,6 +70,7 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     std::deque<WaveHeader*> queue_;
     bool quit_ = false;
     bool closed_ = false;
+    unsigned writeDelayMs_ = 0;
     std::thread thread_;
 };
 

@@ -212,6 +212,26 @@ TEST_F(MusicPlayerTest, StopsRacingTheHandOverNeverHang) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(MusicPlayerTest, ThreadLeftToFinishDoesNotBreakTheNextEntry) {
+    MusicPlayer quick(order, waveOut, mci, messages, notifier, repeat, {50, 20000, 2});
+    waveOut.writeDelayMs = 600;  // the first file's device hangs in every write
+    quick.startFromPath(kLong.c_str());
+    ASSERT_TRUE(eventually([&] {
+        const auto calls = waveOut.calls();
+        return std::find(calls.begin(), calls.end(), "write begins") != calls.end();
+    }));
+    quick.stopCurrent();  // gives up after 50 ms
+    waveOut.writeDelayMs = 0;
+    quick.startFromPath(kLayer2.c_str());
+    ASSERT_TRUE(quick.waitUntilIdle(30000));
+    // The second file played whole, whatever the first one's thread still did.
+    const std::vector<std::uint8_t> played = waveOut.played();
+    const std::vector<std::uint8_t> second = devicePcm(kLayer2);
+    EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),
+              played.end());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 // ---- MCI ---------------------------------------------------------------------
 
 TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
