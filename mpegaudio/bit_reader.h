@@ -54,6 +54,28 @@ public:
         return (joined >> (48 - s)) & kMasks[n];
     }
 
+    // Copies count bytes of the body from byte offset first on, without
+    // moving the cursor; bytes beyond the buffer read as zero.
+    void copyBytes(std::uint32_t first, std::uint32_t count, std::uint8_t* out) const {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t at = first + i;
+            out[i] = at < kWordCount * 4
+                         ? static_cast<std::uint8_t>(words_[at >> 2] >> (24 - 8 * (at & 3)))
+                         : 0;
+        }
+    }
+    // The next n bits for 1 <= n <= 32 at once: the same bits as getBits
+    // calls that add up to n.
+    std::uint32_t getBitsLong(unsigned n) {
+        if (wordCursor_ >= kWordCount) return 0;
+        const std::uint64_t joined =
+            (std::uint64_t{words_[wordCursor_]} << 32) | words_[wordCursor_ + 1];
+        const auto result = static_cast<std::uint32_t>((joined << bitIndex_) >> (64 - n));
+        const unsigned s = bitIndex_ + n;
+        wordCursor_ += s >> 5;
+        bitIndex_ = s & 31;
+        return result;
+    }
     std::uint32_t byteCount() const { return byteCount_; }
     bool singleChannel() const { return singleChannel_; }
     std::uint32_t headerPattern() const { return headerPattern_; }

@@ -116,8 +116,22 @@ void Layer2Channel::readSamples(BitReader& reader) {
         samples[1] = values[1];
         samples[2] = values[2];
     } else {
-        for (float& sample : samples) {
-            sample = static_cast<float>(reader.getBits(q.codeBits)) * q.step - 1.0f;
+        // (code * step - 1 + D) * C, computed when read rather than when fed.
+        // Three codes of up to ten bits come in one read.
+        const unsigned bits = q.codeBits;
+        std::uint32_t codes[3];
+        if (3 * bits <= 32) {
+            const std::uint32_t all = reader.getBitsLong(3 * bits);
+            const std::uint32_t mask = (1u << bits) - 1;
+            codes[0] = all >> (2 * bits);
+            codes[1] = (all >> bits) & mask;
+            codes[2] = all & mask;
+        } else {
+            for (std::uint32_t& code : codes) code = reader.getBits(bits);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float value = static_cast<float>(codes[i]) * q.step - 1.0f;
+            samples[i] = (value + q.d) * q.c;
         }
     }
 }

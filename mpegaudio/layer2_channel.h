@@ -24,6 +24,7 @@ struct Layer2Channel {
     std::uint32_t selection = 0;
     float scale[3] = {};
     const Layer2Quantizer* quantizer = nullptr;
+    // The requantized samples of the current granule, before the scale factor.
     float samples[3] = {};
 
     // Reads an allocation of the subband's field width and looks up its class.
@@ -34,10 +35,7 @@ struct Layer2Channel {
     }
     void readScales(BitReader& reader);
     void readSamples(BitReader& reader);
-    // The requantized sample i of the granule before the scale factor.
-    float requantized(unsigned i) const {
-        return quantizer->groups ? samples[i] : (samples[i] + quantizer->d) * quantizer->c;
-    }
+    float requantized(unsigned i) const { return samples[i]; }
 };
 
 // The allocation table a frame uses, chosen by its sampling rate and bit rate per channel.

@@ -1,10 +1,12 @@
 #include "mpegaudio/layer3_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "mpegaudio/mpeg_tables.h"
+#include "mpegaudio/vector_clones.h"
 
 namespace zenlith {
 
@@ -37,10 +39,10 @@ bool Layer3Decoder::decodeFrame() {
     // The main data follows the side information, wherever its reading stopped.
     const std::uint32_t mainStart =
         (header_.noChecksum == 0 ? 16u : 0u) + 8u * SideInfo::size(header_);
-    while (reader_.bitPosition() < mainStart) {
-        reader_.getBits(std::min(16u, mainStart - reader_.bitPosition()));
-    }
-    for (std::int32_t i = 0; i < header_.mainDataLength; ++i) reservoir_.putByte(reader_.getBits(8));
+    std::uint8_t mainData[BitReader::kWordCount * 4];
+    const auto mainDataLength = static_cast<std::uint32_t>(header_.mainDataLength);
+    reader_.copyBytes(mainStart / 8, mainDataLength, mainData);
+    reservoir_.putBytes(mainData, mainDataLength);
 
     std::int32_t bytesRead = reservoir_.totalBits() / 8;
     if (reservoir_.totalBits() % 8 != 0) {
@@ -201,20 +203,41 @@ void Layer3Decoder::readScaleFactorsLsf(unsigned channel) {
     for (auto& window : sf.scalefac_s) window[12] = 0;
 }
 
-std::uint32_t Layer3Decoder::decodeCode(unsigned table) {
+namespace {
+
+// Takes n bits from the top of a look-ahead word.
+inline std::uint32_t takeBits(std::uint64_t window, unsigned& used, unsigned n) {
+    const auto value = static_cast<std::uint32_t>((window << used) >> (64 - n));
+    used += n;
+    return value;
+}
+
+// A value that is not zero is followed by its sign bit (1 for negative);
+// taken without branches, since signs are as good as random.
+inline int applySign(std::uint64_t window, unsigned& used, int value) {
+    const unsigned present = value != 0 ? 1u : 0u;
+    const auto negative = static_cast<int>(((window << used) >> 63) & present);
+    used += present;
+    return (value ^ -negative) + negative;
+}
+
+}  // namespace
+
+std::uint32_t Layer3Decoder::decodeCode(unsigned table, std::uint64_t window, unsigned& used) {
+    // One look-ahead word holds any code with its escapes and signs: at most
+    // 19 + 2 * (13 + 1) bits.
     const tables::HuffmanTable& t = tables::kHuffmanTables[table];
     const std::uint32_t* base = tables::kHuffmanEntries + t.offset;
-    const std::uint32_t window = reservoir_.peek32();
+    const auto top = static_cast<std::uint32_t>(window >> 32);
     unsigned width = t.rootBits;
-    unsigned used = 0;
-    std::uint32_t entry = base[window >> (32 - width)];
+    unsigned depth = 0;
+    std::uint32_t entry = base[top >> (32 - width)];
     while (entry & tables::kHuffmanLink) {
-        used += width;
+        depth += width;
         width = (entry >> 24) & 15;
-        entry = base[(entry & 0xFFFFFFu) + ((window << used) >> (32 - width))];
+        entry = base[(entry & 0xFFFFFFu) + ((top << depth) >> (32 - width))];
     }
-    used += (entry >> 16) & 0xFF;
-    reservoir_.skipBits(static_cast<std::int32_t>(used));
+    used = depth + ((entry >> 16) & 0xFF);
     return entry & 0xFF;
 }
 
@@ -224,25 +247,31 @@ void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
         x = y = 0;
         return;
     }
-    const std::uint32_t value = decodeCode(table);
+    const std::uint64_t window = reservoir_.peek64();
+    unsigned used = 0;
+    const std::uint32_t value = decodeCode(table, window, used);
     x = static_cast<int>(value >> 4);
     y = static_cast<int>(value & 15);
-    if (t.linbits && x == 15) x += static_cast<int>(reservoir_.getBits(t.linbits));
-    if (x && reservoir_.get1Bit()) x = -x;
-    if (t.linbits && y == 15) y += static_cast<int>(reservoir_.getBits(t.linbits));
-    if (y && reservoir_.get1Bit()) y = -y;
+    if (t.linbits && x == 15) x += static_cast<int>(takeBits(window, used, t.linbits));
+    x = applySign(window, used, x);
+    if (t.linbits && y == 15) y += static_cast<int>(takeBits(window, used, t.linbits));
+    y = applySign(window, used, y);
+    reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
 void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
-    const std::uint32_t value = decodeCode(table);
+    const std::uint64_t window = reservoir_.peek64();
+    unsigned used = 0;
+    const std::uint32_t value = decodeCode(table, window, used);
     v = static_cast<int>((value >> 3) & 1);
     w = static_cast<int>((value >> 2) & 1);
     x = static_cast<int>((value >> 1) & 1);
     y = static_cast<int>(value & 1);
-    if (v && reservoir_.get1Bit()) v = -v;
-    if (w && reservoir_.get1Bit()) w = -w;
-    if (x && reservoir_.get1Bit()) x = -x;
-    if (y && reservoir_.get1Bit()) y = -y;
+    v = applySign(window, used, v);
+    w = applySign(window, used, w);
+    x = applySign(window, used, x);
+    y = applySign(window, used, y);
+    reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
 void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
@@ -292,6 +321,7 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     std::fill(values + count, values + 576, 0);
 }
 
+ZENLITH_VECTOR_CLONES
 void Layer3Decoder::requantize(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
     const ScaleFactors& sf = scaleFactors_[channel];
@@ -307,8 +337,10 @@ void Layer3Decoder::requantize(unsigned channel, unsigned granule) {
     auto scaleLines = [&](unsigned from, unsigned to, float factor) {
         for (unsigned i = from; i < to; ++i) {
             const std::int32_t v = values[i];
-            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain;
-            out[i] = (v < 0 ? -magnitude : magnitude) * factor;
+            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain * factor;
+            // The sign of the value, set without a branch: negating commutes with scaling.
+            out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                          (static_cast<std::uint32_t>(v) & 0x80000000u));
         }
     };
     auto longBands = [&](unsigned endLine) {
@@ -500,6 +532,7 @@ void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
     }
 }
 
+ZENLITH_VECTOR_CLONES
 void Layer3Decoder::antialias(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
     if (g.isShort() && !g.isMixed()) return;
@@ -517,6 +550,7 @@ void Layer3Decoder::antialias(unsigned channel, unsigned granule) {
     }
 }
 
+ZENLITH_VECTOR_CLONES
 void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
     float* overlap = overlap_[channel];
@@ -538,11 +572,11 @@ void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
         if (blockType != 2) {
             // The 36-point inverse transform as an 18-point type-IV cosine
             // transform, unfolded by its symmetries.
-            float c[18] = {};
+            alignas(32) float c[24] = {};
             for (int m = 0; m < 18; ++m) {
                 const float xm = in[m];
                 const float* row = tables_.kernel18[m];
-                for (int k = 0; k < 18; ++k) c[k] += row[k] * xm;
+                for (int k = 0; k < 24; ++k) c[k] += row[k] * xm;
             }
             const float* win = tables_.window[blockType & 3];
             for (int k = 0; k < 9; ++k) out[k] = c[k + 9] * win[k];
@@ -552,11 +586,11 @@ void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
             std::fill(out, out + 36, 0.0f);
             const float* win = tables_.window[2];
             for (int w = 0; w < 3; ++w) {
-                float c[6] = {};
+                alignas(32) float c[8] = {};
                 for (int m = 0; m < 6; ++m) {
                     const float xm = in[w + 3 * m];
                     const float* row = tables_.kernel6[m];
-                    for (int k = 0; k < 6; ++k) c[k] += row[k] * xm;
+                    for (int k = 0; k < 8; ++k) c[k] += row[k] * xm;
                 }
                 float* y = out + 6 + 6 * w;
                 for (int i = 0; i < 3; ++i) y[i] += c[i + 3] * win[i];

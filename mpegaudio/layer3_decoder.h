@@ -42,7 +42,8 @@ private:
     void decodeHuffman(unsigned channel, unsigned granule);
     void decodePair(unsigned table, int& x, int& y);
     void decodeQuad(unsigned table, int& v, int& w, int& x, int& y);
-    std::uint32_t decodeCode(unsigned table);
+    // Decodes one code from a look-ahead word; used receives its length.
+    static std::uint32_t decodeCode(unsigned table, std::uint64_t window, unsigned& used);
     void requantize(unsigned channel, unsigned granule);
     void processStereo(unsigned granule);
     void reorder(unsigned channel, unsigned granule);

@@ -1,6 +1,8 @@
 #include "mpegaudio/layer3_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zenlith {
 
@@ -44,6 +46,8 @@ Layer3Tables::Layer3Tables() {
         for (int k = 0; k < 32; ++k) lsfIntensity[scaleBit][k] = static_cast<float>(std::pow(io, k));
     }
 
+    for (auto& row : kernel18) std::fill(std::begin(row), std::end(row), 0.0f);
+    for (auto& row : kernel6) std::fill(std::begin(row), std::end(row), 0.0f);
     for (int k = 0; k < 18; ++k) {
         for (int m = 0; m < 18; ++m) {
             kernel18[k][m] = static_cast<float>(std::cos(kPi / 72.0 * (2 * k + 1) * (2 * m + 1)));

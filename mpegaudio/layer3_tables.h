@@ -19,8 +19,9 @@ struct Layer3Tables {
     // Inverse transforms: the 18-point cosine kernel (type IV) and the 6-point
     // one of short blocks, and the windows of block types 0..3 (type 2 is the
     // 12-point short window).
-    float kernel18[18][18];
-    float kernel6[6][6];
+    // Rows padded with zeros to a multiple of eight for wide vector units.
+    alignas(32) float kernel18[18][24];
+    alignas(32) float kernel6[6][8];
     float window[4][36];
 
     static const Layer3Tables& get();

@@ -18,8 +18,13 @@ public:
         writeIndex_ = (writeIndex_ + 1) & (kSize - 1);
     }
 
-    // The next 32 bits without consuming them, most significant first.
-    std::uint32_t peek32() const {
+    void putBytes(const std::uint8_t* bytes, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) putByte(bytes[i]);
+    }
+
+    // The next 57 bits (at least) without consuming them, most significant
+    // first, at the top of the word.
+    std::uint64_t peek64() const {
         const std::uint32_t index = (static_cast<std::uint32_t>(totalBits_) >> 3) & (kSize - 1);
         const std::uint8_t* p = bytes_.data() + index;
         const std::uint64_t window =
@@ -27,8 +32,10 @@ public:
             (std::uint64_t{p[2]} << 40) | (std::uint64_t{p[3]} << 32) |
             (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
             (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
-        return static_cast<std::uint32_t>((window << (totalBits_ & 7)) >> 32);
+        return window << (totalBits_ & 7);
     }
+    // The next 32 bits without consuming them, most significant first.
+    std::uint32_t peek32() const { return static_cast<std::uint32_t>(peek64() >> 32); }
 
     void skipBits(std::int32_t n) { totalBits_ += n; }
 

@@ -6,47 +6,12 @@
 #endif
 
 #include "mpegaudio/mpeg_tables.h"
+#include "mpegaudio/vector_clones.h"
 
 namespace zenlith {
 
 namespace {
 
-// Shared constants: the factors of the five stages of the fast 32-point cosine
-// transform, 1 / (2 cos((2i + 1) pi / 2n)) for n = 32, 16, 8, 4, 2, and the
-// synthesis window as single-precision values.
-struct SynthesisTables {
-    float stage32[16];
-    float stage16[8];
-    float stage8[4];
-    float stage4[2];
-    float stage2[1];
-    alignas(16) float window[512];
-
-    SynthesisTables() {
-        fill(stage32, 32);
-        fill(stage16, 16);
-        fill(stage8, 8);
-        fill(stage4, 4);
-        fill(stage2, 2);
-        for (int i = 0; i < 512; ++i) window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
-    }
-
-    template <int Count>
-    static void fill(float (&stage)[Count], int n) {
-        const long double pi = 3.141592653589793238462643383279502884L;
-        for (int i = 0; i < Count; ++i) {
-            stage[i] = static_cast<float>(1.0L / (2.0L * std::cos((2 * i + 1) * pi / (2 * n))));
-        }
-    }
-};
-
-const SynthesisTables& synthesisTables() {
-    static const SynthesisTables instance;
-    return instance;
-}
-
-// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
-// recursive split into sums and scaled differences.
 template <int N>
 inline void dct(const float* x, float* out, const float* const* stages) {
     if constexpr (N == 1) {
@@ -73,23 +38,91 @@ inline void dct(const float* x, float* out, const float* const* stages) {
     }
 }
 
-// The window sums of one slot, scaled. The products of two single-precision
-// values are exact in double precision, so wider vector instructions give the
-// same sums; where the processor has them a second version of this function
-// uses them.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void windowSums(const float* window, const float* history, unsigned column, double scale,
+// The window sums of one slot, scaled. Coefficients and history hold
+// single-precision values, whose products are exact in double precision, so
+// wider vector instructions give the same sums; where the processor has them
+// a second version of this function uses them.
+using WindowSums = void (*)(const double*, const double*, unsigned, double, double*);
+
+void windowSums(const double* window, const double* history, unsigned column, double scale,
                 double* out) {
     double sums[32] = {};
     for (unsigned k = 0; k < 16; ++k) {
-        const float* d = window + 32 * k;
-        const float* v = history + 32 * ((column - k) & 15u);
-        for (int j = 0; j < 32; ++j) sums[j] += static_cast<double>(d[j]) * v[j];
+        const double* d = window + 32 * k;
+        const double* v = history + 32 * ((column - k) & 15u);
+        for (int j = 0; j < 32; ++j) sums[j] += d[j] * v[j];
     }
     for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
+}
+
+#if ZENLITH_HAS_VECTOR_CLONES
+// The same sums with fused multiply-adds: each product is exact, so fusing
+// changes no result.
+__attribute__((target("avx2,fma"))) void windowSumsFused(const double* window,
+                                                         const double* history,
+                                                         unsigned column, double scale,
+                                                         double* out) {
+    double sums[32] = {};
+    for (unsigned k = 0; k < 16; ++k) {
+        const double* d = window + 32 * k;
+        const double* v = history + 32 * ((column - k) & 15u);
+        for (int j = 0; j < 32; ++j) sums[j] = std::fma(d[j], v[j], sums[j]);
+    }
+    for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
+}
+#endif
+
+WindowSums chooseWindowSums() {
+#if ZENLITH_HAS_VECTOR_CLONES
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return windowSumsFused;
+#endif
+    return windowSums;
+}
+
+// Shared constants: the factors of the five stages of the fast 32-point cosine
+// transform, 1 / (2 cos((2i + 1) pi / 2n)) for n = 32, 16, 8, 4, 2, and the
+// synthesis window as single-precision values.
+struct SynthesisTables {
+    float stage32[16];
+    float stage16[8];
+    float stage8[4];
+    float stage4[2];
+    float stage2[1];
+    // Single-precision coefficients, held as doubles so that the window sums
+    // need no conversions.
+    alignas(32) double window[512];
+    WindowSums sums = chooseWindowSums();
+
+    SynthesisTables() {
+        fill(stage32, 32);
+        fill(stage16, 16);
+        fill(stage8, 8);
+        fill(stage4, 4);
+        fill(stage2, 2);
+        for (int i = 0; i < 512; ++i) {
+            window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
+        }
+    }
+
+    template <int Count>
+    static void fill(float (&stage)[Count], int n) {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (int i = 0; i < Count; ++i) {
+            stage[i] = static_cast<float>(1.0L / (2.0L * std::cos((2 * i + 1) * pi / (2 * n))));
+        }
+    }
+};
+
+const SynthesisTables& synthesisTables() {
+    static const SynthesisTables instance;
+    return instance;
+}
+
+// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
+// recursive split into sums and scaled differences.
+ZENLITH_VECTOR_CLONES
+void matrixing(const float* samples, float* out, const float* const* stages) {
+    dct<32>(samples, out, stages);
 }
 
 }  // namespace
@@ -140,13 +173,13 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
                                               t.stage2};
 
     float x[32];
-    dct<32>(inputSamples.data(), x, stages);
+    matrixing(inputSamples.data(), x, stages);
 
     // The history is kept column by column (32 rows of one slot side by side),
     // so that a slot's V vector is stored, and each window tap read, in one run.
     const unsigned p = historyColumn_;
-    float* a = vBuffers_[current_].data() + 32 * p;
-    float* b = vBuffers_[current_ ^ 1].data() + 32 * p;
+    double* a = vBuffers_[current_].data() + 32 * p;
+    double* b = vBuffers_[current_ ^ 1].data() + 32 * p;
     for (int i = 0; i < 16; ++i) a[i] = x[16 + i];
     a[16] = 0.0f;
     for (int i = 17; i < 32; ++i) a[i] = -x[48 - i];
@@ -155,7 +188,7 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
     for (int i = 17; i < 32; ++i) b[i] = -x[i - 16];
 
     double sums[32];
-    windowSums(t.window, vBuffers_[current_].data(), p, scale_, sums);
+    t.sums(t.window, vBuffers_[current_].data(), p, scale_, sums);
     std::int16_t pcm[32];
     toPcm(sums, pcm);
     sink.putSlot(channel_, pcm);

@@ -29,7 +29,8 @@ public:
     static void toPcm(const double (&values)[32], std::int16_t (&pcm)[32]);
 
 private:
-    alignas(16) std::array<std::array<float, 512>, 2> vBuffers_{};
+    // Single-precision values, held as doubles for the window sums.
+    alignas(32) std::array<std::array<double, 512>, 2> vBuffers_{};
     unsigned current_ = 0;
     unsigned historyColumn_ = 15;
     int channel_;

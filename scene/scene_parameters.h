@@ -2,8 +2,9 @@
 
 namespace zenlith {
 
-// The values the scene reads, with its own start values for a store without
-// values; the settings store overwrites each field it finds.
+// The values the scene reads. They start with these values; the settings
+// store overwrites each one the registry holds, and start-up sets the screen
+// size from the display mode.
 struct SceneParameters {
     int showBackground = 1;
     int backgroundNumber = 7;
@@ -13,8 +14,8 @@ struct SceneParameters {
     int showTrails = 1;
     int moveRandom = 1;
     int randomBackground = 0;
-    float screenWidth = 0.0f;
-    float screenHeight = 0.0f;
+    float screenWidth = 640.0f;
+    float screenHeight = 480.0f;
 };
 
 }  // namespace zenlith

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "playlist/playlist_entry.h"
+
+namespace zenlith {
+
+// A list of at most 1024 entries with a name and three behaviour flags. It
+// edits itself, reads list files (load) and writes them (save). Every call
+// from one operation to another goes through the virtual operations, so a
+// derived list always gets its own versions. Inserting, removing, moving and
+// sorting move entry pointers only.
+class Playlist {
+  public:
+    static constexpr int kSlotCount = 1024;
+    // Every way of adding except addFiles stops at this many entries.
+    static constexpr int kPracticalLimit = kSlotCount - 1;
+    static constexpr int kMaxNestingDepth = 8;
+    // Nested list files one read may open in all. Depth alone does not bound
+    // the work: a file naming itself n times would be read n^8 times.
+    static constexpr int kMaxNestedReads = 4096;
+
+    explicit Playlist(MessageBoxService& messages);
+    Playlist(const Playlist& other);
+    Playlist& operator=(const Playlist& other);
+
+    // The virtual operations, in this order.
+    virtual bool save(const std::string& path);
+    virtual void clear();
+    virtual int load(const std::string& path, bool append, bool expandNested);
+    virtual int addFiles(const char* list, bool withDirectory, bool append, int index);
+    virtual void shuffle();
+    virtual void sortByKey(int from, int to);
+    virtual bool insertPath(std::string_view path, int index);
+    virtual bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int index);
+    virtual int removeMarked();
+    virtual bool removeAt(int index);
+    virtual bool removeByPath(std::string_view path);
+    virtual ~Playlist();
+
+    bool appendPath(std::string_view path);
+    bool appendCopy(const PlaylistEntry& entry);
+    bool moveMarkedUp();
+    bool moveMarkedDown();
+    // Sets moveMark of the entries from to to - 1; to = -1 means count.
+    void setMoveMarks(bool value, int from, int to);
+    // "<index + 1>. " and the file name part of the path, or the title when
+    // there is one and fileNameOnly is false. False for an index outside.
+    bool itemText(std::string& out, int index, bool fileNameOnly) const;
+    MessageResult reportInvalidEntry(std::string_view path);
+    void reportRecursionLimit();
+
+    int count() const { return count_; }
+    PlaylistEntry& entry(int index) { return *entries_[static_cast<std::size_t>(index)]; }
+    const PlaylistEntry& entry(int index) const {
+        return *entries_[static_cast<std::size_t>(index)];
+    }
+    const std::string& name() const { return name_; }
+    bool hasName() const { return !name_.empty(); }
+    void setName(std::string_view text) { name_.assign(text); }
+
+    bool checkFiles = true;
+    bool warnInvalid = true;
+    bool useBaseDir = true;
+    std::int32_t nestingDepth = 0;
+
+  protected:
+    // Copies entries, name and flags into this empty list; nestingDepth is 0.
+    void copyContentFrom(const Playlist& other);
+    // Starts a read of list files from the top (a load at depth 0, a build).
+    void beginListRead();
+    // One level deeper into a nested list file. False when the depth or the
+    // read's budget is spent. Within one read the recursion message, and the
+    // open-failure message of any one file, are shown once: a cycle of lists
+    // would otherwise raise hundreds of identical boxes.
+    bool enterNestedList();
+    void leaveNestedList() { --nestingDepth; }
+
+  private:
+    void handleDirective(std::string_view line, std::string_view folder);
+    void takeEntry(std::unique_ptr<PlaylistEntry> entry, int index);
+    void destroyAt(int index);
+    void showOpenFailure(std::string_view path);
+
+    std::array<std::unique_ptr<PlaylistEntry>, kSlotCount> entries_;
+    std::int32_t count_ = 0;
+    std::string name_;
+    MessageBoxService* messages_;
+    int nestedReadsLeft_ = kMaxNestedReads;
+    bool recursionReported_ = false;
+    std::vector<std::string> openFailuresShown_;
+};
+
+}  // namespace zenlith

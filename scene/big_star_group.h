@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+
+#include "scene/bounded_random.h"
+#include "scene/scene_random.h"
+#include "scene/vertex_types.h"
+
+namespace zenlith {
+
+// One particle of a big star's trail. A particle whose alpha is 0.001 or less
+// is dead; its slot is free for a new one.
+struct TrailParticle {
+    float vx = 0.0f;
+    float vy = 0.0f;
+    float birthSize = 0.0f;
+    float alpha = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A textured glow disc that glides, pulses, grows and shrinks, bounces back
+// past the screen edges and sheds fading trail particles.
+class BigStarGroup {
+  public:
+    static constexpr int kVertices = 42;
+    static constexpr int kTrailSlots = 300;
+    static constexpr int kSpawnBudget = 3;
+    static constexpr float kMaxSpeed = 1.2f;
+
+    void initGroup(float radius, float x, float y, float size, int textureIndex, int trailsOn);
+    void setVelocity(float vx, float vy, float vsize);
+    // Pulses, runs the trail, draws the disc with the given texture name, then
+    // bounces and moves. The vertices it leaves are the ones the next frame draws.
+    void drawAndMoveGroup(unsigned texture, float screenWidth, float screenHeight,
+                          SceneRandom& random, BoundedRandom& pulseRandom);
+    // One steering nudge per axis: -1, 0 or +1.
+    void steer(int dx, int dy, int dsize);
+
+    // Texture slot (8 to 11) of a star texture index.
+    static int textureSlot(int textureIndex);
+
+    float x() const { return x_; }
+    float y() const { return y_; }
+    float size() const { return size_; }
+    float radius() const { return radius_; }
+    float vx() const { return vx_; }
+    float vy() const { return vy_; }
+    float vsize() const { return vsize_; }
+    float pulse() const { return pulse_; }
+    float pulseDepth() const { return pulseDepth_; }
+    bool pulseRising() const { return pulseRising_ != 0; }
+    int textureIndex() const { return textureIndex_; }
+    bool trailsOn() const { return trailsOn_ != 0; }
+    const Vertex2& vertex(int i) const { return vertices_[i]; }
+    const Vertex2& shapePoint(int i) const { return shape_[i]; }
+    const Vertex2& texCoord(int i) const { return texCoords_[i]; }
+    const Rgba& colour(int i) const { return colours_[i]; }
+    const TrailParticle& trailSlot(int slot) const { return trail_[slot]; }
+    int liveParticleCount() const;
+
+  private:
+    void runTrail(SceneRandom& random);
+    void spawnParticle(TrailParticle& particle, SceneRandom& random) const;
+
+    std::array<Vertex2, kVertices> vertices_{};
+    std::array<Vertex2, kVertices> shape_{};
+    std::array<Vertex2, kVertices> texCoords_{};
+    std::array<Rgba, kVertices> colours_{};
+    // Particles live in the group's own slots: a dead or never-used slot is
+    // one with alpha 0, so a frame never allocates.
+    std::array<TrailParticle, kTrailSlots> trail_{};
+    float pulseDepth_ = 0.0f;
+    float pulse_ = 100.0f;
+    int pulseRising_ = 0;
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+    float size_ = 100.0f;
+    int textureIndex_ = 1;
+    float radius_ = 60.0f;
+    float vx_ = 0.0f;
+    float vy_ = 0.0f;
+    float vsize_ = 0.0f;
+    int trailsOn_ = 0;
+};
+
+}  // namespace zenlith

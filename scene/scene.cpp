@@ -1,0 +1,175 @@
+#include "scene/scene.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+namespace zenlith {
+
+namespace {
+
+struct BackgroundStyle {
+    bool tunnel;
+    Tunnel::TexGen texGen;
+    float opacity;
+};
+
+// Backgrounds 0 and 1 are still images; 2 to 7 are the tunnel with their own
+// texture, generation of s and opacity.
+constexpr BackgroundStyle kBackgroundStyles[Scene::kBackgrounds] = {
+    {false, Tunnel::TexGen::None, 0.7f},        {false, Tunnel::TexGen::None, 0.7f},
+    {true, Tunnel::TexGen::None, 0.5f},         {true, Tunnel::TexGen::None, 0.5f},
+    {true, Tunnel::TexGen::ObjectLinear, 0.5f}, {true, Tunnel::TexGen::None, 0.5f},
+    {true, Tunnel::TexGen::SphereMap, 0.8f},    {true, Tunnel::TexGen::SphereMap, 1.0f},
+};
+
+constexpr int kStarTextureIndices[Scene::kGroups] = {1, 2, 3, 4, 1, 2, 3, 4};
+constexpr float kStarRadius = 60.0f;
+
+SceneParameters limited(SceneParameters parameters) {
+    parameters.smallStarCount = std::clamp(parameters.smallStarCount, 0, SmallStarField::kMaxDots);
+    parameters.largeStarCount = std::clamp(parameters.largeStarCount, 0, Scene::kGroups);
+    if (parameters.backgroundNumber < 0 || parameters.backgroundNumber >= Scene::kBackgrounds) {
+        parameters.backgroundNumber = Scene::kBackgrounds - 1;
+    }
+    return parameters;
+}
+
+// Sign from one draw: -1 when trunc(draw * 6 / 32767 + 1) is odd, else +1.
+float randomSign(SceneRandom& random) {
+    return (random.next() * 6 / SceneRandom::kMax + 1) % 2 == 1 ? -1.0f : 1.0f;
+}
+
+}  // namespace
+
+Scene::Scene(const SceneParameters& parameters, Clock& clock, ResourceSource& resources,
+             BufferSwap& bufferSwap)
+    : parameters_(limited(parameters)),
+      clock_(clock),
+      resources_(resources),
+      bufferSwap_(bufferSwap),
+      smallStars_(parameters_.screenWidth, parameters_.screenHeight) {}
+
+void Scene::setUpScene() {
+    const float width = parameters_.screenWidth;
+    const float height = parameters_.screenHeight;
+
+    random_.seed(clock_.tickCount() & 0xffu);
+    random_.next();  // thrown away
+
+    driftPath_.build();
+
+    for (int k = 0; k < kGroups; ++k) {
+        const auto size = static_cast<float>(random_.next() % 140 + 10);
+        const auto y = static_cast<float>(static_cast<int>(random_.fraction() * height));
+        const auto x = static_cast<float>(static_cast<int>(random_.fraction() * width));
+        groups_[k].initGroup(kStarRadius, x, y, size, kStarTextureIndices[k],
+                             parameters_.showTrails);
+    }
+    if (parameters_.moveRandom == 0) {
+        for (BigStarGroup& group : groups_) {
+            const float a = randomSign(random_);
+            const float m = random_.fraction() * 0.2f + 0.1f;
+            const float b = randomSign(random_);
+            const float c = randomSign(random_);
+            group.setVelocity(BigStarGroup::kMaxSpeed * c, BigStarGroup::kMaxSpeed * b, m * a);
+        }
+    }
+    steering_.reset();
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    textures_.loadTextures(resources_);
+
+    smallStars_.initSmallStars(random_);
+    tunnel_.buildTunnel();
+
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, width, 0.0, height);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POINT_SMOOTH);
+    glHint(GL_POINT_SMOOTH_HINT, GL_FASTEST);
+    // Culling is switched on only for the background, where it keeps the
+    // clockwise quads and drops the tunnel's seam.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+
+    if (parameters_.randomBackground != 0) chooseRandomBackground();
+
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Scene::chooseRandomBackground() {
+    random_.seed(clock_.tickCount() & 0xffu);
+    random_.next();
+    random_.next();
+    parameters_.backgroundNumber = static_cast<int>(random_.fraction() * 6.99f);
+}
+
+void Scene::drawFrame() {
+    ++frameCount_;
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // At speed 0 the deltas keep their last values (0 from the start).
+    if (parameters_.smallStarSpeed > 0.0f) driftPath_.advancePath(parameters_.smallStarSpeed);
+
+    if (parameters_.showBackground != 0) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textures_.name(parameters_.backgroundNumber));
+        drawBackground();
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    smallStars_.drawSmallStars(driftPath_.verticalDelta(), driftPath_.horizontalDelta(),
+                               parameters_.smallStarCount, random_);
+
+    for (int g = 0; g < parameters_.largeStarCount; ++g) {
+        BigStarGroup& group = groups_[g];
+        group.drawAndMoveGroup(textures_.name(BigStarGroup::textureSlot(group.textureIndex())),
+                               parameters_.screenWidth, parameters_.screenHeight, random_,
+                               pulseRandom_);
+    }
+
+    if (parameters_.moveRandom != 0) {
+        steering_.steeringStep(groups_.data(), parameters_.largeStarCount, random_, clock_);
+    }
+
+    bufferSwap_.swapBuffers();
+}
+
+void Scene::drawBackground() {
+    const BackgroundStyle& style = kBackgroundStyles[parameters_.backgroundNumber];
+    if (!style.tunnel) {
+        drawStillImage();
+        return;
+    }
+    tunnel_.advance(parameters_.screenWidth, parameters_.screenHeight);
+    tunnel_.drawWalls(style.texGen, style.opacity);
+}
+
+void Scene::drawStillImage() {
+    const float width = parameters_.screenWidth;
+    const float height = parameters_.screenHeight;
+    // Clockwise on the screen, so the quad survives culling; texture row 0
+    // lies along the top edge.
+    glColor4f(1.0f, 1.0f, 1.0f, kBackgroundStyles[parameters_.backgroundNumber].opacity);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, height);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(width, height);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(width, 0.0f);
+    glEnd();
+}
+
+}  // namespace zenlith

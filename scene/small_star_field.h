@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+#include "scene/scene_random.h"
+#include "scene/vertex_types.h"
+
+namespace zenlith {
+
+// Up to 400 tinted single-pixel dots and 30 small glowing sparkles that
+// twinkle and drift together, a little faster towards the screen edges, and
+// wrap to the opposite edge when they leave the screen.
+class SmallStarField {
+  public:
+    static constexpr int kMaxDots = 400;
+    static constexpr int kSparkles = 30;
+    static constexpr int kSparkleVertices = 18;
+
+    SmallStarField(float screenWidth, float screenHeight)
+        : screenWidth_(screenWidth), screenHeight_(screenHeight) {}
+
+    // Places all 400 dots and 30 sparkles, whatever the dot count, so that the
+    // random sequence after it does not depend on the count.
+    void initSmallStars(SceneRandom& random);
+    // Drifts, twinkles and draws the first dotCount dots and all sparkles.
+    void drawSmallStars(float verticalDelta, float horizontalDelta, int dotCount,
+                        SceneRandom& random);
+
+    void driftVertical(float delta, int dotCount);
+    void driftHorizontal(float delta, int dotCount);
+
+    const Vertex2& dot(int i) const { return dots_[i]; }
+    const Rgba& dotColour(int i) const { return dotColours_[i]; }
+    const Vertex2& sparklePosition(int s) const { return sparklePositions_[s]; }
+    const Vertex2& sparkleVertex(int s, int v) const {
+        return sparkleVertices_[s * kSparkleVertices + v];
+    }
+    const Rgba& sparkleColour(int s, int v) const {
+        return sparkleColours_[s * kSparkleVertices + v];
+    }
+
+    // Moves one dot, or a whole sparkle by its centre, to a chosen place.
+    void placeDot(int i, Vertex2 position) { dots_[i] = position; }
+    void placeSparkle(int s, Vertex2 centre);
+
+  private:
+    template <float Vertex2::*Axis>
+    void drift(float delta, int dotCount, float size);
+
+    float screenWidth_;
+    float screenHeight_;
+    std::array<Vertex2, kMaxDots> dots_{};
+    std::array<Rgba, kMaxDots> dotColours_{};
+    std::array<Vertex2, kSparkles * kSparkleVertices> sparkleVertices_{};
+    std::array<Vertex2, kSparkles> sparklePositions_{};
+    std::array<Rgba, kSparkles * kSparkleVertices> sparkleColours_{};
+};
+
+}  // namespace zenlith

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include "platform/clock.h"
+#include "scene/big_star_group.h"
+#include "scene/scene_random.h"
+
+namespace zenlith {
+
+// Random nudges for the big stars on every 21st frame, seeded from the
+// calendar second: two steerings within the same second repeat each other.
+class StarSteering {
+  public:
+    static constexpr int kInterval = 20;
+
+    void reset();
+    // One frame of steering for the first groupCount groups.
+    void steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random, Clock& clock);
+
+    int frameCounter() const { return frameCounter_; }
+    // The last directions chosen, for x, y and size.
+    const std::array<int, 3>& directions() const { return directions_; }
+
+  private:
+    int frameCounter_ = 0;
+    std::array<int, 3> directions_{};
+};
+
+}  // namespace zenlith

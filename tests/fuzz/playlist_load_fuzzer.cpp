@@ -1,0 +1,77 @@
+// Reads arbitrary bytes as a list file, nested lists expanded, and writes
+// the result back: no crash, no hang, no read outside a buffer, and the
+// list's limits hold.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "playlist/playlist.h"
+
+namespace {
+
+// Answers questions Yes and No in turn, so both paths of the reader run.
+class AlternatingMessageBox final : public zenlith::MessageBoxService {
+  public:
+    zenlith::MessageResult show(zenlith::WindowHandle, std::string_view, std::string_view,
+                                zenlith::MessageButtons buttons, zenlith::MessageIcon) override {
+        if (buttons == zenlith::MessageButtons::Ok) return zenlith::MessageResult::Ok;
+        yes_ = !yes_;
+        return yes_ ? zenlith::MessageResult::Yes : zenlith::MessageResult::No;
+    }
+
+  private:
+    bool yes_ = false;
+};
+
+// A plain array, so that the clean-up at exit does not outlive it.
+char folderName[] = "/tmp/zenlith-playlist-fuzz-XXXXXX";
+
+void removeWorkFiles() {
+    std::remove((std::string(folderName) + "/fuzz.lst").c_str());
+    std::remove((std::string(folderName) + "/out.m3u").c_str());
+    ::rmdir(folderName);
+}
+
+std::string workFolder() {
+    static const bool made = [] {
+        if (::mkdtemp(folderName) == nullptr) std::abort();
+        std::atexit(removeWorkFiles);
+        return true;
+    }();
+    (void)made;
+    return folderName;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The list is named fuzz.lst, so "%BASE_DIR%/fuzz.lst" refers to itself.
+    const std::string listPath = workFolder() + "/fuzz.lst";
+    std::FILE* file = std::fopen(listPath.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+
+    AlternatingMessageBox messages;
+    zenlith::Playlist list(messages);
+    list.checkFiles = size % 2 == 1;
+    const int added = list.load(listPath, false, true);
+    if (added != list.count() || list.count() > zenlith::Playlist::kPracticalLimit) std::abort();
+    if (list.nestingDepth != 0) std::abort();
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.entry(i).path().size() < 2) std::abort();
+    }
+    std::string text;
+    for (int i = 0; i < list.count(); ++i) list.itemText(text, i, i % 2 == 0);
+
+    const std::string outPath = workFolder() + "/out.m3u";
+    if (!list.save(outPath)) std::abort();
+    zenlith::Playlist back(messages);
+    back.checkFiles = false;
+    back.load(outPath, false, false);
+    return 0;
+}

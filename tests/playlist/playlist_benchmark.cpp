@@ -1,0 +1,72 @@
+// Prints how long reading a full list file and expanding eight nested levels
+// of lists take. Figures only; nothing here fails on a slow machine.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "playlist/expanded_playlist.h"
+#include "playlist/playlist.h"
+#include "tests/playlist/playlist_test_files.h"
+#include "tests/support/recording_message_box.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The best of several runs, in milliseconds.
+template <typename Work>
+double bestMilliseconds(int runs, Work work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    using namespace zenlith;
+    testing::TempFolder folder;
+    testing::RecordingMessageBox messages;
+
+    // 1023 entries of files that exist, each with a title.
+    std::string content = "#n Benchmark\r\n";
+    for (int i = 0; i < Playlist::kPracticalLimit; ++i) {
+        std::string name = "song";
+        name += std::to_string(i);
+        name += ".mp3";
+        folder.write(name, "x");
+        content += "%BASE_DIR%/" + name + "\r\n#a Title " + std::to_string(i) + "\r\n\r\n";
+    }
+    const std::string full = folder.write("full.lst", content);
+    Playlist list(messages);
+    const double checked = bestMilliseconds(20, [&] { list.load(full, false, false); });
+    list.checkFiles = false;
+    const double unchecked = bestMilliseconds(20, [&] { list.load(full, false, false); });
+    std::printf("read a %d-entry list: %.3f ms with the file test, %.3f ms without\n", list.count(),
+                checked, unchecked);
+
+    // Eight nested levels, 120 entries each, each level naming the next.
+    for (int level = 1; level <= 8; ++level) {
+        std::string text;
+        for (int i = 0; i < 120; ++i) text += "%BASE_DIR%/song" + std::to_string(i) + ".mp3\r\n";
+        if (level < 8) text += "%BASE_DIR%/level" + std::to_string(level + 1) + ".lst\r\n";
+        folder.write("level" + std::to_string(level) + ".lst", text);
+    }
+    Playlist top(messages);
+    top.appendPath(folder.file("level1.lst"));
+    top.checkFiles = true;
+    ExpandedPlaylist active(messages);
+    active.buildFrom(top);  // the first build takes over the file test for the next
+    const double expanded = bestMilliseconds(20, [&] { active.buildFrom(top); });
+    std::printf("expand 8 nested levels into %d entries: %.3f ms with the file test\n",
+                active.count(), expanded);
+    std::printf("messages shown: %zu\n", messages.shown.size());
+    return messages.shown.empty() ? 0 : 1;
+}

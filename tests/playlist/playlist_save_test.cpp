@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/path_style.h"
+#include "platform/save_file_dialog.h"
+#include "playlist/playlist.h"
+#include "playlist/playlist_save_flow.h"
+#include "playlist/playlist_setting_writer.h"
+#include "tests/playlist/playlist_test_files.h"
+#include "tests/support/recording_message_box.h"
+
+namespace zenlith {
+namespace {
+
+using testing::readWholeFile;
+using testing::RecordingMessageBox;
+using testing::TempFolder;
+
+class PlaylistSave : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    RecordingMessageBox messages;
+    std::string sep{os::kPathSeparator};
+    std::string dir = folder.path().string();
+};
+
+TEST_F(PlaylistSave, WritesNameEntriesAndTitlesWithTheBaseFolder) {
+    Playlist list(messages);
+    list.setName("Zenlith");
+    list.appendPath(dir + sep + "a.mp3");
+    list.entry(0).setTitle("Intro");
+    const std::string path = folder.file("party.lst");
+    ASSERT_TRUE(list.save(path));
+    EXPECT_EQ(readWholeFile(path), "#n Zenlith\r\n%BASE_DIR%" + sep + "a.mp3\r\n#a Intro\r\n\r\n");
+}
+
+TEST_F(PlaylistSave, EntryLines) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string lPath;
+        float fValue;
+        bool useBaseDir;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"cd_track", "Track2.cda", "", 1.0f, true, "Track2.cda\r\n\r\n"},
+        {"no_base_dir", dir + sep + "a.mp3", "", 1.0f, false, dir + sep + "a.mp3\r\n\r\n"},
+        {"prefix_of_another_folder", dir + "2" + sep + "b.mp3", "", 1.0f, true,
+         "%BASE_DIR%2" + sep + "b.mp3\r\n\r\n"},
+        {"l_path_relative", "Track1.cda", dir + sep + "l.txt", 1.0f, true,
+         "Track1.cda\r\n#l %BASE_DIR%" + sep + "l.txt\r\n\r\n"},
+        {"third", "Track1.cda", "", 1.0f / 3.0f, true, "Track1.cda\r\n#f 0.333333\r\n\r\n"},
+        {"half", "Track1.cda", "", 0.5f, true, "Track1.cda\r\n#f 0.5\r\n\r\n"},
+        {"two", "Track1.cda", "", 2.0f, true, "Track1.cda\r\n#f 2\r\n\r\n"},
+        {"zero", "Track1.cda", "", 0.0f, true, "Track1.cda\r\n#f 0\r\n\r\n"},
+        {"tiny", "Track1.cda", "", 1e-7f, true, "Track1.cda\r\n#f 1e-07\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        Playlist list(messages);
+        list.useBaseDir = c.useBaseDir;
+        list.appendPath(c.path);
+        list.entry(0).setLPath(c.lPath);
+        list.entry(0).fValue = c.fValue;
+        const std::string path = folder.file("out.lst");
+        ASSERT_TRUE(list.save(path)) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.lines) << c.what;
+    }
+#if !defined(_WIN32)
+    // Folders differ in letter case on Linux: no base folder for them.
+    Playlist list(messages);
+    const std::string upper = folder.write("Music/x.lst", "");
+    list.appendPath(dir + sep + "music" + sep + "a.mp3");
+    ASSERT_TRUE(list.save(upper));
+    EXPECT_EQ(readWholeFile(upper), dir + sep + "music" + sep + "a.mp3\r\n\r\n");
+#endif
+}
+
+TEST_F(PlaylistSave, EmptyListGivesAnEmptyFileAndReplacesTheOld) {
+    const std::string path = folder.write("old.lst", "old content that is longer\r\n");
+    Playlist list(messages);
+    ASSERT_TRUE(list.save(path));
+    EXPECT_EQ(readWholeFile(path), "");
+}
+
+TEST_F(PlaylistSave, UnwritablePlacesFail) {
+    Playlist list(messages);
+    list.appendPath("Track1.cda");
+    EXPECT_FALSE(list.save(folder.file("no-such-folder/x.lst")));
+    EXPECT_FALSE(list.save(dir));
+    EXPECT_FALSE(list.save(""));
+#if !defined(_WIN32)
+    EXPECT_FALSE(list.save("/dev/full"));  // a full disc is not a saved list
+#endif
+}
+
+TEST_F(PlaylistSave, RoundTripKeepsNameAndFields) {
+    folder.write("a.mp3", "x");
+    folder.write("sub/b.mp3", "x");
+    Playlist list(messages);
+    list.setName("Round trip");
+    list.appendPath(dir + sep + "a.mp3");
+    list.appendPath("Track7.cda");
+    list.appendPath(dir + sep + "sub" + sep + "b.mp3");
+    list.entry(0).setTitle("A title  ");
+    list.entry(0).setLPath(dir + sep + "a.txt");
+    list.entry(0).setIPath("C:" + sep + "elsewhere.jpg");
+    list.entry(0).fValue = 0.75f;
+    list.entry(2).fValue = 1234567.0f;
+    const std::string path = folder.file("round.m3u");
+    ASSERT_TRUE(list.save(path));
+
+    Playlist back(messages);
+    ASSERT_EQ(back.load(path, false, false), 3);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(back.name(), "Round trip");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.entry(i).path(), list.entry(i).path());
+        EXPECT_EQ(back.entry(i).title(), list.entry(i).title());
+        EXPECT_EQ(back.entry(i).lPath(), list.entry(i).lPath());
+        EXPECT_EQ(back.entry(i).iPath(), list.entry(i).iPath());
+    }
+    EXPECT_EQ(back.entry(0).fValue, 0.75f);
+    EXPECT_EQ(back.entry(1).fValue, 1.0f);
+    EXPECT_EQ(back.entry(2).fValue, 1234570.0f);  // six significant digits
+}
+
+// A dialog that answers as told and remembers what it was shown.
+class ScriptedSaveDialog final : public SaveFileDialog {
+  public:
+    SaveDialogOutcome show(WindowHandle owner, const SaveFileDialogOptions& options,
+                           PathBuffer& fileName) override {
+        ++shown;
+        lastOwner = owner;
+        title = std::string(options.title);
+        defaultExtension = std::string(options.defaultExtension);
+        for (int i = 0; i < options.filterCount; ++i) {
+            filters.push_back(std::string(options.filters[i].description) + "|" +
+                              std::string(options.filters[i].pattern));
+        }
+        proposed = fileName.data();
+        if (outcome == SaveDialogOutcome::Chosen) {
+            std::memset(fileName.data(), 0, fileName.size());
+            std::memcpy(fileName.data(), answer.data(), std::min(answer.size(), fileName.size()));
+        }
+        return outcome;
+    }
+
+    SaveDialogOutcome outcome = SaveDialogOutcome::Chosen;
+    std::string answer;
+    int shown = 0;
+    WindowHandle lastOwner = nullptr;
+    std::string title;
+    std::string defaultExtension;
+    std::vector<std::string> filters;
+    std::string proposed;
+};
+
+class RecordingSettings final : public PlaylistSettingWriter {
+  public:
+    void savePlaylistSetting(std::string_view path) override { written.emplace_back(path); }
+    std::vector<std::string> written;
+};
+
+TEST_F(PlaylistSave, SaveFlowOutcomes) {
+    struct Case {
+        const char* what;
+        bool playlistActive;
+        SaveDialogOutcome outcome;
+        std::string answer;
+        bool result;
+        const char* caption;  // nullptr: no message
+        const char* text;
+        MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"), true, "Sucess!",
+         "This has been set as the Zenlith playlist.", MessageIcon::None},
+        {"not_writable", true, SaveDialogOutcome::Chosen, folder.file("none/x.lst"), false,
+         "Warning", "Could not save list.", MessageIcon::Stop},
+        {"dialog_failed", true, SaveDialogOutcome::Failed, "", false, "Warning",
+         "Could not save list. 2", MessageIcon::Stop},
+        {"cancelled", true, SaveDialogOutcome::Cancelled, "", false, nullptr, "", {}},
+        {"player_not_ready",
+         false,
+         SaveDialogOutcome::Chosen,
+         folder.file("p.lst"),
+         false,
+         nullptr,
+         "",
+         {}},
+    };
+    int owner = 0;
+    for (const Case& c : cases) {
+        ScriptedSaveDialog dialog;
+        dialog.outcome = c.outcome;
+        dialog.answer = c.answer;
+        RecordingSettings settings;
+        messages.shown.clear();
+        PlaylistSaveFlow flow(dialog, messages, settings);
+        Playlist list(messages);
+        list.appendPath("Track1.cda");
+        EXPECT_EQ(flow.run(list, &owner, c.playlistActive), c.result) << c.what;
+        EXPECT_EQ(dialog.shown, c.playlistActive ? 1 : 0) << c.what;
+        EXPECT_EQ(settings.written,
+                  c.result ? std::vector<std::string>{c.answer} : std::vector<std::string>{})
+            << c.what;
+        if (c.caption == nullptr) {
+            EXPECT_TRUE(messages.shown.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u) << c.what;
+        EXPECT_EQ(messages.shown[0].caption, c.caption) << c.what;
+        EXPECT_EQ(messages.shown[0].text, c.text) << c.what;
+        EXPECT_EQ(messages.shown[0].icon, c.icon) << c.what;
+        EXPECT_EQ(messages.shown[0].owner, &owner) << c.what;
+        if (c.result) {
+            EXPECT_EQ(readWholeFile(c.answer), "Track1.cda\r\n\r\n");
+        }
+    }
+}
+
+TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
+    ScriptedSaveDialog dialog;
+    RecordingSettings settings;
+    PlaylistSaveFlow flow(dialog, messages, settings);
+    Playlist list(messages);
+    dialog.answer = folder.file("first.lst");
+    ASSERT_TRUE(flow.run(list, nullptr, true));
+    EXPECT_EQ(dialog.title, "Save List As");
+    EXPECT_EQ(dialog.defaultExtension, "LST");
+    EXPECT_EQ(dialog.filters,
+              (std::vector<std::string>{"Playlists (.txt, .lst, .m3u)|*.lst;*.m3u;*.txt",
+                                        "All Files (*.*)|*.*"}));
+    EXPECT_EQ(dialog.proposed, "");
+    dialog.outcome = SaveDialogOutcome::Cancelled;
+    EXPECT_FALSE(flow.run(list, nullptr, true));
+    EXPECT_EQ(dialog.proposed, folder.file("first.lst"));
+    EXPECT_EQ(settings.written.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zenlith

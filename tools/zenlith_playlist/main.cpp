@@ -1,0 +1,295 @@
+// zenlith-playlist: the playlist editor where there is no dialog. Each
+// editing command runs the editor's own operation on the list and saves it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/os_file.h"
+#include "playlist/file_names.h"
+#include "playlist/global_playlists.h"
+#include "playlist/list_file_reader.h"
+#include "playlist/playlist_editor.h"
+#include "playlist/playlist_save_flow.h"
+#include "tools/zenlith_playlist/terminal_message_box.h"
+
+namespace zenlith {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zenlith-playlist [--yes | --no] LIST COMMAND [ARGUMENT...]\n"
+    "\n"
+    "  show            the rows as the editor shows them, with titles and fields\n"
+    "  expand          the play order, nested lists expanded, as the player builds it\n"
+    "  add FILE...     add files at the end\n"
+    "  insert-cd [AT]  insert a CD track before row AT (at the end without AT)\n"
+    "  remove N...     remove rows\n"
+    "  up N...         move rows up one place, as a block\n"
+    "  down N...       move rows down one place, as a block\n"
+    "  shuffle         put the rows in random order\n"
+    "  name TEXT       set the list's name (an empty TEXT removes it)\n"
+    "  clear           delete all rows (asks first)\n"
+    "\n"
+    "--yes / --no answer the questions; without them they are asked on the\n"
+    "terminal, and answered No when there is none.\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "zenlith-playlist: %s\n", message.c_str());
+    return 1;
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+}
+
+// Answers every message without showing it: for reading a list to edit,
+// where an empty file is simply an empty list.
+class SilentMessageBox final : public MessageBoxService {
+  public:
+    MessageResult show(WindowHandle, std::string_view, std::string_view, MessageButtons,
+                       MessageIcon) override {
+        return MessageResult::No;
+    }
+};
+
+// The tool saves to LIST itself and has no player, dialog or settings.
+class NoPlayer final : public PlaylistEditorHost {
+  public:
+    void setPlaylistActive() override {}
+    bool playlistActive() const override { return false; }
+    void loadConfiguredPlaylist() override {}
+};
+class NoSaveDialog final : public SaveFileDialog {
+  public:
+    SaveDialogOutcome show(WindowHandle, const SaveFileDialogOptions&, PathBuffer&) override {
+        return SaveDialogOutcome::Cancelled;
+    }
+};
+class NoSettings final : public PlaylistSettingWriter {
+  public:
+    void savePlaylistSetting(std::string_view) override {}
+};
+
+// A row as the editor shows it, with the fields the row does not show.
+void printRow(const Playlist& list, int index) {
+    std::string row;
+    list.itemText(row, index, true);
+    const PlaylistEntry& entry = list.entry(index);
+    const bool missing = !isAcceptableEntry(entry.path());
+    std::printf("%s%s\n", row.c_str(), missing ? "  (not found)" : "");
+    if (entry.path() != fileNamePart(entry.path())) {
+        std::printf("    path: %s\n", entry.path().c_str());
+    }
+    if (entry.hasTitle()) std::printf("    title: %s\n", entry.title().c_str());
+    if (!entry.lPath().empty()) std::printf("    l: %s\n", entry.lPath().c_str());
+    if (!entry.iPath().empty()) std::printf("    i: %s\n", entry.iPath().c_str());
+    if (entry.fValue != 1.0f) std::printf("    f: %g\n", static_cast<double>(entry.fValue));
+}
+
+// One entry of the play order: its number and full path.
+void printPlayed(const Playlist& list, int index) {
+    const PlaylistEntry& entry = list.entry(index);
+    std::printf("%d. %s\n", index + 1, entry.path().c_str());
+    if (entry.hasTitle()) std::printf("    title: %s\n", entry.title().c_str());
+}
+
+void printList(const Playlist& list, void (*print)(const Playlist&, int)) {
+    if (list.hasName()) std::printf("name: %s\n", list.name().c_str());
+    for (int i = 0; i < list.count(); ++i) print(list, i);
+}
+
+// Rows given as 1-based numbers; false with a message for any other text.
+bool parseRows(const std::vector<std::string>& args, int rowCount, std::vector<int>& rows,
+               std::string& error) {
+    for (const std::string& arg : args) {
+        char* end = nullptr;
+        const long row = std::strtol(arg.c_str(), &end, 10);
+        if (arg.empty() || *end != '\0' || row < 1 || row > rowCount) {
+            error = "no row " + arg + " (the list has " + std::to_string(rowCount) + ")";
+            return false;
+        }
+        rows.push_back(static_cast<int>(row) - 1);
+    }
+    return true;
+}
+
+// The entries' identities and the name: what a command may change.
+struct Snapshot {
+    std::vector<const PlaylistEntry*> entries;
+    std::string name;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Playlist& list) {
+    Snapshot s;
+    for (int i = 0; i < list.count(); ++i) s.entries.push_back(&list.entry(i));
+    s.name = list.name();
+    return s;
+}
+
+int show(const std::string& listPath) {
+    Playlist& list = loadedPlaylist;
+    list.checkFiles = false;  // show every entry, found or not
+    if (list.load(listPath, false, false) == 0 && !list.hasName()) return 1;
+    printList(list, printRow);
+    return 0;
+}
+
+int expand(const std::string& listPath) {
+    if (loadedPlaylist.load(listPath, false, false) == 0) return 1;
+    activePlaylist.buildFrom(loadedPlaylist);
+    printList(activePlaylist, printPlayed);
+    return 0;
+}
+
+// Reads LIST into the editor's working list; a missing LIST is a new list.
+bool readListToEdit(const std::string& listPath, std::string& error) {
+    Playlist& working = editorPlaylist;
+    switch (os::fileKind(listPath.c_str())) {
+        case os::FileKind::Directory:
+            error = listPath + " is a folder, not a list file";
+            return false;
+        case os::FileKind::Missing:
+            return true;
+        case os::FileKind::File:
+            break;
+    }
+    ListFileReader probe;
+    if (!probe.open(listPath.c_str())) {
+        error = "cannot read " + listPath;
+        return false;
+    }
+    // A list reads at most 1023 entries; saving a longer one would lose the rest.
+    int entryLines = 0;
+    std::string_view line;
+    while (probe.readLine(line)) {
+        if (line.size() >= 2 && line[0] != '#' && line.find_first_not_of(" \t") != line.npos) {
+            ++entryLines;
+        }
+    }
+    probe.close();
+    if (entryLines > Playlist::kPracticalLimit) {
+        error = listPath + " holds more than " + std::to_string(Playlist::kPracticalLimit) +
+                " entries; editing it would drop the rest";
+        return false;
+    }
+    // Entries of files not at hand stay in the list: nothing is lost by editing.
+    SilentMessageBox silent;
+    playlistMessages.bind(&silent);
+    working.checkFiles = false;
+    working.load(listPath, false, false);
+    working.checkFiles = true;
+    playlistMessages.bind(nullptr);
+    return true;
+}
+
+int run(const std::string& listPath, const std::string& command,
+        const std::vector<std::string>& args, MessageBoxService& messages) {
+    if (command == "show" && args.empty()) return show(listPath);
+    if (command == "expand" && args.empty()) return expand(listPath);
+
+    std::string error;
+    if (!readListToEdit(listPath, error)) return fail(error);
+    playlistMessages.bind(&messages);
+
+    NoPlayer player;
+    NoSaveDialog dialog;
+    NoSettings settings;
+    PlaylistSaveFlow saveFlow(dialog, messages, settings);
+    PlaylistEditor editor(editorPlaylist, activePlaylist, player, saveFlow, messages);
+    editor.start();
+    Playlist& working = editorPlaylist;
+    const Snapshot before = snapshot(working);
+    std::vector<int> rows;
+    int status = 0;
+
+    if (command == "add" && !args.empty()) {
+        std::vector<std::string> paths;
+        for (const std::string& arg : args) {
+            std::string path = absolutePath(arg);
+            if (path.size() > PlaylistEditor::kMaxDroppedPathLength) {
+                std::fprintf(stderr, "zenlith-playlist: %s: path longer than %zu characters\n",
+                             arg.c_str(), PlaylistEditor::kMaxDroppedPathLength);
+                continue;
+            }
+            paths.push_back(std::move(path));
+        }
+        const int countBefore = working.count();
+        editor.drop(paths, -1);
+        const int added = working.count() - countBefore;
+        if (added < static_cast<int>(args.size())) {
+            std::fprintf(stderr, "zenlith-playlist: added %d of %zu files\n", added, args.size());
+            status = 1;
+        }
+    } else if (command == "insert-cd" && args.size() <= 1) {
+        if (!args.empty()) {
+            if (!parseRows(args, editor.rowCount() + 1, rows, error)) return fail(error);
+            editor.selectOnly(rows);
+        }
+        if (working.count() >= Playlist::kPracticalLimit) return fail("the list is full");
+        editor.insertCdTrack();
+    } else if ((command == "remove" || command == "up" || command == "down") && !args.empty()) {
+        if (!parseRows(args, editor.rowCount(), rows, error)) return fail(error);
+        editor.selectOnly(rows);
+        if (command == "remove") editor.removeSelected();
+        if (command == "up") editor.moveSelectedUp();
+        if (command == "down") editor.moveSelectedDown();
+        if (snapshot(working) == before) std::fputs("zenlith-playlist: nothing moved\n", stderr);
+    } else if (command == "shuffle" && args.empty()) {
+        editor.randomize();
+    } else if (command == "name" && args.size() == 1) {
+        working.setName(args[0]);
+    } else if (command == "clear" && args.empty()) {
+        editor.deleteAll();
+    } else {
+        std::fputs(kUsage, stderr);
+        return 1;
+    }
+
+    if (snapshot(working) == before) return status;
+    if (!working.save(listPath)) {
+        messages.show(nullptr, "Could not save list.", "Warning", MessageButtons::Ok,
+                      MessageIcon::Stop);
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+}  // namespace zenlith
+
+int main(int argc, char** argv) {
+    using zenlith::TerminalMessageBox;
+    TerminalMessageBox::Answer answer = TerminalMessageBox::Answer::Ask;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--yes") {
+            answer = TerminalMessageBox::Answer::Yes;
+        } else if (arg == "--no") {
+            answer = TerminalMessageBox::Answer::No;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(zenlith::kUsage, stdout);
+            return 0;
+        } else {
+            words.emplace_back(arg);
+        }
+    }
+    if (words.size() < 2) {
+        std::fputs(zenlith::kUsage, stderr);
+        return 1;
+    }
+    TerminalMessageBox messages(answer);
+    zenlith::playlistMessages.bind(&messages);
+    const std::string listPath = zenlith::absolutePath(words[0]);
+    const std::vector<std::string> args(words.begin() + 2, words.end());
+    const int status = zenlith::run(listPath, words[1], args, messages);
+    zenlith::playlistMessages.bind(nullptr);
+    return status;
+}
