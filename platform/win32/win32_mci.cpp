@@ -1,7 +1,8 @@
 #include "platform/win32/win32_mci.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// mmsystem.h needs the types of windows.h first.
+#include <mmsystem.h>
 
 namespace zenlith {
 
