@@ -64,11 +64,6 @@ bool MusicPlayer::isPlaying() const {
     return runningThreads_ > 0;
 }
 
-bool MusicPlayer::isMp3() const {
-    const std::lock_guard lock(mutex_);
-    return isMp3_;
-}
-
 bool MusicPlayer::waitUntilIdle(std::uint32_t timeoutMs) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
@@ -86,6 +81,16 @@ void MusicPlayer::copyToCurrentPath(const char* path) {
 void MusicPlayer::setCurrentPath(const char* path) {
     const Operation operation(*this);
     copyToCurrentPath(path != nullptr ? path : "");
+}
+
+void MusicPlayer::setPlaylistActive() {
+    const Operation operation(*this);
+    playlistActive_ = true;
+}
+
+bool MusicPlayer::playlistActive() {
+    const Operation operation(*this);
+    return playlistActive_;
 }
 
 // ---- Play order --------------------------------------------------------------

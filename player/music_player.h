@@ -56,16 +56,19 @@ class MusicPlayer {
     void resetPlayer();
     // Stops the music and opens the current entry again, without starting it.
     void stopAndRewind();
-    // The end of an MCI entry, posted through the notifier: the next entry
-    // starts when the token still names the entry that is playing.
+    // The end of an MCI entry, posted through the notifier (the saver window
+    // gets it as MM_MCINOTIFY with the token in lParam): the next entry
+    // starts when the token still names the entry that is playing, and a
+    // notice of an entry stopped meanwhile is dropped.
     void handleEndNotice(std::uintptr_t token);
     // Sets currentPath (as the editor's Load List does before loadAndOpenFirst).
     void setCurrentPath(const char* path);
+    // The play order drives playback from now on (the editor's Save List).
+    void setPlaylistActive();
+    bool playlistActive();
 
     // For the saver's state and for tests.
     bool isPlaying() const;
-    bool isMp3() const;
-    const char* currentPath() const { return currentPath_.data(); }
     // Waits until no playback thread runs; false after timeoutMs.
     bool waitUntilIdle(std::uint32_t timeoutMs);
 

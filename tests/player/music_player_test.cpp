@@ -107,6 +107,24 @@ TEST_F(MusicPlayerTest, ListPlaysOnceInOrderAcrossLayers) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
+    order.lists["party.lst"] = {kLayer1, kLayer2};
+    player->setCurrentPath("party.lst");
+    ASSERT_TRUE(player->loadAndOpenFirst());
+    EXPECT_TRUE(player->playlistActive());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(waveOut.openCount(), 0);
+    player->startPlayback();
+    waitIdle();
+    EXPECT_EQ(waveOut.played(), joined({kLayer1, kLayer2}));
+
+    // A list file that gives no entries: nothing is open.
+    player->setCurrentPath("empty.lst");
+    EXPECT_FALSE(player->loadAndOpenFirst());
+    player->startPlayback();
+    EXPECT_FALSE(player->isPlaying());
+}
+
 TEST_F(MusicPlayerTest, RepeatStartsTheListAgain) {
     repeat = true;
     playList({kLayer1, kLayer2});
