@@ -452,11 +452,14 @@ void Layer3Decoder::processStereo(unsigned granule) {
                 const unsigned from = 3u * s[b] + w * width;
                 std::fill(position + from, position + from + width, shortPosition(w, b));
             }
+            // The top band takes band 11's position, or position 0 at the half
+            // sample rates when the window's intensity range starts right there.
             const unsigned width11 = s[12] - s[11];
             const unsigned width12 = s[13] - s[12];
             const unsigned from12 = 3u * s[12] + w * width12;
-            std::fill(position + from12, position + from12 + width12,
-                      position[3u * s[11] + w * width11]);
+            const std::int32_t top =
+                halfRate && highestBand == 11 ? 0 : position[3u * s[11] + w * width11];
+            std::fill(position + from12, position + from12 + width12, top);
         }
         return anyAboveLowest;
     };
@@ -465,11 +468,10 @@ void Layer3Decoder::processStereo(unsigned granule) {
         const int nonZero1 = nonZeroCount_[1];
         const unsigned start =
             setLongBands(highestNonZero(0, static_cast<unsigned>(nonZero1)), 20);
-        std::int32_t last = position[l[20]];
-        // At the half sample rates the top band, which has no scale factor of
-        // its own, is intensity coded with equal factors when the intensity
-        // range reaches it but band 20 gives it no position.
-        if (halfRate && start <= 21 && last == kNotIntensity) last = 0;
+        // The top band has no scale factor of its own and takes band 20's
+        // position. At the half sample rates, when the intensity range starts
+        // right at the top band, that band is intensity coded with position 0.
+        const std::int32_t last = halfRate && start == 21 ? 0 : position[l[20]];
         std::fill(position + l[21], position + 576, last);
     } else if (!g.isMixed()) {
         setShortBands(0);
