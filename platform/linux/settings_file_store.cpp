@@ -1,0 +1,390 @@
+#include "platform/linux/settings_file_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace zenlith {
+namespace {
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Registry key names ignore a backslash at either end.
+std::string normalizedKey(const char* subKey) {
+    std::string key = subKey != nullptr ? subKey : "";
+    while (!key.empty() && key.back() == '\\') key.pop_back();
+    std::size_t start = 0;
+    while (start < key.size() && key[start] == '\\') ++start;
+    return key.substr(start);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text at pos (on the opening quote) with \\ and \" escapes.
+bool parseQuoted(const std::string& line, std::size_t& pos, std::string& out) {
+    if (pos >= line.size() || line[pos] != '"') return false;
+    ++pos;
+    out.clear();
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c == '"') return true;
+        if (c == '\\') {
+            if (pos >= line.size()) return false;
+            const char e = line[pos++];
+            if (e != '\\' && e != '"') return false;
+            out.push_back(e);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return false;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\\' || c == '"') out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+// A text value is written as text when it reads back as the same bytes.
+bool isPlainText(const std::vector<std::uint8_t>& data) {
+    if (data.empty() || data.back() != 0) return false;
+    for (std::size_t i = 0; i + 1 < data.size(); ++i) {
+        if (data[i] < 0x20 || data[i] == 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SettingsFileStore::SettingsFileStore(std::string folder)
+    : folder_(std::move(folder)), filePath_(folder_ + "/settings.ini") {}
+
+std::string SettingsFileStore::defaultFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/zenlith2";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.config/zenlith2";
+}
+
+bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
+    std::size_t pos = 0;
+    std::string name;
+    if (!parseQuoted(line, pos, name)) return false;
+    if (pos >= line.size() || line[pos] != '=') return false;
+    ++pos;
+    const std::string rest = line.substr(pos);
+    value.isValue = true;
+    value.name = name;
+    value.data.clear();
+    if (!rest.empty() && rest[0] == '"') {
+        std::string text;
+        std::size_t at = pos;
+        if (!parseQuoted(line, at, text) || at != line.size()) return false;
+        value.type = kTypeString;
+        value.data.assign(text.begin(), text.end());
+        value.data.push_back(0);
+        return true;
+    }
+    if (rest.rfind("dword:", 0) == 0) {
+        const std::string digits = rest.substr(6);
+        if (digits.size() != 8) return false;
+        std::uint32_t number = 0;
+        for (const char c : digits) {
+            const int d = hexDigit(c);
+            if (d < 0) return false;
+            number = number << 4 | static_cast<std::uint32_t>(d);
+        }
+        value.type = kTypeDword;
+        for (int i = 0; i < 4; ++i)
+            value.data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+        return true;
+    }
+    std::size_t colon = 0;
+    if (rest.rfind("hex:", 0) == 0) {
+        value.type = kTypeBinary;
+        colon = 3;
+    } else if (rest.rfind("hex(", 0) == 0) {
+        const std::size_t close = rest.find("):");
+        if (close == std::string::npos || close == 4 || close > 12) return false;
+        std::uint32_t type = 0;
+        for (std::size_t i = 4; i < close; ++i) {
+            const int d = hexDigit(rest[i]);
+            if (d < 0) return false;
+            type = type << 4 | static_cast<std::uint32_t>(d);
+        }
+        value.type = type;
+        colon = close + 1;
+    } else {
+        return false;
+    }
+    std::size_t i = colon + 1;
+    while (i < rest.size()) {
+        if (i + 1 >= rest.size()) return false;
+        const int high = hexDigit(rest[i]);
+        const int low = hexDigit(rest[i + 1]);
+        if (high < 0 || low < 0) return false;
+        value.data.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        i += 2;
+        if (i < rest.size()) {
+            if (rest[i] != ',' || i + 1 == rest.size()) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+std::string SettingsFileStore::formatValueLine(const Line& value) {
+    std::string line = quoted(value.name) + "=";
+    if (value.type == kTypeString && isPlainText(value.data)) {
+        return line + quoted(std::string(value.data.begin(), value.data.end() - 1));
+    }
+    char buffer[32];
+    if (value.type == kTypeDword && value.data.size() == 4) {
+        const std::uint32_t number = static_cast<std::uint32_t>(value.data[0]) |
+                                     static_cast<std::uint32_t>(value.data[1]) << 8 |
+                                     static_cast<std::uint32_t>(value.data[2]) << 16 |
+                                     static_cast<std::uint32_t>(value.data[3]) << 24;
+        std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
+        return line + buffer;
+    }
+    if (value.type == kTypeBinary) {
+        line += "hex:";
+    } else {
+        std::snprintf(buffer, sizeof buffer, "hex(%x):", value.type);
+        line += buffer;
+    }
+    for (std::size_t i = 0; i < value.data.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, i == 0 ? "%02x" : ",%02x", value.data[i]);
+        line += buffer;
+    }
+    return line;
+}
+
+SettingsFileStore::Document SettingsFileStore::load() const {
+    Document document;
+    std::ifstream in(filePath_, std::ios::binary);
+    std::string line;
+    Section* section = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string key = normalizedKey(line.substr(1, line.size() - 2).c_str());
+            section = findSection(document, key);
+            if (section == nullptr) {
+                document.sections.push_back({key, {}});
+                section = &document.sections.back();
+            }
+            continue;
+        }
+        if (section == nullptr) {
+            if (!line.empty()) document.preamble.push_back(line);
+            continue;
+        }
+        if (line.empty()) continue;
+        Line entry;
+        if (parseValueLine(line, entry)) {
+            // A name given twice: the later line wins, as in the registry editor.
+            bool merged = false;
+            for (Line& existing : section->lines) {
+                if (existing.isValue && equalNoCase(existing.name, entry.name)) {
+                    existing = std::move(entry);
+                    merged = true;
+                    break;
+                }
+            }
+            if (merged) continue;
+        } else {
+            // Damaged or foreign: kept verbatim so that a write loses nothing.
+            entry = Line{};
+            entry.text = line;
+        }
+        section->lines.push_back(std::move(entry));
+    }
+    return document;
+}
+
+bool SettingsFileStore::save(const Document& document) const {
+    // Create the folder and its parents as needed.
+    for (std::size_t slash = 1; slash <= folder_.size(); ++slash) {
+        if (slash == folder_.size() || folder_[slash] == '/') {
+            const std::string part = folder_.substr(0, slash);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    std::ostringstream out;
+    if (document.preamble.empty()) out << "; Zenlith2 GL settings\n";
+    for (const std::string& line : document.preamble) out << line << '\n';
+    for (const Section& section : document.sections) {
+        out << "\n[" << section.key << "]\n";
+        for (const Line& line : section.lines) {
+            out << (line.isValue ? formatValueLine(line) : line.text) << '\n';
+        }
+    }
+    const std::string text = out.str();
+    const std::string temporary = filePath_ + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    bool ok = true;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temporary.c_str(), filePath_.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool SettingsFileStore::keyExists(const Document& document, const std::string& key) {
+    if (key.empty()) return true;
+    for (const Section& section : document.sections) {
+        if (equalNoCase(section.key, key)) return true;
+        // A parent of a stored key exists as well.
+        if (section.key.size() > key.size() && section.key[key.size()] == '\\' &&
+            equalNoCase(section.key.substr(0, key.size()), key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SettingsFileStore::Section* SettingsFileStore::findSection(Document& document,
+                                                           const std::string& key) {
+    for (Section& section : document.sections) {
+        if (equalNoCase(section.key, key)) return &section;
+    }
+    return nullptr;
+}
+
+const SettingsFileStore::OpenedKey* SettingsFileStore::find(KeyHandle key) const {
+    const auto it = opened_.find(key);
+    return it == opened_.end() ? nullptr : &it->second;
+}
+
+KeyStore::KeyHandle SettingsFileStore::remember(std::string key, bool writable) {
+    const KeyHandle handle = nextHandle_++;
+    opened_[handle] = OpenedKey{std::move(key), writable};
+    return handle;
+}
+
+KeyStore::Result SettingsFileStore::openKey(const char* subKey, Access access, KeyHandle& key) {
+    const std::lock_guard lock(mutex_);
+    key = kNoKey;
+    std::string name = normalizedKey(subKey);
+    if (!keyExists(load(), name)) return kFileNotFound;
+    key = remember(std::move(name), access == Access::ReadWrite);
+    return kSuccess;
+}
+
+KeyStore::Result SettingsFileStore::createKey(const char* subKey, KeyHandle& key) {
+    const std::lock_guard lock(mutex_);
+    key = kNoKey;
+    std::string name = normalizedKey(subKey);
+    if (name.empty()) return kInvalidParameter;
+    Document document = load();
+    if (findSection(document, name) == nullptr) {
+        document.sections.push_back({name, {}});
+        if (!save(document)) return kWriteFault;
+    }
+    key = remember(std::move(name), true);
+    return kSuccess;
+}
+
+KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name, std::uint32_t& type,
+                                               void* data, std::uint32_t& size) {
+    const std::lock_guard lock(mutex_);
+    const OpenedKey* opened = find(key);
+    if (opened == nullptr || name == nullptr) return kInvalidHandle;
+    Document document = load();
+    const Section* section = findSection(document, opened->key);
+    if (section == nullptr) return kFileNotFound;
+    for (const Line& line : section->lines) {
+        if (!line.isValue || !equalNoCase(line.name, name)) continue;
+        type = line.type;
+        const std::uint32_t stored = static_cast<std::uint32_t>(line.data.size());
+        if (data == nullptr) {
+            size = stored;
+            return kSuccess;
+        }
+        if (stored > size) {
+            size = stored;
+            return kMoreData;
+        }
+        if (stored > 0) std::memcpy(data, line.data.data(), stored);
+        size = stored;
+        return kSuccess;
+    }
+    return kFileNotFound;
+}
+
+KeyStore::Result SettingsFileStore::setValue(KeyHandle key, const char* name, std::uint32_t type,
+                                             const void* data, std::uint32_t size) {
+    const std::lock_guard lock(mutex_);
+    const OpenedKey* opened = find(key);
+    if (opened == nullptr || name == nullptr) return kInvalidHandle;
+    if (!opened->writable) return kAccessDenied;
+    if (data == nullptr && size > 0) return kInvalidParameter;
+    Document document = load();
+    Section* section = findSection(document, opened->key);
+    if (section == nullptr) {
+        document.sections.push_back({opened->key, {}});
+        section = &document.sections.back();
+    }
+    Line value;
+    value.isValue = true;
+    value.name = name;
+    value.type = type;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (size > 0) value.data.assign(bytes, bytes + size);
+    bool replaced = false;
+    for (Line& line : section->lines) {
+        if (line.isValue && equalNoCase(line.name, name)) {
+            line = value;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) section->lines.push_back(std::move(value));
+    return save(document) ? kSuccess : kWriteFault;
+}
+
+KeyStore::Result SettingsFileStore::closeKey(KeyHandle key) {
+    const std::lock_guard lock(mutex_);
+    return opened_.erase(key) == 1 ? kSuccess : kInvalidHandle;
+}
+
+}  // namespace zenlith

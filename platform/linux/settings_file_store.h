@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/key_store.h"
+
+namespace zenlith {
+
+// The key store as one text file, "settings.ini" in the given folder: a
+// section per key ("[Software\Corvane\Zenlith GL Saver]"), a line per value in
+// the registry editor's notation ("Name"=dword:00000001, "Name"="text",
+// "Name"=hex(N):01,02). Every change rewrites the file through a temporary
+// file and a rename, so a crash leaves the old or the new file, never half of
+// one. Lines that cannot be read are kept as they are and written back.
+class SettingsFileStore final : public KeyStore {
+  public:
+    explicit SettingsFileStore(std::string folder);
+
+    // $XDG_CONFIG_HOME/zenlith2, or ~/.config/zenlith2 when that is unset.
+    static std::string defaultFolder();
+    const std::string& filePath() const { return filePath_; }
+
+    Result openKey(const char* subKey, Access access, KeyHandle& key) override;
+    Result createKey(const char* subKey, KeyHandle& key) override;
+    Result queryValue(KeyHandle key, const char* name, std::uint32_t& type, void* data,
+                      std::uint32_t& size) override;
+    Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
+                    std::uint32_t size) override;
+    Result closeKey(KeyHandle key) override;
+
+  private:
+    struct Line {
+        bool isValue = false;
+        std::string text;  // the line itself when it is not a value
+        std::string name;
+        std::uint32_t type = 0;
+        std::vector<std::uint8_t> data;
+    };
+    struct Section {
+        std::string key;
+        std::vector<Line> lines;
+    };
+    struct Document {
+        std::vector<std::string> preamble;  // lines before the first section
+        std::vector<Section> sections;
+    };
+    struct OpenedKey {
+        std::string key;
+        bool writable = false;
+    };
+
+    Document load() const;
+    bool save(const Document& document) const;
+    static bool keyExists(const Document& document, const std::string& key);
+    static Section* findSection(Document& document, const std::string& key);
+    static bool parseValueLine(const std::string& line, Line& value);
+    static std::string formatValueLine(const Line& value);
+    const OpenedKey* find(KeyHandle key) const;
+    KeyHandle remember(std::string key, bool writable);
+
+    std::string folder_;
+    std::string filePath_;
+    mutable std::mutex mutex_;
+    std::map<KeyHandle, OpenedKey> opened_;
+    KeyHandle nextHandle_ = 1;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,58 @@
+#include "player/command_line_player.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "player/music_player.h"
+#include "player/notice_queue.h"
+
+namespace zenlith {
+namespace {
+
+constexpr std::uint32_t kPollMs = 100;
+
+}  // namespace
+
+bool CommandLinePlayer::wanted(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play") == 0) return true;
+    }
+    return false;
+}
+
+int CommandLinePlayer::run(int argc, const char* const* argv) {
+    const char* path = nullptr;
+    bool repeat = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc && path == nullptr) {
+            path = argv[++i];
+        } else if (std::strcmp(argv[i], "--repeat") == 0) {
+            repeat = true;
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (path == nullptr) {
+        std::fprintf(stderr, "usage: zenlith2 --play LIST|FILE [--repeat]\n");
+        return 2;
+    }
+    RepeatFlag repeatFlag{repeat};
+    NoticeQueue notices;
+    MusicPlayer player(playOrder_, waveOut_, mci_, messages_, notices, repeatFlag);
+    player.startFromPath(path);
+    // The MP3 thread goes on to the next entry by itself; the end of an MCI
+    // entry comes here as a notice. The music is over when no thread runs
+    // and no notice waits.
+    for (;;) {
+        std::uintptr_t token = 0;
+        if (notices.next(token, kPollMs)) {
+            player.handleEndNotice(token);
+        } else if (!player.isPlaying() && notices.empty()) {
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace zenlith

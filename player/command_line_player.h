@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/mci.h"
+#include "platform/message_box.h"
+#include "platform/wave_out.h"
+#include "player/play_order.h"
+
+namespace zenlith {
+
+// "zenlith2 --play LIST|FILE [--repeat]": plays a playlist or a single file
+// through the music player and returns when the music has ended.
+class CommandLinePlayer {
+  public:
+    CommandLinePlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci, MessageBoxService& messages)
+        : playOrder_(playOrder), waveOut_(waveOut), mci_(mci), messages_(messages) {}
+
+    // Whether the arguments ask for the command-line player.
+    static bool wanted(int argc, const char* const* argv);
+    // The exit code: 0 after playing, 2 for arguments it does not understand.
+    int run(int argc, const char* const* argv);
+
+  private:
+    PlayOrder& playOrder_;
+    WaveOut& waveOut_;
+    Mci& mci_;
+    MessageBoxService& messages_;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,18 @@
+#include "settings/saver_settings.h"
+
+namespace zenlith {
+
+void SaverSettings::setDefaults() {
+    backgroundNumber = 7;
+    largeStarNumber = 4;
+    smallStarNumber = 300;
+    smallStarSpeedIndex = 1;
+    resolution = 0;
+    playMusic = 0;
+    showTrails = 1;
+    repeatPlaylist = 0;
+    randomBackground = 0;
+    moveRandom = 1;
+}
+
+}  // namespace zenlith

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace zenlith {
+
+// The one settings record: the user's choices under their stored names, with
+// their defaults, and the saver window's run-time fields.
+struct SaverSettings {
+    struct Point {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    };
+
+    void* window = nullptr;          // the saver window, once created
+    std::int32_t passwordDelay = 5;  // "Password Delay", seconds
+    Point startCursorPos;            // cursor when the saver window was created
+    std::uint32_t startTick = 0;     // tick count when the saver window was created
+    std::uint32_t timerId = 0;       // the one-second timer, 0 for none
+    std::int32_t passwordCheckActive = 0;
+    std::int32_t closeRequested = 0;
+    std::int32_t showBackground = 1;       // "Show Background"
+    std::int32_t backgroundNumber = 7;     // "Background Number", 0..7
+    std::int32_t smallStarSpeedIndex = 1;  // "Small Star Speed", 0..5
+    std::int32_t smallStarNumber = 300;    // "Small Star Number"
+    std::int32_t showTrails = 1;           // "Show Trails"
+    std::int32_t largeStarNumber = 4;      // "Large Star Number"
+    std::int32_t resolution = 0;           // "Resolution": 0 640x480, 1 800x600, 2 1024x768
+    std::int32_t playMusic = 0;            // "PlayMP3"
+    std::int32_t repeatPlaylist = 0;       // "RepeatMP3"
+    std::int32_t randomBackground = 0;     // "Random"
+    std::int32_t moveRandom = 1;           // "Move Random"
+
+    // Gives the user's choices their defaults (all but "Show Background",
+    // which the read sets itself).
+    void setDefaults();
+};
+
+// "Playlist": the playlist file or single media file the player starts with,
+// NUL-terminated; a stored value that does not fit is not used.
+using PlaylistPath = std::array<char, 50>;
+
+// The player's copy of "RepeatMP3"; the playback thread reads it.
+using RepeatFlag = std::atomic<bool>;
+
+}  // namespace zenlith

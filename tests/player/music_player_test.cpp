@@ -1,0 +1,398 @@
+#include "player/music_player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/player/fake_mci.h"
+#include "tests/player/fake_wave_out.h"
+#include "tests/player/player_doubles.h"
+#include "tests/support/recording_message_box.h"
+
+namespace zenlith {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = ZENLITH_TEST_DATA "/conformance/";
+const std::string kLayer3 = kData + "l3-hecommon.bit";
+const std::string kLayer2 = kData + "l2-fl13.bit";
+const std::string kLayer1 = kData + "l1-fl4.bit";
+const std::string kLong = kData + "l3-test45.bit";
+
+using testing::devicePcm;
+
+std::vector<std::uint8_t> joined(std::initializer_list<std::string> paths) {
+    std::vector<std::uint8_t> all;
+    for (const std::string& path : paths) {
+        const std::vector<std::uint8_t> one = devicePcm(path);
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    return all;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class MusicPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zenlith-player-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        player = std::make_unique<MusicPlayer>(order, waveOut, mci, messages, notifier, repeat,
+                                               MusicPlayer::Timeouts{5000, 20000, 2});
+    }
+    void TearDown() override {
+        player.reset();
+        fs::remove_all(folder);
+    }
+    // A file without MPEG audio frames under an MPEG audio name.
+    std::string textFile(const std::string& name) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << "these are not the frames you are looking for\n";
+        return path;
+    }
+    void playList(std::vector<std::string> entries) {
+        order.lists["party.lst"] = std::move(entries);
+        player->startFromPath("party.lst");
+    }
+    void waitIdle() { ASSERT_TRUE(player->waitUntilIdle(30000)); }
+    // Passes MCI end notices on, as the saver window does.
+    void pumpNotices(int count) {
+        for (int i = 0; i < count; ++i) {
+            std::uintptr_t token = 0;
+            ASSERT_TRUE(notifier.next(token, 30000));
+            player->handleEndNotice(token);
+        }
+    }
+    std::vector<std::string> captions() const {
+        std::vector<std::string> out;
+        for (const auto& m : messages.shown()) out.push_back(m.caption);
+        return out;
+    }
+
+    std::string folder;
+    testing::VectorPlayOrder order;
+    testing::FakeWaveOut waveOut;
+    testing::FakeMci mci;
+    testing::LockedMessageBox messages;
+    testing::QueuedNotifier notifier;
+    RepeatFlag repeat{false};
+    std::unique_ptr<MusicPlayer> player;
+};
+
+TEST_F(MusicPlayerTest, ListPlaysOnceInOrderAcrossLayers) {
+    playList({kLayer3, kLayer2, kLayer1});
+    waitIdle();
+    EXPECT_EQ(waveOut.played(), joined({kLayer3, kLayer2, kLayer1}));
+    EXPECT_EQ(waveOut.openCount(), 3);
+    EXPECT_EQ(order.count(), 0);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
+    order.lists["party.lst"] = {kLayer1, kLayer2};
+    player->setCurrentPath("party.lst");
+    ASSERT_TRUE(player->loadAndOpenFirst());
+    EXPECT_TRUE(player->playlistActive());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(waveOut.openCount(), 0);
+    player->startPlayback();
+    waitIdle();
+    EXPECT_EQ(waveOut.played(), joined({kLayer1, kLayer2}));
+
+    // A list file that gives no entries: nothing is open.
+    player->setCurrentPath("empty.lst");
+    EXPECT_FALSE(player->loadAndOpenFirst());
+    player->startPlayback();
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, RepeatStartsTheListAgain) {
+    repeat = true;
+    playList({kLayer1, kLayer2});
+    ASSERT_TRUE(eventually([&] { return waveOut.openCount() >= 3; }));
+    player->stopCurrent();
+    EXPECT_FALSE(player->isPlaying());
+    const std::vector<std::uint8_t> expected = joined({kLayer1, kLayer2, kLayer1});
+    const std::vector<std::uint8_t> played = waveOut.played();
+    ASSERT_GE(played.size(), expected.size() - devicePcm(kLayer1).size());
+    EXPECT_TRUE(
+        std::equal(played.begin(),
+                   played.begin() + static_cast<long>(std::min(played.size(), expected.size())),
+                   expected.begin()));
+    EXPECT_EQ(order.count(), 2);
+}
+
+TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
+    repeat = true;  // keeps the list after its end, to look at it
+    const std::string bad = textFile("not audio.mp3");
+    playList({kLayer2, bad, kLayer1});
+    ASSERT_TRUE(eventually([&] { return waveOut.openCount() >= 3; }));
+    player->stopCurrent();
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "No header found!");
+    EXPECT_EQ(shown[0].caption, "File format error");
+    EXPECT_EQ(shown[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(order.entries, (std::vector<std::string>{kLayer2, kLayer1}));
+    const std::vector<std::uint8_t> expected = joined({kLayer2, kLayer1});
+    const std::vector<std::uint8_t> played = waveOut.played();
+    ASSERT_GE(played.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
+}
+
+TEST_F(MusicPlayerTest, EveryEntryFailingLeavesSilence) {
+    playList({textFile("a.mp3"), textFile("b.mp3"), textFile("c.mp3")});
+    waitIdle();
+    EXPECT_EQ(captions(), (std::vector<std::string>(3, "File format error")));
+    EXPECT_EQ(order.count(), 0);
+    EXPECT_EQ(waveOut.openCount(), 0);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, SingleFilePlaysOnceWhateverRepeatSays) {
+    repeat = true;
+    player->startFromPath(kLayer2.c_str());
+    waitIdle();
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer2));
+    EXPECT_EQ(waveOut.openCount(), 1);
+}
+
+TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
+    player->startFromPath("");
+    waitIdle();
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text.rfind("Error opening file", 0), 0u) << shown[0].text;
+    EXPECT_EQ(shown[1].text, "No header found!");
+    EXPECT_EQ(waveOut.openCount(), 0);
+}
+
+TEST_F(MusicPlayerTest, StopDuringPlaybackDropsTheRest) {
+    waveOut.playMs = 30;
+    player->startFromPath(kLong.c_str());
+    ASSERT_TRUE(eventually([&] { return !waveOut.writtenLengths().empty(); }));
+    player->stopCurrent();
+    EXPECT_FALSE(player->isPlaying());
+    const auto calls = waveOut.calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
+    EXPECT_EQ(calls.back(), "close");
+    EXPECT_LT(waveOut.played().size(), devicePcm(kLong).size());
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
+TEST_F(MusicPlayerTest, StopDuringTheDrainWaitsForIt) {
+    // A short file ends long before its sound has played: the thread drains.
+    waveOut.playMs = 400;
+    playList({kLayer1, kLayer2});
+    ASSERT_TRUE(eventually([&] { return !waveOut.writtenLengths().empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player->stopAndRewind();
+    // Everything queued was played, and the hand-over was called off.
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
+    EXPECT_EQ(waveOut.openCount(), 1);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, StopsRacingTheHandOverNeverHang) {
+    repeat = true;
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        playList({kLayer1, kLayer1, kLayer2});
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        if (round % 2 == 0) {
+            player->stopAndRewind();
+        } else {
+            player->stopCurrent();
+        }
+        EXPECT_FALSE(player->isPlaying()) << round;
+        player->resetPlayer();
+    }
+    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, ThreadLeftToFinishDoesNotBreakTheNextEntry) {
+    MusicPlayer quick(order, waveOut, mci, messages, notifier, repeat, {50, 20000, 2});
+    waveOut.writeDelayMs = 600;  // the first file's device hangs in every write
+    quick.startFromPath(kLong.c_str());
+    ASSERT_TRUE(eventually([&] {
+        const auto calls = waveOut.calls();
+        return std::find(calls.begin(), calls.end(), "write begins") != calls.end();
+    }));
+    quick.stopCurrent();  // gives up after 50 ms
+    waveOut.writeDelayMs = 0;
+    quick.startFromPath(kLayer2.c_str());
+    ASSERT_TRUE(quick.waitUntilIdle(30000));
+    // The second file played whole, whatever the first one's thread still did.
+    const std::vector<std::uint8_t> played = waveOut.played();
+    const std::vector<std::uint8_t> second = devicePcm(kLayer2);
+    EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),
+              played.end());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// ---- MCI ---------------------------------------------------------------------
+
+TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
+    const struct {
+        const char* path;
+        const char* play;
+        std::vector<std::string> positions;
+        int polls;  // position replies up to the end
+    } cases[] = {
+        // Within 100 ms of the end of track 5 of 12.
+        {"D:\\Track05.cda",
+         "play sounder from 5 to 6 notify",
+         {"05:00:00:00", "05:02:59:80", "05:02:59:90"},
+         3},
+        // The disc has moved on to track 6.
+        {"D:\\Track05.cda", "play sounder from 5 to 6 notify", {"05:00:00:00", "06:00:00:01"}, 2},
+        // The last track ends 200 ms early.
+        {"D:\\Track12.cda", "play sounder from 12 notify", {"12:02:59:70", "12:02:59:80"}, 2},
+    };
+    for (const auto& c : cases) {
+        testing::FakeMci cd;
+        cd.answer("status sounder number of tracks", {0, "12"});
+        cd.answer("status sounder length track", {0, "180000"});
+        cd.queuePositions(c.positions);
+        testing::QueuedNotifier notices;
+        MusicPlayer cdPlayer(order, waveOut, cd, messages, notices, repeat, {5000, 20000, 1});
+        cdPlayer.startFromPath(c.path);
+        std::uintptr_t token = 0;
+        ASSERT_TRUE(notices.next(token, 30000)) << c.path;
+        ASSERT_TRUE(cdPlayer.waitUntilIdle(30000));
+        const std::string track = c.path[8] == '0' ? "5" : "12";
+        const std::vector<std::string> expected = {
+            "close sounder wait",
+            "open cdaudio alias sounder shareable wait",
+            "status sounder number of tracks wait",
+            "set sounder time format ms wait",
+            "status sounder length track " + track + " wait",
+            "set sounder time format tmsf",
+            c.play,
+            "stop sounder",
+        };
+        EXPECT_EQ(cd.commandsWithoutPolls(), expected) << c.path;
+        const auto all = cd.commands();
+        EXPECT_EQ(std::count(all.begin(), all.end(), "status sounder position wait"), c.polls);
+        cdPlayer.handleEndNotice(token);
+        EXPECT_EQ(cd.commands().back(), "close sounder wait");
+        // A second notice for the same entry changes nothing.
+        const std::size_t before = cd.commands().size();
+        cdPlayer.handleEndNotice(token);
+        EXPECT_EQ(cd.commands().size(), before);
+    }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, MediaFileCommandsEndAndStop) {
+    mci.answer("status sounder length", {0, "3000"});
+    mci.queuePositions({"0", "1500", "3000"});
+    repeat = false;
+    playList({"C:\\media\\song.wav", "C:\\media\\song.mid"});
+    pumpNotices(1);
+    // The second entry polls at its end position as well: stop it by hand.
+    mci.queuePositions({"10"});
+    player->stopCurrent();
+    const std::vector<std::string> expected = {
+        "close sounder wait",
+        "open \"C:\\media\\song.wav\" alias sounder wait",
+        "set sounder time format ms wait",
+        "status sounder length wait",
+        "play sounder notify",
+        "stop sounder",
+        "close sounder wait",
+        "close sounder wait",
+        "open \"C:\\media\\song.mid\" alias sounder wait",
+        "set sounder time format ms wait",
+        "status sounder length wait",
+        "play sounder notify",
+    };
+    auto commands = mci.commandsWithoutPolls();
+    ASSERT_GE(commands.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + expected.size()),
+              expected);
+    EXPECT_EQ(commands.back(), "close sounder wait");
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
+    const struct {
+        const char* failing;
+        const char* path;
+        const char* caption;
+    } cases[] = {
+        {"open cdaudio", "Track3.cda", "Error opening CD audio device"},
+        {"status sounder number of tracks", "Track3.cda", "Error getting number of CD tracks"},
+        {"set sounder time format ms", "Track3.cda", "Error setting CD time format to ms"},
+        {"status sounder length track", "Track3.cda", "Error getting length of track"},
+        {"set sounder time format tmsf", "Track3.cda", "Error setting time format to tmsf"},
+        {"open \"", "x.wav", "Error opening multimedia file"},
+        {"set sounder time format ms", "x.wav", "Error setting time format to ms"},
+        {"status sounder length", "x.wav", "Error getting length of multimedia file"},
+        {"play sounder", "x.wav", "Could not play"},
+        {"status sounder position", "x.wav", "Could not get position"},
+        // A CD track whose play fails says nothing of it; the poll then fails.
+        {"play sounder", "Track3.cda", "Could not get position"},
+    };
+    for (const auto& c : cases) {
+        testing::FakeMci failing;
+        failing.answer(c.failing, {Mci::kDeviceNotReady, ""});
+        failing.answer("status sounder number of tracks", {0, "12"});
+        failing.answer("status sounder length", {0, "180000"});
+        if (std::string(c.failing) == "play sounder" && c.path[0] == 'T') {
+            failing.answer("status sounder position", {Mci::kDeviceNotReady, ""});
+        }
+        testing::LockedMessageBox shown;
+        MusicPlayer p(order, waveOut, failing, shown, notifier, repeat, {5000, 20000, 1});
+        p.startFromPath(c.path);
+        ASSERT_TRUE(p.waitUntilIdle(30000));
+        const auto boxes = shown.shown();
+        ASSERT_EQ(boxes.size(), 1u) << c.caption;
+        EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes[0].text, "MCI error 276");
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+    }
+}
+
+TEST_F(MusicPlayerTest, QuoteInAPathNeverReachesMci) {
+    playList({"C:\\a\" alias x wait\".wav", kLayer1});
+    waitIdle();
+    for (const std::string& command : mci.commands()) {
+        EXPECT_EQ(command.find("open"), std::string::npos) << command;
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].caption, "Error opening multimedia file");
+    EXPECT_EQ(messages.shown()[0].text, "MCI error 275");
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
+}
+
+TEST_F(MusicPlayerTest, OverlongCdTrackNumberFailsTheEntry) {
+    playList({"D:\\Track123456789.cda", kLayer1});
+    waitIdle();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].caption, "Error opening CD audio device");
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
+}
+
+}  // namespace
+}  // namespace zenlith

@@ -1,0 +1,211 @@
+#include "player/wave_out_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/stderr_message_box.h"
+#include "tests/player/fake_wave_out.h"
+#include "tests/support/recording_message_box.h"
+
+namespace zenlith {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct HeaderFields {
+    std::int32_t layer;
+    std::uint32_t versionId;
+    std::uint32_t sampleRateIndex;
+};
+
+class WaveOutSinkTest : public ::testing::Test {
+  protected:
+    void setHeader(HeaderFields fields) {
+        header.layer = fields.layer;
+        header.versionId = fields.versionId;
+        header.sampleRateIndex = fields.sampleRateIndex;
+    }
+    std::unique_ptr<WaveOutSink> makeSink(unsigned channels) {
+        return std::make_unique<WaveOutSink>(waveOut, channels, header, slot, messages);
+    }
+    // Frame f, sample i of channel c carries a value no other sample has.
+    static std::int16_t value(unsigned frame, unsigned i, unsigned channel) {
+        return static_cast<std::int16_t>((frame * 1152 + i) * 2 + channel);
+    }
+    static void feedFrame(WaveOutSink& sink, unsigned frame, unsigned samples, unsigned channels) {
+        for (unsigned i = 0; i < samples; ++i) {
+            for (unsigned c = 0; c < channels; ++c) {
+                sink.putSample(static_cast<int>(c), value(frame, i, c));
+            }
+        }
+        sink.endFrame();
+    }
+    static void expectPcm(const std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t v) {
+        ASSERT_LE(at + 2, bytes.size());
+        std::int16_t got = 0;
+        std::memcpy(&got, bytes.data() + at, 2);
+        EXPECT_EQ(got, v) << "at byte " << at;
+    }
+
+    testing::RecordingMessageBox messages;
+    testing::FakeWaveOut waveOut;
+    std::atomic<WaveOutDevice*> slot{nullptr};
+    FrameHeader header{messages};
+};
+
+TEST_F(WaveOutSinkTest, FormatAndBufferSizeFollowTheFirstFrame) {
+    const struct {
+        HeaderFields fields;
+        unsigned channels;
+        std::uint32_t rate;
+        std::uint32_t bufferSize;
+    } cases[] = {
+        {{3, 1, 0}, 2, 44100, 147456},  // MPEG-1 Layer III stereo
+        {{2, 1, 1}, 1, 48000, 73728},   // Layer II mono: half of stereo
+        {{1, 1, 2}, 2, 32000, 49152},   // Layer I: 384 samples a frame
+        {{3, 0, 0}, 2, 22050, 73728},   // half-rate Layer III: 576 samples
+        {{0, 1, 0}, 2, 44100, 147456},  // the reserved layer counts as Layer II
+    };
+    for (const auto& c : cases) {
+        setHeader(c.fields);
+        auto sink = makeSink(c.channels);
+        EXPECT_EQ(sink->bufferSize(), c.bufferSize);
+        const PcmFormat format = waveOut.lastFormat();
+        EXPECT_EQ(format.formatTag, 1);
+        EXPECT_EQ(format.channels, c.channels);
+        EXPECT_EQ(format.samplesPerSecond, c.rate);
+        EXPECT_EQ(format.averageBytesPerSecond, c.rate * c.channels * 2);
+        EXPECT_EQ(format.blockAlign, c.channels * 2);
+        EXPECT_EQ(format.bitsPerSample, 16);
+        EXPECT_EQ(format.extraSize, 0);
+        EXPECT_NE(slot.load(), nullptr);
+        sink.reset();
+        EXPECT_EQ(slot.load(), nullptr);
+    }
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
+TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderWithZeroPadding) {
+    const struct {
+        unsigned frames;
+        unsigned channels;
+        std::vector<std::uint32_t> writes;  // lengths as they reach the device
+    } cases[] = {
+        {10, 2, {147456}},         {40, 2, {147456, 147456}},
+        {64, 2, {147456, 147456}}, {100, 2, {147456, 147456, 147456, 147456}},
+        {33, 1, {73728, 73728}},
+    };
+    for (const auto& c : cases) {
+        testing::FakeWaveOut device;
+        setHeader({3, 1, 0});
+        const auto start = Clock::now();
+        {
+            WaveOutSink sink(device, c.channels, header, slot, messages);
+            for (unsigned f = 0; f < c.frames; ++f) feedFrame(sink, f, 1152, c.channels);
+            // Nothing plays before two buffers are full.
+            if (c.frames < 64) {
+                EXPECT_TRUE(device.writtenLengths().empty()) << c.frames;
+            }
+        }
+        // Only buffers still on the device are waited for: no 10 s wait at the end.
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.frames;
+        EXPECT_EQ(device.writtenLengths(), c.writes) << c.frames;
+        const std::vector<std::uint8_t> played = device.played();
+        const std::size_t frameBytes = 1152u * 2 * c.channels;
+        std::size_t total = 0;
+        for (std::uint32_t n : c.writes) total += n;
+        ASSERT_EQ(played.size(), total);
+        for (unsigned f = 0; f < c.frames; f += 7) {
+            for (unsigned i : {0u, 1151u}) {
+                for (unsigned ch = 0; ch < c.channels; ++ch) {
+                    expectPcm(played, f * frameBytes + (i * c.channels + ch) * 2, value(f, i, ch));
+                }
+            }
+        }
+        for (std::size_t at = c.frames * frameBytes; at < played.size(); ++at) {
+            ASSERT_EQ(played[at], 0) << "padding at " << at;
+        }
+        EXPECT_EQ(device.openDevices(), 0);
+    }
+}
+
+TEST_F(WaveOutSinkTest, StopDropsQueuedAudioAtOnce) {
+    setHeader({3, 1, 0});
+    waveOut.setHold(true);  // the device never finishes a buffer by itself
+    const auto start = Clock::now();
+    {
+        WaveOutSink sink(waveOut, 2, header, slot, messages);
+        for (unsigned f = 0; f < 70; ++f) feedFrame(sink, f, 1152, 2);
+        sink.setStopping();
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    const auto calls = waveOut.calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
+    EXPECT_EQ(calls.back(), "close");
+    EXPECT_TRUE(waveOut.played().empty());
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
+TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
+    setHeader({2, 1, 0});
+    for (const unsigned channels : {1u, 2u}) {
+        testing::FakeWaveOut bySample;
+        testing::FakeWaveOut bySlot;
+        {
+            WaveOutSink a(bySample, channels, header, slot, messages);
+            WaveOutSink b(bySlot, channels, header, slot, messages);
+            for (unsigned f = 0; f < 3; ++f) {
+                for (unsigned s = 0; s < 36; ++s) {
+                    for (unsigned c = 0; c < channels; ++c) {
+                        std::int16_t samples[32];
+                        for (unsigned i = 0; i < 32; ++i) {
+                            samples[i] = value(f, s * 32 + i, c);
+                            a.putSample(static_cast<int>(c), samples[i]);
+                        }
+                        b.putSlot(static_cast<int>(c), samples);
+                    }
+                }
+                a.endFrame();
+                b.endFrame();
+            }
+        }
+        EXPECT_EQ(bySample.played(), bySlot.played()) << channels;
+        // Mono: each sample advances the write position by 2 bytes.
+        if (channels == 1) expectPcm(bySample.played(), 2, value(0, 1, 0));
+    }
+}
+
+TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
+    setHeader({1, 1, 0});  // Layer I first: buffers sized for 384 samples a frame
+    {
+        WaveOutSink sink(waveOut, 2, header, slot, messages);
+        feedFrame(sink, 0, 384, 2);
+        for (unsigned f = 1; f < 80; ++f) feedFrame(sink, f, 1152, 2);
+    }
+    const std::vector<std::uint8_t> played = waveOut.played();
+    ASSERT_GE(played.size(), (384u + 79u * 1152u) * 4);
+    expectPcm(played, 383 * 4, value(0, 383, 0));
+    expectPcm(played, 384 * 4, value(1, 0, 0));
+    expectPcm(played, (384 + 78 * 1152 + 1151) * 4 + 2, value(79, 1151, 1));
+}
+
+TEST_F(WaveOutSinkTest, DeviceThatDoesNotOpenEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setHeader({3, 1, 0});
+    waveOut.failOpen = true;
+    StderrMessageBox stderrMessages;
+    EXPECT_EXIT(
+        {
+            WaveOutSink sink(waveOut, 2, header, slot, stderrMessages);
+            feedFrame(sink, 0, 1152, 2);
+        },
+        ::testing::ExitedWithCode(255), "Audio playback error: Could not open wave device.");
+}
+
+}  // namespace
+}  // namespace zenlith
