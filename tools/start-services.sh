@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Starts what the integration tests need and is not running yet: a Wine prefix
-# for the Windows tests. Safe to run more than once.
+# Starts what the integration tests need and is not running yet: the virtual
+# X display :93 for the Linux saver's tests (tools/start-xvfb.sh) and a Wine
+# prefix for the Windows tests. Safe to run more than once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/start-xvfb.sh
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

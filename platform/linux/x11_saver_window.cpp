@@ -333,7 +333,16 @@ bool X11SaverWindow::State::openExisting(Window target) {
         glXGetConfig(display, visual, GLX_DOUBLEBUFFER, &doubleBuffer);
         glXGetConfig(display, visual, GLX_RGBA, &rgba);
     }
-    if (visual != nullptr && useGl != 0 && doubleBuffer != 0 && rgba != 0) {
+    // Windows inside it (a toolkit's widgets) would cover the picture.
+    Window rootOfTree = 0;
+    Window parentOfTarget = 0;
+    Window* children = nullptr;
+    unsigned childCount = 0;
+    if (XQueryTree(display, target, &rootOfTree, &parentOfTarget, &children, &childCount) != 0 &&
+        children != nullptr) {
+        XFree(children);
+    }
+    if (visual != nullptr && useGl != 0 && doubleBuffer != 0 && rgba != 0 && childCount == 0) {
         window = target;
     } else {
         if (visual != nullptr) XFree(visual);
@@ -349,7 +358,7 @@ bool X11SaverWindow::State::openExisting(Window target) {
                                static_cast<unsigned>(height), 0, visual->depth, InputOutput,
                                visual->visual, CWColormap | CWBorderPixel, &child);
         ownWindow = true;
-        XMapWindow(display, window);
+        XMapRaised(display, window);
     }
     sink->onCreate();
     const bool ok = createContext(visual);
