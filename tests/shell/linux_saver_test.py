@@ -127,6 +127,12 @@ class SaverTestCase(unittest.TestCase):
 
     def start(self, *args, env=None):
         environment = x_env({"XDG_CONFIG_HOME": self.config})
+        # In sanitizer builds: Mesa unloads its driver when the display
+        # closes, and what the driver's globals held then reads as leaked,
+        # with no module left to name in a suppression. The leak check stays
+        # on for everything that draws nothing (the settings commands).
+        asan = environment.get("ASAN_OPTIONS", "")
+        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         if env:
             environment.update(env)
         self.stderr_path = os.path.join(self.folder, "stderr-%d.txt" % len(self.processes))
