@@ -309,6 +309,67 @@ class ForeignWindowTest(SaverTestCase):
         self.assertIn("no window 0x7ffff0", self.stderr_text())
 
 
+class MusicTest(SaverTestCase):
+    def test_two_mp3_files_reach_the_device_in_order(self):
+        data = os.path.join(os.environ["ZENLITH_TEST_DATA"], "conformance")
+        # Short names: the stored "Playlist" must fit its 50-byte buffer.
+        first = os.path.join(self.folder, "one.mp3")
+        second = os.path.join(self.folder, "two.mp3")
+        shutil.copy(os.path.join(data, "l3-hecommon.bit"), first)  # stereo
+        shutil.copy(os.path.join(data, "l3-si.bit"), second)  # mono
+        playlist = os.path.join(self.folder, "party.lst")
+        with open(playlist, "w") as f:
+            f.write(first + "\n" + second + "\n")
+        self.assertLess(len(playlist), 50)
+        expected_path = os.path.join(self.folder, "expected.raw")
+        made = subprocess.run([os.environ["ZENLITH_DEVICE_PCM"], expected_path, first, second],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(expected_path, "rb") as f:
+            expected = f.read()
+        self.write_settings({"Resolution": 2, "PlayMP3": 1, "Playlist": playlist,
+                             "Small Star Number": 100})
+        device = os.path.join(self.folder, "device.raw")
+        # Each entry opens the device anew: append, so that every entry stays.
+        saver = self.start("/s", env={
+            "ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device,
+            "ZENLITH_MCI_AUDIO_SINK": "fakesink"})
+        self.wait_drawn(saver)
+
+        def size():
+            return os.path.exists(device) and os.path.getsize(device) >= len(expected)
+        wait_until(size, 90, step=0.2)
+        self.assert_runs(saver, 0.5)
+        run_x("xdotool", "key", "space")
+        self.assert_ends(saver, 0)
+        with open(device, "rb") as f:
+            played = f.read()
+        self.assertEqual(len(played), len(expected))
+        self.assertTrue(played == expected, "the device got other samples")
+        self.assertEqual(self.stderr_text(), "")
+
+    def test_music_options_override_the_file(self):
+        self.write_settings({"Resolution": 2, "PlayMP3": 1,
+                             "Playlist": os.path.join(self.folder, "missing.lst")})
+        device = os.path.join(self.folder, "device.raw")
+        data = os.path.join(os.environ["ZENLITH_TEST_DATA"], "conformance")
+        saver = self.start("/s", "-no-music", env={
+            "ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device})
+        self.wait_drawn(saver)
+        run_x("xdotool", "key", "space")
+        self.assert_ends(saver, 0)
+        self.assertEqual(self.stderr_text(), "")
+        self.assertFalse(os.path.exists(device))
+        # -music with a -playlist of this run plays what the file does not name.
+        saver = self.start("/s", "-music", "-playlist", os.path.join(data, "l3-hecommon.bit"),
+                           env={"ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device})
+        self.wait_drawn(saver)
+        wait_until(lambda: os.path.exists(device) and os.path.getsize(device) > 0, 60)
+        run_x("xdotool", "key", "space")
+        self.assert_ends(saver, 0)
+        self.assertGreater(os.path.getsize(device), 0)
+
+
 class SettingsCommandTest(SaverTestCase):
     def test_set_writes_and_print_shows_the_file(self):
         result = self.cli("--set", "Background Number=3", "--set", "small-stars=200")
