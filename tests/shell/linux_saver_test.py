@@ -424,6 +424,68 @@ class SettingsCommandTest(SaverTestCase):
         self.assertIn("usage:", result.stderr)
 
 
+class PackagingTest(SaverTestCase):
+    XML = os.path.join(ROOT, "shell", "xscreensaver", "zenlith2.xml")
+
+    def xml_arguments(self):
+        import xml.etree.ElementTree as ElementTree
+        tree = ElementTree.parse(self.XML)
+        root = tree.getroot()
+        self.assertEqual(root.tag, "screensaver")
+        self.assertEqual(root.get("name"), "zenlith2")
+        arguments = []
+        for element in root.iter():
+            for attribute in ("arg", "arg-set", "arg-unset"):
+                value = element.get(attribute)
+                if value is None:
+                    continue
+                if "%" in value:
+                    for bound in ("low", "high", "default"):
+                        if element.get(bound) is not None:
+                            arguments.append(value.replace("%", element.get(bound)))
+                    if element.tag == "file":
+                        arguments.append(value.replace("%", "/tmp/list.lst"))
+                else:
+                    arguments.append(value)
+        return arguments
+
+    def test_every_option_of_the_hack_description_is_understood(self):
+        arguments = self.xml_arguments()
+        self.assertGreater(len(arguments), 20)
+        for argument in arguments:
+            # A preview request reads the options and ends at once.
+            result = self.cli("/p", *argument.split())
+            self.assertEqual(result.returncode, 0, (argument, result.stderr))
+
+    def test_every_setting_option_has_a_control(self):
+        import re
+        usage = self.cli("-no-such-option").stderr
+        options = set(re.findall(r"\[(-[a-z-]+)", usage) + re.findall(r"\| (-[a-z-]+)", usage))
+        options = {o for o in options if not o.startswith("--")} - {"-root", "-window", "-window-id"}
+        with open(self.XML) as f:
+            text = f.read()
+        for option in sorted(options):
+            # The dialog's defaults need only their opposite.
+            opposite = option[4:] if option.startswith("-no-") else "-no-" + option[1:]
+            self.assertTrue(('"%s' % option) in text or ('"%s' % opposite) in text, option)
+
+    def test_install_puts_files_where_xscreensaver_and_man_look(self):
+        build = os.environ.get("ZENLITH_BUILD_DIR")
+        if not build:
+            self.skipTest("no build folder given")
+        destination = os.path.join(self.folder, "root")
+        environment = dict(os.environ, DESTDIR=destination)
+        result = subprocess.run(["cmake", "--install", build, "--prefix", "/usr"],
+                                env=environment, capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for path in ("usr/bin/zenlith2", "usr/share/xscreensaver/config/zenlith2.xml",
+                     "usr/share/man/man6/zenlith2.6",
+                     "usr/share/applications/screensavers/zenlith2.desktop"):
+            self.assertTrue(os.path.isfile(os.path.join(destination, path)), path)
+        link = os.path.join(destination, "usr/libexec/xscreensaver/zenlith2")
+        self.assertEqual(os.readlink(link), "/usr/bin/zenlith2")
+
+
 if __name__ == "__main__":
     ZENLITH2 = os.path.abspath(sys.argv[1])
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
