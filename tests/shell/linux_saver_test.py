@@ -466,7 +466,7 @@ class PackagingTest(SaverTestCase):
             text = f.read()
         for option in sorted(options):
             # The dialog's defaults need only their opposite.
-            opposite = option[4:] if option.startswith("-no-") else "-no-" + option[1:]
+            opposite = "-" + option[4:] if option.startswith("-no-") else "-no-" + option[1:]
             self.assertTrue(('"%s' % option) in text or ('"%s' % opposite) in text, option)
 
     def test_install_puts_files_where_xscreensaver_and_man_look(self):
