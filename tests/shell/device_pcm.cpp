@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "device_pcm: nothing decoded from %s\n", argv[i]);
             return 1;
         }
-        out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
+        out.write(reinterpret_cast<const char*>(pcm.data()),
+                  static_cast<std::streamsize>(pcm.size()));
     }
     return out ? 0 : 1;
 }

@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         // XScreenSaver's ways of naming the window to draw into.
         ModeCase{{"-root"}, nullptr, RunMode::Saver, Target::Root, 0},
         ModeCase{{"-window"}, nullptr, RunMode::Saver, Target::Window, 0},
-        ModeCase{{"-window-id", "0x2a00007"}, nullptr, RunMode::Saver, Target::WindowId,
-                 0x2a00007},
+        ModeCase{{"-window-id", "0x2a00007"}, nullptr, RunMode::Saver, Target::WindowId, 0x2a00007},
         ModeCase{{"--window-id", "1234"}, nullptr, RunMode::Saver, Target::WindowId, 1234},
         ModeCase{{}, "0x400001", RunMode::Saver, Target::WindowId, 0x400001},
         ModeCase{{"-root"}, "4194305", RunMode::Saver, Target::WindowId, 4194305},
@@ -88,26 +87,22 @@ TEST_P(SaverOptionsErrorTest, RefusesWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, SaverOptionsErrorTest,
-    ::testing::Values(ErrorCase{{"-bogus"}, nullptr}, ErrorCase{{"-window-id"}, nullptr},
-                      ErrorCase{{"-window-id", "zero"}, nullptr},
-                      ErrorCase{{"-window-id", "0"}, nullptr},
-                      ErrorCase{{"-window-id", "0x12zz"}, nullptr},
-                      ErrorCase{{"-background", "8"}, nullptr},
-                      ErrorCase{{"-background", "-1"}, nullptr},
-                      ErrorCase{{"-background"}, nullptr},
-                      ErrorCase{{"-small-stars", "401"}, nullptr},
-                      ErrorCase{{"-big-stars", "9"}, nullptr},
-                      ErrorCase{{"-speed", "2.5"}, nullptr},
-                      ErrorCase{{"-resolution", "99999999999999"}, nullptr},
-                      ErrorCase{{"-playlist"}, nullptr}, ErrorCase{{"--set"}, nullptr},
-                      ErrorCase{{"--set", "Resolution"}, nullptr},
-                      ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
+    ::testing::Values(
+        ErrorCase{{"-bogus"}, nullptr}, ErrorCase{{"-window-id"}, nullptr},
+        ErrorCase{{"-window-id", "zero"}, nullptr}, ErrorCase{{"-window-id", "0"}, nullptr},
+        ErrorCase{{"-window-id", "0x12zz"}, nullptr}, ErrorCase{{"-background", "8"}, nullptr},
+        ErrorCase{{"-background", "-1"}, nullptr}, ErrorCase{{"-background"}, nullptr},
+        ErrorCase{{"-small-stars", "401"}, nullptr}, ErrorCase{{"-big-stars", "9"}, nullptr},
+        ErrorCase{{"-speed", "2.5"}, nullptr},
+        ErrorCase{{"-resolution", "99999999999999"}, nullptr}, ErrorCase{{"-playlist"}, nullptr},
+        ErrorCase{{"--set"}, nullptr}, ErrorCase{{"--set", "Resolution"}, nullptr},
+        ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
 
 TEST(SaverOptionsOverrides, ReplaceStoredValuesAndTheirMirrors) {
-    const Parsed parsed = parse({"-s", "-background", "2", "-small-stars", "0", "-speed", "5",
-                                 "-big-stars", "8", "-no-trails", "-random-background",
-                                 "-no-move-random", "-resolution", "2", "-music", "-repeat",
-                                 "-no-show-background", "-playlist", "/music/party.lst"});
+    const Parsed parsed =
+        parse({"-s", "-background", "2", "-small-stars", "0", "-speed", "5", "-big-stars", "8",
+               "-no-trails", "-random-background", "-no-move-random", "-resolution", "2", "-music",
+               "-repeat", "-no-show-background", "-playlist", "/music/party.lst"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     SaverSettings settings;
     settings.setDefaults();

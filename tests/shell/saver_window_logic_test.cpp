@@ -63,8 +63,8 @@ struct Recorder final : SaverWindowHost, Clock, PasswordService, MusicControl {
 };
 
 const std::vector<std::string> kCloseSequence = {
-    "saverStopped", "restoreDisplayMode", "showCursor", "releaseGlContext", "destroyWindow",
-    "killTimer 7",  "endProcess 0"};
+    "saverStopped",  "restoreDisplayMode", "showCursor",  "releaseGlContext",
+    "destroyWindow", "killTimer 7",        "endProcess 0"};
 
 class SaverWindowLogicTest : public ::testing::Test {
   protected:
