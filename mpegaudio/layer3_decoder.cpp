@@ -241,7 +241,7 @@ std::uint32_t Layer3Decoder::decodeCode(unsigned table, std::uint64_t window, un
     return entry & 0xFF;
 }
 
-void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
+inline void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
     const tables::HuffmanTable& t = tables::kHuffmanTables[table];
     if (t.rootBits == 0) {
         x = y = 0;
@@ -259,7 +259,7 @@ void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
     reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
-void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
+inline void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
     const std::uint64_t window = reservoir_.peek64();
     unsigned used = 0;
     const std::uint32_t value = decodeCode(table, window, used);
@@ -289,12 +289,15 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     // More than 288 pairs cannot be stored; such a granule keeps the first 576 lines.
     const unsigned bigEnd = std::min(2 * g.big_values, 576u);
     unsigned i = 0;
-    for (; i < bigEnd; i += 2) {
-        const unsigned table = g.table_select[i < region1 ? 0 : i < region2 ? 1 : 2] & 31;
-        int x, y;
-        decodePair(table, x, y);
-        values[i] = x;
-        values[i + 1] = y;
+    const unsigned regionEnds[3] = {std::min(region1, bigEnd), std::min(region2, bigEnd), bigEnd};
+    for (unsigned region = 0; region < 3; ++region) {
+        const unsigned table = g.table_select[region] & 31;
+        for (; i < regionEnds[region]; i += 2) {
+            int x, y;
+            decodePair(table, x, y);
+            values[i] = x;
+            values[i + 1] = y;
+        }
     }
 
     const unsigned quadTable = g.count1table_select ? 33 : 32;
