@@ -49,9 +49,17 @@ bool Layer3Decoder::decodeFrame() {
         reservoir_.getBits(8 - reservoir_.totalBits() % 8);
         ++bytesRead;
     }
-    const std::int32_t discard =
+    std::int32_t discard =
         frameStart_ - static_cast<std::int32_t>(sideInfo_.main_data_begin) - bytesRead;
     frameStart_ += header_.mainDataLength;
+    if (discard >= static_cast<std::int32_t>(MainDataReservoir::kSize)) {
+        // Only after frames that could not be decoded: data more than a ring
+        // behind is gone anyway, and dropping whole rings keeps the counters
+        // bounded over a file of any length.
+        const std::int32_t rings = discard / static_cast<std::int32_t>(MainDataReservoir::kSize);
+        frameStart_ -= rings * static_cast<std::int32_t>(MainDataReservoir::kSize);
+        discard -= rings * static_cast<std::int32_t>(MainDataReservoir::kSize);
+    }
     if (!sideInfoValid || discard < 0) return false;
     // Keep the counters bounded; the ring entry read next stays the same.
     while (bytesRead > static_cast<std::int32_t>(MainDataReservoir::kSize)) {
