@@ -12,6 +12,9 @@ namespace zenlith {
 
 namespace {
 
+// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
+// recursive split into sums and scaled differences; stages[0] holds the
+// factors 1 / (2 cos((2k + 1) pi / 2N)) of this size, the rest those below.
 template <int N>
 inline void dct(const float* x, float* out, const float* const* stages) {
     if constexpr (N == 1) {
