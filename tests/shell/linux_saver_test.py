@@ -234,6 +234,33 @@ class FullScreenTest(SaverTestCase):
         run_x("xdotool", "mousemove", "900", "700")
         self.assert_ends(saver, 0)
 
+    def test_losing_the_focus_ends_it(self):
+        self.write_settings({"Resolution": 2})
+        other = subprocess.Popen(["xlogo", "-geometry", "100x100+0+0"], env=x_env(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(other)
+        found = run_x("xdotool", "search", "--sync", "--onlyvisible", "--class", "xlogo",
+                      timeout=30).stdout.split()
+        self.assertTrue(found)
+        saver = self.start("/s")
+        self.wait_drawn(saver)
+        self.assert_runs(saver, 0.5)
+        run_x("xdotool", "windowfocus", found[-1])
+        self.assert_ends(saver, 0)
+
+    def test_an_ordinary_window_ends_on_a_key_not_on_the_mouse(self):
+        saver = self.start("-window", "-resolution", "1")
+        found = run_x("xdotool", "search", "--sync", "--name", "^Zenlith2 GL$",
+                      timeout=30).stdout.split()
+        self.assertTrue(found, "no window")
+        picture = self.wait_drawn(saver, window=int(found[-1]), minimum_lit=400000)
+        self.assertEqual((picture.width, picture.height), (800, 600))
+        for x, y in [(700, 384), (100, 100), (900, 700), (10, 10), (500, 500)]:
+            run_x("xdotool", "mousemove", str(x), str(y))
+        self.assert_runs(saver)
+        run_x("xdotool", "key", "--window", found[-1], "space")
+        self.assert_ends(saver, 0)
+
     def test_sigterm_and_sigint_end_cleanly(self):
         self.write_settings({"Resolution": 2})
         for sig in (signal.SIGTERM, signal.SIGINT):
