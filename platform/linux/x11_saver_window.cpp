@@ -108,6 +108,7 @@ struct X11SaverWindow::State {
     bool openFullScreen();
     bool openExisting(Window target);
     bool openOrdinary();
+    bool createGlWindow(Window parent, bool overrideRedirect, long eventMask, XVisualInfo*& visual);
     bool createContext(XVisualInfo* visual);
     void switchMode();
     void grabInput();
@@ -198,31 +199,39 @@ int doubleBufferedAttributes[] = {
 
 }  // namespace
 
-bool X11SaverWindow::State::openFullScreen() {
-    XVisualInfo* visual =
-        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
+bool X11SaverWindow::State::createGlWindow(Window parent, bool overrideRedirect, long eventMask,
+                                           XVisualInfo*& visual) {
+    visual = glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
     if (visual == nullptr) {
         return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
     }
     colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     XSetWindowAttributes attributes{};
     attributes.colormap = colormap;
-    attributes.override_redirect = True;
+    attributes.override_redirect = overrideRedirect ? True : False;
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.border_pixel = 0;
-    attributes.event_mask =
-        KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
-    width = DisplayWidth(display, DefaultScreen(display));
-    height = DisplayHeight(display, DefaultScreen(display));
+    attributes.event_mask = eventMask;
     window = XCreateWindow(
-        display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
         visual->depth, InputOutput, visual->visual,
         CWColormap | CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     if (window == 0) {
         XFree(visual);
+        visual = nullptr;
         return fail("CreateWindow() failed:  Cannot create a window.");
     }
     ownWindow = true;
+    return true;
+}
+
+bool X11SaverWindow::State::openFullScreen() {
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    XVisualInfo* visual = nullptr;
+    const long events =
+        KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    if (!createGlWindow(root, true, events, visual)) return false;
     XStoreName(display, window, "minimal");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     sink->onCreate();
@@ -232,7 +241,7 @@ bool X11SaverWindow::State::openFullScreen() {
     if (!ok) return false;
 
     // No cursor over the saver.
-    static char noBits[1] = {0};
+    static const char noBits[1] = {0};
     const Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
     XColor black{};
     blankCursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
@@ -346,18 +355,7 @@ bool X11SaverWindow::State::openExisting(Window target) {
         window = target;
     } else {
         if (visual != nullptr) XFree(visual);
-        visual = glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
-        if (visual == nullptr) {
-            return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
-        }
-        colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-        XSetWindowAttributes child{};
-        child.colormap = colormap;
-        child.border_pixel = 0;
-        window = XCreateWindow(display, target, 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                               visual->visual, CWColormap | CWBorderPixel, &child);
-        ownWindow = true;
+        if (!createGlWindow(target, false, 0, visual)) return false;
         XMapRaised(display, window);
     }
     sink->onCreate();
@@ -369,26 +367,10 @@ bool X11SaverWindow::State::openExisting(Window target) {
 }
 
 bool X11SaverWindow::State::openOrdinary() {
-    XVisualInfo* visual =
-        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
-    if (visual == nullptr) {
-        return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
-    }
-    colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    XSetWindowAttributes attributes{};
-    attributes.colormap = colormap;
-    attributes.border_pixel = 0;
-    attributes.event_mask = KeyPressMask | StructureNotifyMask;
     width = request.width;
     height = request.height;
-    window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                           visual->visual, CWColormap | CWBorderPixel | CWEventMask, &attributes);
-    if (window == 0) {
-        XFree(visual);
-        return fail("CreateWindow() failed:  Cannot create a window.");
-    }
-    ownWindow = true;
+    XVisualInfo* visual = nullptr;
+    if (!createGlWindow(root, false, KeyPressMask | StructureNotifyMask, visual)) return false;
     XStoreName(display, window, "Zenlith2 GL");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     sink->onCreate();
