@@ -375,6 +375,16 @@ class MusicTest(SaverTestCase):
         self.assertTrue(played == expected, "the device got other samples")
         self.assertEqual(self.stderr_text(), "")
 
+    def test_a_sound_device_that_does_not_open_ends_with_minus_one(self):
+        data = os.path.join(os.environ["ZENLITH_TEST_DATA"], "conformance")
+        self.write_settings({"Resolution": 2})
+        mode = screen_mode()
+        saver = self.start("/s", "-music", "-playlist", os.path.join(data, "l3-hecommon.bit"),
+                           env={"ZENLITH_ALSA_DEVICE": "no_such_device"})
+        self.assert_ends(saver, 255)
+        self.assertIn("Could not open wave device.", self.stderr_text())
+        self.assertEqual(screen_mode(), mode)
+
     def test_music_options_override_the_file(self):
         self.write_settings({"Resolution": 2, "PlayMP3": 1,
                              "Playlist": os.path.join(self.folder, "missing.lst")})
