@@ -128,6 +128,7 @@ struct X11SaverWindow::State {
     }
     bool openFullScreen();
     bool openExisting(Window target);
+    Window virtualRoot();
     bool openOrdinary();
     bool createGlWindow(Window parent, bool overrideRedirect, long eventMask, XVisualInfo*& visual);
     bool createContext(XVisualInfo* visual);
@@ -163,6 +164,8 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
         return s.fail(std::string("Cannot open the X display \"") + (name != nullptr ? name : "") +
                       "\".");
     }
+    // An X error (a window that went away under us) is noted, not fatal.
+    XSetErrorHandler(recordXError);
     s.root = DefaultRootWindow(s.display);
     s.deleteWindow = XInternAtom(s.display, "WM_DELETE_WINDOW", False);
     bool ok = false;
@@ -171,7 +174,7 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             ok = s.openFullScreen();
             break;
         case Kind::Root:
-            ok = s.openExisting(s.root);
+            ok = s.openExisting(s.virtualRoot());
             break;
         case Kind::Foreign:
             ok = s.openExisting(static_cast<Window>(request.windowId));
@@ -181,11 +184,9 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             break;
     }
     if (!ok) return false;
-    // From here on an X error (a window that went away under us) is noted
-    // and ends the run instead of the process.
+    // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
     XSync(s.display, False);
     lastXError = 0;
-    XSetErrorHandler(recordXError);
     if (request.showFps) s.loadFont();
     s.startSeconds = monotonicSeconds();
     s.lastReport = s.startSeconds;
@@ -330,15 +331,42 @@ void X11SaverWindow::State::switchMode() {
     // current mode, the picture stretched over it.
 }
 
+// A desktop that draws its background in a window of its own marks that
+// window with __SWM_VROOT; the saver's "root" is then that window.
+Window X11SaverWindow::State::virtualRoot() {
+    const Atom marker = XInternAtom(display, "__SWM_VROOT", False);
+    Window rootOfTree = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = root;
+    if (XQueryTree(display, root, &rootOfTree, &parent, &children, &count) == 0) return root;
+    for (unsigned i = 0; i < count && found == root; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, children[i], marker, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &value) == Success &&
+            value != nullptr) {
+            if (type == XA_WINDOW && format == 32 && items == 1) {
+                found = *reinterpret_cast<Window*>(value);
+            }
+            XFree(value);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
 bool X11SaverWindow::State::openExisting(Window target) {
     XSync(display, False);
     lastXError = 0;
-    XErrorHandler previous = XSetErrorHandler(recordXError);
     XWindowAttributes attributes{};
     const Status found = XGetWindowAttributes(display, target, &attributes);
     XSync(display, False);
     if (found == 0 || lastXError != 0) {
-        XSetErrorHandler(previous);
         char text[96];
         std::snprintf(text, sizeof text, "There is no window 0x%lx to draw into.",
                       static_cast<unsigned long>(target));
@@ -347,8 +375,6 @@ bool X11SaverWindow::State::openExisting(Window target) {
     // Only the size and the window's end are ours to watch; its input
     // belongs to whoever made it.
     XSelectInput(display, target, attributes.your_event_mask | StructureNotifyMask);
-    XSync(display, False);
-    XSetErrorHandler(previous);
     width = attributes.width;
     height = attributes.height;
 
