@@ -103,12 +103,20 @@ class SaverTestCase(unittest.TestCase):
         self.processes = []
         # The pointer in the middle, where every test expects it.
         run_x("xdotool", "mousemove", "512", "384")
+        # A black desktop: the root keeps the pixels of windows gone before,
+        # which would look like a picture already drawn.
+        run_x("xsetroot", "-solid", "black")
 
     def tearDown(self):
         for process in self.processes:
             if process.poll() is None:
                 process.kill()
                 process.wait(timeout=30)
+        # The server drops a dead client's windows on its own time; a window
+        # still going away would hand its focus to the next test's saver.
+        wait_until(lambda: not run_x("xdotool", "search", "--onlyvisible", "--class",
+                                     "xlogo").stdout.strip(), 10)
+        time.sleep(0.2)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def write_settings(self, values, raw_lines=()):
@@ -285,10 +293,14 @@ class FullScreenTest(SaverTestCase):
 
 class ForeignWindowTest(SaverTestCase):
     def make_window(self):
-        logo = subprocess.Popen(["xlogo", "-geometry", "400x300+40+30"], env=x_env(),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A title of its own, so that a window of an earlier test still going
+        # away is never taken for this one.
+        title = "zenlith-test-%d-%d" % (os.getpid(), time.monotonic_ns())
+        logo = subprocess.Popen(["xlogo", "-geometry", "400x300+40+30", "-title", title],
+                                env=x_env(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         self.processes.append(logo)
-        found = run_x("xdotool", "search", "--sync", "--onlyvisible", "--class", "xlogo",
+        found = run_x("xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title,
                       timeout=30).stdout.split()
         self.assertTrue(found, "xlogo's window did not appear")
         return int(found[-1])
