@@ -230,6 +230,24 @@ SettingsFileStore::Document SettingsFileStore::load() const {
     return document;
 }
 
+std::vector<std::string> SettingsFileStore::unreadableLines() const {
+    const std::lock_guard lock(mutex_);
+    const Document document = load();
+    std::vector<std::string> lines;
+    const auto isComment = [](const std::string& line) {
+        return line.empty() || line[0] == ';' || line[0] == '#';
+    };
+    for (const std::string& line : document.preamble) {
+        if (!isComment(line)) lines.push_back(line);
+    }
+    for (const Section& section : document.sections) {
+        for (const Line& line : section.lines) {
+            if (!line.isValue && !isComment(line.text)) lines.push_back(line.text);
+        }
+    }
+    return lines;
+}
+
 bool SettingsFileStore::save(const Document& document) const {
     // Create the folder and its parents as needed.
     for (std::size_t slash = 1; slash <= folder_.size(); ++slash) {

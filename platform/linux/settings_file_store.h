@@ -23,6 +23,9 @@ class SettingsFileStore final : public KeyStore {
     // $XDG_CONFIG_HOME/zenlith2, or ~/.config/zenlith2 when that is unset.
     static std::string defaultFolder();
     const std::string& filePath() const { return filePath_; }
+    // The lines of the file that hold no readable key or value (comments
+    // and blank lines aside): what they held reads as missing.
+    std::vector<std::string> unreadableLines() const;
 
     Result openKey(const char* subKey, Access access, KeyHandle& key) override;
     Result createKey(const char* subKey, KeyHandle& key) override;

@@ -1,0 +1,658 @@
+#include "platform/linux/x11_saver_window.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace zenlith {
+namespace {
+
+volatile sig_atomic_t terminationRequested = 0;
+
+extern "C" void onTerminationSignal(int) {
+    terminationRequested = 1;
+}
+
+// X errors of the calls that may name a window that is gone: recorded, not
+// fatal.
+int lastXError = 0;
+extern "C" int recordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
+using SwapIntervalMesa = int (*)(unsigned);
+
+bool hasExtension(const char* list, const char* name) {
+    if (list == nullptr) return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
+        const bool startOk = p == list || p[-1] == ' ';
+        const bool endOk = p[length] == ' ' || p[length] == '\0';
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+constexpr int kFontFirst = 32;
+constexpr int kFontCount = 96;
+
+}  // namespace
+
+struct X11SaverWindow::State {
+    explicit State(MessageBoxService& box) : messages(box) {}
+
+    MessageBoxService& messages;
+    WindowEventSink* sink = nullptr;
+    Request request;
+    Display* display = nullptr;
+    Window root = 0;
+    Window window = 0;
+    bool ownWindow = false;
+    Colormap colormap = 0;
+    GLXContext context = nullptr;
+    Cursor blankCursor = 0;
+    Cursor arrowCursor = 0;
+    bool grabbed = false;
+    Atom deleteWindow = 0;
+    int width = 0;
+    int height = 0;
+    bool resized = false;
+    bool focusSeen = false;
+    int closePending = 0;
+    bool ended = false;
+    int exitCode = 0;
+    // The display mode to restore, when we switched it.
+    XRRScreenConfiguration* screenConfig = nullptr;
+    SizeID savedSize = 0;
+    Rotation savedRotation = 0;
+    bool modeSwitched = false;
+    // Frames per second in the corner.
+    GLuint fontBase = 0;
+    std::uint64_t frames = 0;
+    double startSeconds = 0;
+    double startCpu = 0;
+    double lastReport = 0;
+    std::uint64_t framesAtReport = 0;
+    char fpsText[64] = "";
+
+    bool fail(const std::string& text) {
+        messages.show(nullptr, text, "Error", MessageButtons::Ok, MessageIcon::Stop);
+        return false;
+    }
+    bool openFullScreen();
+    bool openExisting(Window target);
+    bool openOrdinary();
+    bool createContext(XVisualInfo* visual);
+    void switchMode();
+    void grabInput();
+    void loadFont();
+    void drawFps();
+    void release();
+};
+
+X11SaverWindow::X11SaverWindow(MessageBoxService& messages)
+    : state_(std::make_unique<State>(messages)) {}
+
+X11SaverWindow::~X11SaverWindow() {
+    state_->release();
+}
+
+void X11SaverWindow::catchTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
+    State& s = *state_;
+    s.request = request;
+    s.sink = &sink;
+    s.display = XOpenDisplay(nullptr);
+    if (s.display == nullptr) {
+        const char* name = XDisplayName(nullptr);
+        return s.fail(std::string("Cannot open the X display \"") + (name != nullptr ? name : "") +
+                      "\".");
+    }
+    s.root = DefaultRootWindow(s.display);
+    s.deleteWindow = XInternAtom(s.display, "WM_DELETE_WINDOW", False);
+    bool ok = false;
+    switch (request.kind) {
+        case Kind::FullScreen:
+            ok = s.openFullScreen();
+            break;
+        case Kind::Root:
+            ok = s.openExisting(s.root);
+            break;
+        case Kind::Foreign:
+            ok = s.openExisting(static_cast<Window>(request.windowId));
+            break;
+        case Kind::Ordinary:
+            ok = s.openOrdinary();
+            break;
+    }
+    if (!ok) return false;
+    // From here on an X error (a window that went away under us) is noted
+    // and ends the run instead of the process.
+    XSync(s.display, False);
+    lastXError = 0;
+    XSetErrorHandler(recordXError);
+    if (request.showFps) s.loadFont();
+    s.startSeconds = monotonicSeconds();
+    s.lastReport = s.startSeconds;
+    s.startCpu = processCpuSeconds();
+    return true;
+}
+
+bool X11SaverWindow::State::createContext(XVisualInfo* visual) {
+    context = glXCreateContext(display, visual, nullptr, True);
+    if (context == nullptr) return fail("glXCreateContext() failed:  Cannot create a GL context.");
+    if (!glXMakeCurrent(display, window, context)) {
+        return fail("glXMakeCurrent() failed:  Cannot use the GL context.");
+    }
+    // One frame per display refresh where the driver offers it.
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (hasExtension(extensions, "GLX_EXT_swap_control")) {
+        auto set = reinterpret_cast<SwapIntervalExt>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+        if (set != nullptr) set(display, window, 1);
+    } else if (hasExtension(extensions, "GLX_MESA_swap_control")) {
+        auto set = reinterpret_cast<SwapIntervalMesa>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+        if (set != nullptr) set(1);
+    }
+    return true;
+}
+
+namespace {
+
+int doubleBufferedAttributes[] = {
+    GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, None};
+
+}  // namespace
+
+bool X11SaverWindow::State::openFullScreen() {
+    XVisualInfo* visual =
+        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
+    if (visual == nullptr) {
+        return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
+    }
+    colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = colormap;
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.border_pixel = 0;
+    attributes.event_mask =
+        KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    window = XCreateWindow(
+        display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        visual->depth, InputOutput, visual->visual,
+        CWColormap | CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+    if (window == 0) {
+        XFree(visual);
+        return fail("CreateWindow() failed:  Cannot create a window.");
+    }
+    ownWindow = true;
+    XStoreName(display, window, "minimal");
+    XSetWMProtocols(display, window, &deleteWindow, 1);
+    sink->onCreate();
+    switchMode();
+    const bool ok = createContext(visual);
+    XFree(visual);
+    if (!ok) return false;
+
+    // No cursor over the saver.
+    static char noBits[1] = {0};
+    const Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
+    XColor black{};
+    blankCursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display, empty);
+    arrowCursor = XCreateFontCursor(display, XC_left_ptr);
+    XDefineCursor(display, window, blankCursor);
+
+    XMapRaised(display, window);
+    // Wait (bounded) until the window is on the screen before taking the input.
+    for (int tries = 0; tries < 200; ++tries) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) break;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+    grabInput();
+    return true;
+}
+
+void X11SaverWindow::State::grabInput() {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    // Another client may hold a grab for a moment (a menu, the locker): try
+    // for about a second, then run without.
+    for (int tries = 0; tries < 100; ++tries) {
+        const int keyboard =
+            XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (keyboard == GrabSuccess) {
+            const int pointer =
+                XGrabPointer(display, window, True, ButtonPressMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, None, blankCursor, CurrentTime);
+            grabbed = true;
+            if (pointer == GrabSuccess) break;
+        }
+        poll(nullptr, 0, 10);
+    }
+    XSync(display, False);
+}
+
+void X11SaverWindow::State::switchMode() {
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return;
+    screenConfig = XRRGetScreenInfo(display, root);
+    if (screenConfig == nullptr) return;
+    int count = 0;
+    XRRScreenSize* sizes = XRRConfigSizes(screenConfig, &count);
+    savedSize = XRRConfigCurrentConfiguration(screenConfig, &savedRotation);
+    for (int i = 0; i < count; ++i) {
+        if (sizes[i].width != request.width || sizes[i].height != request.height) continue;
+        if (i == savedSize) return;  // already there
+        if (XRRSetScreenConfig(display, screenConfig, root, static_cast<SizeID>(i), savedRotation,
+                               CurrentTime) == RRSetConfigSuccess) {
+            modeSwitched = true;
+            width = request.width;
+            height = request.height;
+            XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height));
+        }
+        return;
+    }
+    // The screen does not offer the size: a full-screen window at the
+    // current mode, the picture stretched over it.
+}
+
+bool X11SaverWindow::State::openExisting(Window target) {
+    XSync(display, False);
+    lastXError = 0;
+    XErrorHandler previous = XSetErrorHandler(recordXError);
+    XWindowAttributes attributes{};
+    const Status found = XGetWindowAttributes(display, target, &attributes);
+    XSync(display, False);
+    if (found == 0 || lastXError != 0) {
+        XSetErrorHandler(previous);
+        char text[96];
+        std::snprintf(text, sizeof text, "There is no window 0x%lx to draw into.",
+                      static_cast<unsigned long>(target));
+        return fail(text);
+    }
+    // Only the size and the window's end are ours to watch; its input
+    // belongs to whoever made it.
+    XSelectInput(display, target, attributes.your_event_mask | StructureNotifyMask);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    width = attributes.width;
+    height = attributes.height;
+
+    // Draw into the window itself when its visual can hold a double-buffered
+    // GL picture, else into a child of our own that covers it.
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    int useGl = 0;
+    int doubleBuffer = 0;
+    int rgba = 0;
+    if (visual != nullptr) {
+        glXGetConfig(display, visual, GLX_USE_GL, &useGl);
+        glXGetConfig(display, visual, GLX_DOUBLEBUFFER, &doubleBuffer);
+        glXGetConfig(display, visual, GLX_RGBA, &rgba);
+    }
+    if (visual != nullptr && useGl != 0 && doubleBuffer != 0 && rgba != 0) {
+        window = target;
+    } else {
+        if (visual != nullptr) XFree(visual);
+        visual = glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
+        if (visual == nullptr) {
+            return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
+        }
+        colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+        XSetWindowAttributes child{};
+        child.colormap = colormap;
+        child.border_pixel = 0;
+        window = XCreateWindow(display, target, 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, visual->depth, InputOutput,
+                               visual->visual, CWColormap | CWBorderPixel, &child);
+        ownWindow = true;
+        XMapWindow(display, window);
+    }
+    sink->onCreate();
+    const bool ok = createContext(visual);
+    XFree(visual);
+    // The window being drawn into, whoever made it.
+    request.windowId = target;
+    return ok;
+}
+
+bool X11SaverWindow::State::openOrdinary() {
+    XVisualInfo* visual =
+        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
+    if (visual == nullptr) {
+        return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
+    }
+    colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = colormap;
+    attributes.border_pixel = 0;
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    width = request.width;
+    height = request.height;
+    window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, visual->depth, InputOutput,
+                           visual->visual, CWColormap | CWBorderPixel | CWEventMask, &attributes);
+    if (window == 0) {
+        XFree(visual);
+        return fail("CreateWindow() failed:  Cannot create a window.");
+    }
+    ownWindow = true;
+    XStoreName(display, window, "Zenlith2 GL");
+    XSetWMProtocols(display, window, &deleteWindow, 1);
+    sink->onCreate();
+    const bool ok = createContext(visual);
+    XFree(visual);
+    if (!ok) return false;
+    XMapRaised(display, window);
+    return true;
+}
+
+void X11SaverWindow::State::loadFont() {
+    XFontStruct* font = XLoadQueryFont(display, "fixed");
+    if (font == nullptr) return;
+    fontBase = glGenLists(kFontCount);
+    glXUseXFont(font->fid, kFontFirst, kFontCount, static_cast<int>(fontBase));
+    XFreeFont(display, font);
+}
+
+void X11SaverWindow::State::drawFps() {
+    ++frames;
+    const double now = monotonicSeconds();
+    if (now - lastReport >= 1.0) {
+        const double fps = static_cast<double>(frames - framesAtReport) / (now - lastReport);
+        std::snprintf(fpsText, sizeof fpsText, "FPS: %.1f", fps);
+        lastReport = now;
+        framesAtReport = frames;
+    }
+    if (fontBase == 0 || fpsText[0] == '\0') return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glRasterPos2i(10, 10);
+    glListBase(fontBase - kFontFirst);
+    glCallLists(static_cast<GLsizei>(std::strlen(fpsText)), GL_UNSIGNED_BYTE, fpsText);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void X11SaverWindow::dispatchPendingEvents() {
+    State& s = *state_;
+    if (s.display == nullptr || s.ended) return;
+    const bool ownInput = s.request.kind == Kind::FullScreen;
+    while (!s.ended && XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        switch (event.type) {
+            case KeyPress:
+                if (ownInput) {
+                    s.sink->onKeyOrButtonDown();
+                } else if (s.request.kind == Kind::Ordinary) {
+                    s.sink->onTerminate();
+                }
+                break;
+            case ButtonPress:
+                if (ownInput) s.sink->onKeyOrButtonDown();
+                break;
+            case MotionNotify:
+                if (ownInput) s.sink->onMouseMove();
+                break;
+            case FocusIn:
+                if (ownInput) s.focusSeen = true;
+                break;
+            case FocusOut:
+                // Only a real loss, once the window had the focus: not the
+                // moves of the focus inside it, nor our own grab.
+                if (ownInput && s.focusSeen && event.xfocus.detail != NotifyInferior &&
+                    event.xfocus.detail != NotifyPointer &&
+                    (event.xfocus.mode == NotifyNormal ||
+                     event.xfocus.mode == NotifyWhileGrabbed)) {
+                    s.sink->onActivate(false);
+                    s.sink->onKillFocus();
+                }
+                break;
+            case ConfigureNotify:
+                if (event.xconfigure.width != s.width || event.xconfigure.height != s.height) {
+                    s.width = event.xconfigure.width;
+                    s.height = event.xconfigure.height;
+                    if (s.ownWindow && s.request.kind != Kind::FullScreen &&
+                        event.xconfigure.window != s.window) {
+                        XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width),
+                                      static_cast<unsigned>(s.height));
+                    }
+                    s.resized = true;
+                }
+                break;
+            case DestroyNotify:
+                // The window we draw into went away, and with it any child.
+                if (!ownInput &&
+                    event.xdestroywindow.window == static_cast<Window>(s.request.windowId)) {
+                    s.window = 0;
+                    s.ownWindow = false;
+                    s.sink->onTerminate();
+                }
+                break;
+            case ClientMessage:
+                if (static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow) {
+                    if (s.request.kind == Kind::Ordinary) {
+                        s.sink->onTerminate();
+                    } else {
+                        s.sink->onClose();  // not ours: ignored
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    while (!s.ended && s.closePending > 0) {
+        --s.closePending;
+        s.sink->onClose();
+    }
+    if (!s.ended &&
+        (terminationRequested != 0 || lastXError == BadWindow || lastXError == BadDrawable)) {
+        s.sink->onTerminate();
+    }
+}
+
+int X11SaverWindow::width() const {
+    return state_->width;
+}
+int X11SaverWindow::height() const {
+    return state_->height;
+}
+
+bool X11SaverWindow::takeResize() {
+    const bool resized = state_->resized;
+    state_->resized = false;
+    return resized;
+}
+
+bool X11SaverWindow::ended() const {
+    return state_->ended;
+}
+int X11SaverWindow::exitCode() const {
+    return state_->exitCode;
+}
+
+X11SaverWindow::FrameStatistics X11SaverWindow::statistics() const {
+    const State& s = *state_;
+    return {s.frames, monotonicSeconds() - s.startSeconds, processCpuSeconds() - s.startCpu};
+}
+
+void X11SaverWindow::swapBuffers() {
+    State& s = *state_;
+    if (s.context == nullptr || s.window == 0) return;
+    if (s.request.showFps) s.drawFps();
+    glXSwapBuffers(s.display, s.window);
+}
+
+SaverWindowHost::Point X11SaverWindow::cursorPosition() {
+    State& s = *state_;
+    Window rootReturn = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    if (s.display == nullptr ||
+        !XQueryPointer(s.display, s.root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) {
+        return {};
+    }
+    return {rootX, rootY};
+}
+
+void X11SaverWindow::postClose() {
+    ++state_->closePending;
+}
+
+void X11SaverWindow::sendSetCursor() {
+    if (state_->sink != nullptr) state_->sink->onSetCursor();
+}
+
+void X11SaverWindow::setArrowCursor(bool arrow) {
+    State& s = *state_;
+    if (s.display == nullptr || !s.ownWindow || s.request.kind != Kind::FullScreen) return;
+    XDefineCursor(s.display, s.window, arrow ? s.arrowCursor : s.blankCursor);
+}
+
+// The saver's one-second timer has nothing to do on X11.
+std::uint32_t X11SaverWindow::startTimer(std::uint32_t) {
+    return 1;
+}
+void X11SaverWindow::killTimer(std::uint32_t) {}
+
+// The desktop's screen saver knows its hacks run; there is no flag to set.
+void X11SaverWindow::setScreenSaverRunning(bool) {}
+
+void X11SaverWindow::restoreDisplayMode() {
+    State& s = *state_;
+    if (s.modeSwitched) {
+        XRRSetScreenConfig(s.display, s.screenConfig, s.root, s.savedSize, s.savedRotation,
+                           CurrentTime);
+        s.modeSwitched = false;
+    }
+    if (s.screenConfig != nullptr) XRRFreeScreenConfigInfo(s.screenConfig);
+    s.screenConfig = nullptr;
+    if (s.display != nullptr) XSync(s.display, False);
+}
+
+void X11SaverWindow::showCursor() {
+    State& s = *state_;
+    if (s.display == nullptr) return;
+    if (s.grabbed) {
+        XUngrabPointer(s.display, CurrentTime);
+        XUngrabKeyboard(s.display, CurrentTime);
+        s.grabbed = false;
+    }
+    if (s.ownWindow && s.window != 0 && s.request.kind == Kind::FullScreen) {
+        XUndefineCursor(s.display, s.window);
+    }
+}
+
+void X11SaverWindow::releaseGlContext() {
+    State& s = *state_;
+    if (s.context == nullptr) return;
+    glXMakeCurrent(s.display, None, nullptr);
+    glXDestroyContext(s.display, s.context);
+    s.context = nullptr;
+}
+
+void X11SaverWindow::destroyWindow() {
+    State& s = *state_;
+    if (s.display != nullptr && s.ownWindow && s.window != 0) {
+        XDestroyWindow(s.display, s.window);
+        XSync(s.display, False);
+    }
+    s.window = 0;
+    s.ownWindow = false;
+    if (s.sink != nullptr) s.sink->onDestroy();
+}
+
+void X11SaverWindow::endProcess(int exitCode) {
+    state_->ended = true;
+    state_->exitCode = exitCode;
+}
+
+void X11SaverWindow::State::release() {
+    // Whatever way the run ends, the display mode comes back.
+    if (display == nullptr) return;
+    if (modeSwitched || screenConfig != nullptr) {
+        if (modeSwitched) {
+            XRRSetScreenConfig(display, screenConfig, root, savedSize, savedRotation, CurrentTime);
+        }
+        XRRFreeScreenConfigInfo(screenConfig);
+        screenConfig = nullptr;
+        modeSwitched = false;
+    }
+    if (grabbed) {
+        XUngrabPointer(display, CurrentTime);
+        XUngrabKeyboard(display, CurrentTime);
+    }
+    if (context != nullptr) {
+        glXMakeCurrent(display, None, nullptr);
+        glXDestroyContext(display, context);
+        context = nullptr;
+    }
+    if (ownWindow && window != 0) XDestroyWindow(display, window);
+    if (blankCursor != 0) XFreeCursor(display, blankCursor);
+    if (arrowCursor != 0) XFreeCursor(display, arrowCursor);
+    if (colormap != 0) XFreeColormap(display, colormap);
+    XCloseDisplay(display);
+    display = nullptr;
+}
+
+}  // namespace zenlith

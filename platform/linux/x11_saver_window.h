@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/buffer_swap.h"
+#include "platform/message_box.h"
+#include "platform/saver_window_host.h"
+#include "platform/window_event_sink.h"
+
+namespace zenlith {
+
+// The saver's window on X11 with its GLX context: a full-screen window of our
+// own (the display switched through XRandR when the screen offers the size,
+// and restored on every way out), the root window, a window someone else
+// made, or an ordinary window. Translates X11 events, SIGINT and SIGTERM
+// into the window procedure's events.
+class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
+  public:
+    enum class Kind { FullScreen, Root, Foreign, Ordinary };
+    struct Request {
+        Kind kind = Kind::FullScreen;
+        std::uint64_t windowId = 0;  // for Foreign
+        int width = 640;             // the wanted display mode, or the ordinary window's size
+        int height = 480;
+        bool showFps = false;  // frames per second in the corner
+    };
+    // Figures of a run with showFps, for measurements.
+    struct FrameStatistics {
+        std::uint64_t frames = 0;
+        double seconds = 0;
+        double processCpuSeconds = 0;
+    };
+
+    explicit X11SaverWindow(MessageBoxService& messages);
+    ~X11SaverWindow() override;
+    X11SaverWindow(const X11SaverWindow&) = delete;
+    X11SaverWindow& operator=(const X11SaverWindow&) = delete;
+
+    // Makes the window and its context, current on this thread. The sink
+    // receives onCreate at once and every later event. False after a
+    // message saying why.
+    bool open(const Request& request, WindowEventSink& sink);
+    // Hands every waiting event to the sink, then the window's own close
+    // request and a termination signal.
+    void dispatchPendingEvents();
+    // The drawable's size; the scene's picture is stretched over it.
+    int width() const;
+    int height() const;
+    // True once after the drawable changed size.
+    bool takeResize();
+    bool ended() const;
+    int exitCode() const;
+    FrameStatistics statistics() const;
+
+    // SIGINT and SIGTERM end the saver through onTerminate.
+    static void catchTerminationSignals();
+
+    void swapBuffers() override;
+
+    Point cursorPosition() override;
+    void postClose() override;
+    void sendSetCursor() override;
+    void setArrowCursor(bool arrow) override;
+    std::uint32_t startTimer(std::uint32_t periodMs) override;
+    void killTimer(std::uint32_t timerId) override;
+    void setScreenSaverRunning(bool running) override;
+    void restoreDisplayMode() override;
+    void showCursor() override;
+    void releaseGlContext() override;
+    void destroyWindow() override;
+    void endProcess(int exitCode) override;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,208 @@
+#include "shell/saver_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/command_line.h"
+#include "shell/saver_setting_table.h"
+
+namespace zenlith {
+namespace {
+
+bool isDigits(const char* text) {
+    if (*text == '\0') return false;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') return false;
+    }
+    return true;
+}
+
+// "/s", "-S", "/c:1234", "-p": a prefix, one switch letter, then at most
+// colons and a handle.
+bool isWindowsSwitch(const char* arg) {
+    if ((arg[0] != '/' && arg[0] != '-') || arg[1] == '\0') return false;
+    if (arg[2] == '\0') return true;
+    if (arg[2] != ':') return false;
+    const char* p = arg + 2;
+    while (*p == ':') ++p;
+    return *p == '\0' || isDigits(p);
+}
+
+bool parseNumber(const char* text, std::int32_t low, std::int32_t high, std::int32_t& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || parsed < low || parsed > high) return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+}  // namespace
+
+const char* SaverOptions::usage() {
+    return "usage: zenlith2 [/s | /c | /p | /a] [-root | -window | -window-id ID] [-fps]\n"
+           "                [-background 0..7] [-show-background | -no-show-background]\n"
+           "                [-random-background | -no-random-background] [-small-stars 0..400]\n"
+           "                [-speed 0..5] [-big-stars 0..8] [-trails | -no-trails]\n"
+           "                [-move-random | -no-move-random] [-resolution 0..2]\n"
+           "                [-music | -no-music] [-repeat | -no-repeat] [-playlist PATH]\n"
+           "       zenlith2 -c                 print the settings file and its values\n"
+           "       zenlith2 --set NAME=VALUE   store one setting\n"
+           "       zenlith2 --play LIST|FILE [--repeat]\n";
+}
+
+bool SaverOptions::parseWindowId(const char* text, std::uint64_t& id) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text, &end, 0);
+    if (end == text || *end != '\0' || errno != 0 || parsed == 0) return false;
+    id = parsed;
+    return true;
+}
+
+bool SaverOptions::parse(int argc, const char* const* argv, const char* screensaverWindow,
+                         SaverOptions& options, std::string& error) {
+    options = SaverOptions{};
+    bool modeGiven = false;
+    bool targetGiven = false;
+    bool rootGiven = false;
+    const auto table = SaverSettingTable::all();
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        // XScreenSaver's options come with one dash; two are accepted too.
+        const char* name = arg;
+        if (name[0] == '-' && name[1] == '-' && name[2] != '\0') ++name;
+        if (std::strcmp(name, "-set") == 0) {
+            if (next == nullptr || std::strchr(next, '=') == nullptr) {
+                error = "--set needs NAME=VALUE";
+                return false;
+            }
+            options.assignments.emplace_back(next);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(name, "-root") == 0) {
+            rootGiven = true;
+            continue;
+        }
+        if (std::strcmp(name, "-window") == 0) {
+            options.target = Target::Window;
+            targetGiven = true;
+            continue;
+        }
+        if (std::strcmp(name, "-window-id") == 0) {
+            if (!parseWindowId(next, options.windowId)) {
+                error = std::string("-window-id needs a window id, not \"") +
+                        (next != nullptr ? next : "") + "\"";
+                return false;
+            }
+            options.target = Target::WindowId;
+            targetGiven = true;
+            ++i;
+            continue;
+        }
+        if (std::strcmp(name, "-fps") == 0) {
+            options.showFps = true;
+            continue;
+        }
+        if (std::strcmp(name, "-playlist") == 0) {
+            if (next == nullptr) {
+                error = "-playlist needs a path";
+                return false;
+            }
+            options.playlist = next;
+            ++i;
+            continue;
+        }
+        bool matched = false;
+        for (std::size_t k = 0; k < table.size() && !matched; ++k) {
+            const SaverSettingDescription& setting = table[k];
+            if (name[0] != '-') break;
+            const char* option = name + 1;
+            if (setting.kind == SaverSettingDescription::Kind::Flag) {
+                if (std::strcmp(option, setting.option) == 0) {
+                    options.overrides[k] = 1;
+                    matched = true;
+                } else if (std::strncmp(option, "no-", 3) == 0 &&
+                           std::strcmp(option + 3, setting.option) == 0) {
+                    options.overrides[k] = 0;
+                    matched = true;
+                }
+            } else if (std::strcmp(option, setting.option) == 0) {
+                std::int32_t value = 0;
+                if (next == nullptr || !parseNumber(next, setting.runLow, setting.runHigh, value)) {
+                    error = std::string(arg) + " needs a number from " +
+                            std::to_string(setting.runLow) + " to " +
+                            std::to_string(setting.runHigh);
+                    return false;
+                }
+                options.overrides[k] = value;
+                matched = true;
+                ++i;
+            }
+        }
+        if (matched) continue;
+        if (isWindowsSwitch(arg)) {
+            // "/p 1234": the handle may come as the next word.
+            std::string text = arg;
+            if (next != nullptr && isDigits(next) && arg[2] == '\0') {
+                text += ' ';
+                text += next;
+                ++i;
+            }
+            options.mode = CommandLine::parseSwitch(text.c_str()).mode;
+            modeGiven = true;
+            continue;
+        }
+        error = std::string("unknown option \"") + arg + "\"";
+        return false;
+    }
+    if (!targetGiven && screensaverWindow != nullptr && *screensaverWindow != '\0') {
+        if (!parseWindowId(screensaverWindow, options.windowId)) {
+            error =
+                std::string(kWindowVariable) + " is not a window id: \"" + screensaverWindow + "\"";
+            return false;
+        }
+        options.target = Target::WindowId;
+        targetGiven = true;
+    }
+    if (!targetGiven && rootGiven) {
+        options.target = Target::Root;
+        targetGiven = true;
+    }
+    if (!modeGiven) {
+        // Asking for a window, or for a different picture, means running.
+        const bool wantsSaver = targetGiven || options.showFps || options.hasOverrides();
+        options.mode = wantsSaver ? RunMode::Saver : RunMode::Configure;
+    }
+    return true;
+}
+
+bool SaverOptions::hasOverrides() const {
+    for (const auto& value : overrides) {
+        if (value) return true;
+    }
+    return playlist.has_value();
+}
+
+void SaverOptions::applyTo(SaverSettings& settings, SceneParameters& scene,
+                           PlaylistPath& playlistPath, RepeatFlag& repeatFlag) const {
+    const auto table = SaverSettingTable::all();
+    for (std::size_t k = 0; k < table.size() && k < overrides.size(); ++k) {
+        if (overrides[k])
+            SaverSettingTable::store(table[k], *overrides[k], settings, scene, repeatFlag);
+    }
+    if (playlist) {
+        // The same buffer as the stored value; a path that does not fit
+        // leaves the list empty, as it would from the file.
+        playlistPath.fill('\0');
+        if (playlist->size() < playlistPath.size()) {
+            std::memcpy(playlistPath.data(), playlist->data(), playlist->size());
+        }
+    }
+}
+
+}  // namespace zenlith

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/scene_parameters.h"
+#include "settings/saver_settings.h"
+#include "shell/run_mode.h"
+
+namespace zenlith {
+
+// The Linux command line: the Windows switches (/s, /c, /p, /a, /l, also with
+// '-'), the XScreenSaver conventions (-root, -window-id ID, -window, -fps,
+// XSCREENSAVER_WINDOW) and one option per setting, which overrides the
+// settings file for this run.
+struct SaverOptions {
+    enum class Target {
+        FullScreen,  // a window of our own over the whole screen
+        Root,        // the root window
+        WindowId,    // a window made by someone else (-window-id, XSCREENSAVER_WINDOW)
+        Window,      // an ordinary window
+    };
+    static constexpr const char* kWindowVariable = "XSCREENSAVER_WINDOW";
+
+    RunMode mode = RunMode::Configure;
+    Target target = Target::FullScreen;
+    std::uint64_t windowId = 0;
+    bool showFps = false;
+    // One run's overrides, in the order of the setting table.
+    std::array<std::optional<std::int32_t>, 11> overrides{};
+    std::optional<std::string> playlist;
+    // "NAME=VALUE" texts of --set.
+    std::vector<std::string> assignments;
+
+    // False with the reason in error for a command line it cannot read.
+    // screensaverWindow is the environment's XSCREENSAVER_WINDOW, or null.
+    static bool parse(int argc, const char* const* argv, const char* screensaverWindow,
+                      SaverOptions& options, std::string& error);
+    // A window id as X11 programs write them: decimal, 0x hex or 0 octal.
+    static bool parseWindowId(const char* text, std::uint64_t& id);
+
+    // The overrides into the record and their mirrors.
+    void applyTo(SaverSettings& settings, SceneParameters& scene, PlaylistPath& playlistPath,
+                 RepeatFlag& repeatFlag) const;
+    bool hasOverrides() const;
+
+    static const char* usage();
+};
+
+}  // namespace zenlith

@@ -1,0 +1,100 @@
+#include "shell/settings_commands.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/open_key.h"
+#include "settings/settings_store.h"
+#include "shell/saver_setting_table.h"
+
+namespace zenlith {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string choicesText(const SaverSettingDescription& setting) {
+    if (setting.kind == SaverSettingDescription::Kind::Flag) return "0 or 1";
+    if (setting.choices.empty()) {
+        return std::to_string(setting.low) + " to " + std::to_string(setting.high);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < setting.choices.size(); ++i) {
+        if (i > 0) text += i + 1 == setting.choices.size() ? " or " : ", ";
+        text += std::to_string(setting.choices[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+void SettingsCommands::print(std::FILE* out, const std::string& filePath,
+                             const SaverSettings& settings, const PlaylistPath& playlistPath) {
+    std::fprintf(out, "Settings file: %s\n", filePath.c_str());
+    std::fprintf(out, "Password Delay = %d\n", static_cast<int>(settings.passwordDelay));
+    for (const SaverSettingDescription& setting : SaverSettingTable::all()) {
+        std::fprintf(out, "%s = %d\n", setting.storedName,
+                     static_cast<int>(settings.*setting.field));
+    }
+    std::fprintf(out, "Playlist = %s\n", playlistPath.data());
+}
+
+bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std::string& error) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        error = "\"" + assignment + "\" is not NAME=VALUE";
+        return false;
+    }
+    const std::string name = trimmed(assignment.substr(0, equals));
+    const std::string value = trimmed(assignment.substr(equals + 1));
+    OpenKey key(keys);
+    if (name == "Playlist" || name == "playlist") {
+        // The saver reads the value through a 50-byte buffer.
+        if (value.size() >= sizeof(PlaylistPath)) {
+            error = "Playlist: the path has " + std::to_string(value.size()) +
+                    " characters; at most " + std::to_string(sizeof(PlaylistPath) - 1) + " fit";
+            return false;
+        }
+        if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
+            keys.setValue(key.handle(), "Playlist", KeyStore::kTypeString, value.c_str(),
+                          static_cast<std::uint32_t>(value.size() + 1)) != KeyStore::kSuccess) {
+            error = "Playlist: the settings could not be written";
+            return false;
+        }
+        return true;
+    }
+    const SaverSettingDescription* setting = SaverSettingTable::find(name.c_str());
+    if (setting == nullptr) {
+        error = "\"" + name + "\" is not a setting";
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(value.c_str(), &end, 10);
+    const bool isNumber = !value.empty() && *end == '\0' && errno == 0;
+    if (!isNumber || number < INT32_MIN || number > INT32_MAX ||
+        !SaverSettingTable::dialogAccepts(*setting, static_cast<std::int32_t>(number))) {
+        error = std::string(setting->storedName) + ": \"" + value + "\" is not one of " +
+                choicesText(*setting);
+        return false;
+    }
+    const std::uint32_t bits = static_cast<std::uint32_t>(number);
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+    if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
+        keys.setValue(key.handle(), setting->storedName, KeyStore::kTypeDword, bytes,
+                      sizeof bytes) != KeyStore::kSuccess) {
+        error = std::string(setting->storedName) + ": the settings could not be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zenlith

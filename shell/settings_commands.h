@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/key_store.h"
+#include "settings/saver_settings.h"
+
+namespace zenlith {
+
+// The settings on the command line, where Windows shows the settings dialog:
+// a report of what is stored, and the storing of one value at a time with
+// the checks the dialog applies.
+class SettingsCommands {
+  public:
+    // "NAME = VALUE" lines for every setting, after the file's path.
+    static void print(std::FILE* out, const std::string& filePath, const SaverSettings& settings,
+                      const PlaylistPath& playlistPath);
+    // Stores "NAME=VALUE"; NAME is a stored name ("Small Star Number") or an
+    // option name ("small-stars"). False with the reason when the name is
+    // unknown, the value is not one the dialog offers, or the store fails.
+    static bool assign(KeyStore& keys, const std::string& assignment, std::string& error);
+};
+
+}  // namespace zenlith
