@@ -15,7 +15,7 @@ bool registerWindowClass(WNDPROC procedure) {
     windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32517));  // IDI_WINLOGO
+    windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32517));      // IDI_WINLOGO
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.lpszClassName = kClassName;
     registered = RegisterClassA(&windowClass) != 0;
@@ -39,10 +39,10 @@ HWND Win32DisplayWindow::create(const Request& request) {
         showError("RegisterClass() failed:  Cannot register window class.", false);
         return nullptr;
     }
-    window_ = CreateWindowExA(0, kClassName, request.title,
-                              WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, request.x, request.y,
-                              request.width, request.height, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), request.createParameter);
+    window_ =
+        CreateWindowExA(0, kClassName, request.title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                        request.x, request.y, request.width, request.height, nullptr, nullptr,
+                        GetModuleHandleA(nullptr), request.createParameter);
     if (window_ == nullptr) {
         showError("CreateWindow() failed:  Cannot create a window.", false);
         return nullptr;

@@ -8,8 +8,8 @@
 
 #include "platform/system_clock.h"
 #include "platform/win32/registry_store.h"
-#include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_mci.h"
+#include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_password_service.h"
 #include "platform/win32/win32_playlist_editor_dialog.h"
 #include "platform/win32/win32_resource_source.h"

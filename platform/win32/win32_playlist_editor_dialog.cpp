@@ -150,8 +150,8 @@ void Win32PlaylistEditorDialog::readSelection() {
 
 void Win32PlaylistEditorDialog::showRows(bool moved) {
     const int first = editor_.takeFirstChangedRow();
-    for (int row = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)) - 1;
-         row >= first; --row) {
+    for (int row = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)) - 1; row >= first;
+         --row) {
         SendMessageA(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
     }
     for (int row = first; row < editor_.rowCount(); ++row) {
@@ -214,7 +214,8 @@ void Win32PlaylistEditorDialog::listKey(int key) {
 
 LRESULT CALLBACK Win32PlaylistEditorDialog::listProcedure(HWND list, UINT message, WPARAM wParam,
                                                           LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32PlaylistEditorDialog*>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    auto* self =
+        reinterpret_cast<Win32PlaylistEditorDialog*>(GetWindowLongPtrA(list, GWLP_USERDATA));
     const WNDPROC original = self->listDefault_;
     switch (message) {
         case WM_KEYDOWN:
@@ -248,8 +249,8 @@ void Win32PlaylistEditorDialog::dropFiles(HDROP drop) {
     find.flags = LVFI_NEARESTXY;
     find.pt = point;
     find.vkDirection = VK_LEFT;
-    const int row = static_cast<int>(
-        SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    const int row = static_cast<int>(SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(&find)));
     editor_.drop(paths, row);
     afterCommand(false);
 }
@@ -260,9 +261,9 @@ void Win32PlaylistEditorDialog::editProperties() {
         const PlaylistEntry* entry = editor_.rowEntry(row);
         if (entry == nullptr) continue;
         EntryTexts texts{entry->path(), entry->title(), entry->lPath(), entry->iPath()};
-        const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr),
-                                               MAKEINTRESOURCEA(ZENLITH_DIALOG_ENTRY), panel_,
-                                               &propertiesProcedure, reinterpret_cast<LPARAM>(&texts));
+        const INT_PTR result =
+            DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_ENTRY),
+                            panel_, &propertiesProcedure, reinterpret_cast<LPARAM>(&texts));
         if (result == IDOK) {
             editor_.setEntryProperties(row, texts.path, texts.title, texts.lPath, texts.iPath);
         } else if (result == IDC_ENTRY_STOP || result <= 0) {

@@ -4,9 +4,8 @@ namespace zenlith {
 
 bool Win32SaverWindow::create(int width, int height, WindowEventSink& events) {
     events_ = &events;
-    const Win32DisplayWindow::Request request{"minimal",        0, 0, width, height,
-                                              PFD_TYPE_RGBA,    PFD_DOUBLEBUFFER,
-                                              &procedure,       this};
+    const Win32DisplayWindow::Request request{
+        "minimal", 0, 0, width, height, PFD_TYPE_RGBA, PFD_DOUBLEBUFFER, &procedure, this};
     if (display_.create(request) == nullptr) return false;
     noticeTarget_ = display_.handle();
     return true;
@@ -87,9 +86,13 @@ SaverWindowHost::Point Win32SaverWindow::cursorPosition() {
     return {position.x, position.y};
 }
 
-void Win32SaverWindow::postClose() { PostMessageA(window_, WM_CLOSE, 0, 0); }
+void Win32SaverWindow::postClose() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+}
 
-void Win32SaverWindow::sendSetCursor() { SendMessageA(window_, WM_SETCURSOR, 0, 0); }
+void Win32SaverWindow::sendSetCursor() {
+    SendMessageA(window_, WM_SETCURSOR, 0, 0);
+}
 
 void Win32SaverWindow::setArrowCursor(bool arrow) {
     SetCursor(arrow ? LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)) : nullptr);  // IDC_ARROW
@@ -99,13 +102,17 @@ std::uint32_t Win32SaverWindow::startTimer(std::uint32_t periodMs) {
     return static_cast<std::uint32_t>(SetTimer(window_, 0, periodMs, nullptr));
 }
 
-void Win32SaverWindow::killTimer(std::uint32_t timerId) { KillTimer(window_, timerId); }
+void Win32SaverWindow::killTimer(std::uint32_t timerId) {
+    KillTimer(window_, timerId);
+}
 
 void Win32SaverWindow::setScreenSaverRunning(bool running) {
     SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, nullptr, 0);
 }
 
-void Win32SaverWindow::endProcess(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+void Win32SaverWindow::endProcess(int exitCode) {
+    ExitProcess(static_cast<UINT>(exitCode));
+}
 
 void Win32SaverWindow::postEntryEnded(std::uintptr_t token) {
     // Only to the saver window: the token means nothing to other programs.

@@ -7,8 +7,8 @@ namespace zenlith {
 
 INT_PTR Win32SettingsDialog::run(HWND owner) {
     const INT_PTR result =
-        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_SETTINGS),
-                        owner, &procedure, reinterpret_cast<LPARAM>(this));
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_SETTINGS), owner,
+                        &procedure, reinterpret_cast<LPARAM>(this));
     return result < 0 ? 0 : result;
 }
 
@@ -53,8 +53,8 @@ void Win32SettingsDialog::readControls(HWND dialog) {
     }
     for (const int combo : SettingsDialogLogic::kCombos) {
         const LRESULT item = SendDlgItemMessageA(dialog, combo, CB_GETCURSEL, 0, 0);
-        logic_.select(combo, item == CB_ERR ? SettingsDialogLogic::kNoSelection
-                                            : static_cast<int>(item));
+        logic_.select(combo,
+                      item == CB_ERR ? SettingsDialogLogic::kNoSelection : static_cast<int>(item));
     }
 }
 

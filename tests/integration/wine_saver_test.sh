@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The Windows screen saver under Wine, on the X server of display :94.
+# usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
+# CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
+#       no-display-mode | settings-defaults-and-ok | settings-cancel |
+#       settings-unlisted-star-number
+set -euo pipefail
+tools=$1 work=$2 case=$3
+here=$(cd "$(dirname "$0")" && pwd)
+export DISPLAY=:94 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+: "${WINEPREFIX:?the test sets WINEPREFIX}"
+export WINEPREFIX
+saver=$tools/zenlith2.scr
+driver=$tools/zenlith-test-driver.exe
+key='HKCU\Software\Corvane\Zenlith GL Saver'
+mkdir -p "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+reset_settings() { wine reg delete "$key" /f >/dev/null 2>&1 || true; }
+set_number() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null; }
+# "name=value" lines of the saver's key, sorted, numbers in decimal.
+stored_values() {
+  local name type value
+  # "    name    type    value": four blanks between the fields.
+  wine reg query "$key" 2>/dev/null | tr -d '\r' | grep '^    ' |
+    sed -e 's/^    //' -e 's/    /\t/g' |
+    while IFS=$'\t' read -r name type value; do
+      [ "$type" = REG_DWORD ] && value=$((value))
+      echo "$name=$value"
+    done | sort
+}
+
+# Runs the saver in the background; its exit code lands in $work/exit.
+saver_pid=
+start_saver() {
+  rm -f "$work/exit"
+  ( set +e; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
+  saver_pid=$!
+}
+# Waits at most $1 seconds for the saver to end; prints its exit code.
+wait_saver() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    [ -f "$work/exit" ] && { wait "$saver_pid" || true; cat "$work/exit"; return; }
+    sleep 0.1
+  done
+  echo running
+}
+still_running() { [ ! -f "$work/exit" ]; }
+stop_leftovers() { [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true; }
+trap stop_leftovers EXIT
+
+# The saver window is up once Wine shows a window with its title.
+wait_window() {
+  for _ in $(seq 1 300); do
+    xdotool search --name '^minimal$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "no saver window"
+}
+
+# Mean brightness and number of distinct colours of the screen.
+screen_figures() {
+  xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd"
+  python3 - "$work/screen.xwd" "$here/../../tools/screenshot" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from xwd_to_png import read_xwd
+width, height, rows = read_xwd(open(sys.argv[1], "rb").read())
+total = 0
+colours = set()
+for y in range(0, height, 4):
+    row = rows[y]
+    for x in range(0, width * 3, 12):
+        r, g, b = row[x], row[x + 1], row[x + 2]
+        total += r + g + b
+        colours.add((r, g, b))
+samples = ((height + 3) // 4) * ((width + 3) // 4)
+print(total / (3 * samples), len(colours))
+PY
+}
+
+case $case in
+run-modes)
+  reset_settings
+  for switches in "/p 1234" "/l 1234" "/x" "-P:99" "/a 1234"; do
+    # shellcheck disable=SC2086
+    code=0; timeout 60 wine "$saver" $switches || code=$?
+    [ "$code" = 0 ] || fail "$switches ended with $code"
+    echo "$switches: exit 0"
+  done
+  ;;
+draws-and-ends-on-key)
+  reset_settings
+  set_number Resolution 2
+  # A program path with blanks, quoted on the command line, and -S.
+  mkdir -p "$work/Zenlith Saver"
+  cp "$saver" "$work/Zenlith Saver/zenlith2.scr"
+  xdotool mousemove 512 384
+  start_saver "$work/Zenlith Saver/zenlith2.scr" -S
+  wait_window
+  sleep 3
+  read -r mean colours < <(screen_figures)
+  echo "screen: mean brightness $mean, $colours colours"
+  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
+    || fail "the screen shows no scene"
+  # After the five-second password delay: Windows NT asks no password.
+  sleep 4
+  still_running || fail "the saver ended by itself"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the key gave exit $code"
+  echo "key press: exit 0"
+  ;;
+ignores-close-and-counts-moves)
+  reset_settings
+  set_number Resolution 2
+  xdotool mousemove 512 384
+  start_saver "$saver" /s
+  wait_window
+  sleep 2
+  wine "$driver" post-close OpenGL minimal || fail "could not post WM_CLOSE"
+  xdotool key alt+F4
+  sleep 3
+  still_running || fail "a close from outside or Alt+F4 ended the saver"
+  echo "WM_CLOSE from another program and Alt+F4: ignored"
+  for position in "100 100" "900 100" "100 700"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $position
+    sleep 1
+  done
+  sleep 2
+  still_running || fail "three far mouse moves ended the saver"
+  echo "three far mouse moves: still running"
+  xdotool mousemove 900 700
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the fourth far move gave exit $code"
+  echo "fourth far mouse move: exit 0"
+  ;;
+no-display-mode)
+  reset_settings
+  set_number Resolution 0
+  start_saver "$saver" /s
+  text=$(wine "$driver" wait-dialog Error 60 text press 1 | tr -d '\r') || fail "no message box"
+  [ "$text" = "Didn't find good fullscreen mode" ] || fail "message \"$text\""
+  code=$(wait_saver 30)
+  [ "$code" = 1 ] || fail "exit $code"
+  echo "no 640 x 480 mode: \"$text\", exit 1"
+  ;;
+settings-defaults-and-ok)
+  reset_settings
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state | tr -d '\r' | sort > "$work/defaults"
+  sort > "$work/expected" <<'LIST'
+1000=1
+1010=0
+1012=0
+1013=0
+1014=0
+1015=0
+1016=0
+1017=0
+1019=1
+1020=300
+1026=4
+1028=1
+1042=1
+1043=0
+1044=0
+1057=0
+1059=0
+1060=0
+1061=1
+1062=1
+LIST
+  diff "$work/expected" "$work/defaults" || fail "the dialog's defaults differ"
+  echo "defaults: as expected"
+  # The resolution boxes act as one group: 800x600 clicked twice stays
+  # checked, then 1024x768 takes over.
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1043 click 1043 state |
+    tr -d '\r' | grep -E '^104[234]=' | tr '\n' ' ' > "$work/group"
+  [ "$(cat "$work/group")" = "1042=0 1043=1 1044=0 " ] || fail "group after 800x600: $(cat "$work/group")"
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1044 click 1015 click 1057 \
+    click 1028 select 1020 0 select 1019 4 select 1026 7 press 1 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  stored_values > "$work/stored"
+  cat > "$work/expected" <<'LIST'
+Background Number=4
+Large Star Number=8
+Move Random=1
+PlayMP3=1
+Random=0
+RepeatMP3=0
+Resolution=2
+Show Background=1
+Show Trails=0
+Small Star Number=100
+Small Star Speed=4
+LIST
+  diff "$work/expected" "$work/stored" || fail "OK stored other values"
+  echo "OK: exactly the eleven values"
+  ;;
+settings-cancel)
+  reset_settings
+  set_number Resolution 1
+  stored_values > "$work/before"
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 click 1044 click 1057 select 1020 3 \
+    press 2 >/dev/null || fail "no settings dialog"
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  stored_values > "$work/after"
+  diff "$work/before" "$work/after" || fail "Cancel wrote values"
+  echo "Cancel: nothing written"
+  ;;
+settings-unlisted-star-number)
+  reset_settings
+  set_number "Small Star Number" 250
+  start_saver "$saver" /c
+  shown=$(wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state press 1 | tr -d '\r' |
+    grep '^1020=') || fail "no settings dialog"
+  [ "$shown" = "1020=" ] || fail "250 selected $shown"
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  grep -qx 'Small Star Number=250' <(stored_values) || fail "OK did not keep 250"
+  echo "250 selects nothing, OK keeps 250"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
