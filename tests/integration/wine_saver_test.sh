@@ -3,7 +3,7 @@
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
-#       settings-unlisted-star-number
+#       settings-unlisted-star-number | editor
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,7 +47,11 @@ wait_saver() {
   echo running
 }
 still_running() { [ ! -f "$work/exit" ]; }
-stop_leftovers() { [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true; }
+# A saver left running by a failed case: every Wine process of this test
+# prefix ends (the cases run one at a time).
+stop_leftovers() {
+  if [ -n "$saver_pid" ] && still_running; then timeout 60 wineserver -k 2>/dev/null || true; fi
+}
 trap stop_leftovers EXIT
 
 # The saver window is up once Wine shows a window with its title.
@@ -225,6 +229,69 @@ settings-unlisted-star-number)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
   grep -qx 'Small Star Number=250' <(stored_values) || fail "OK did not keep 250"
   echo "250 selects nothing, OK keeps 250"
+  ;;
+editor)
+  reset_settings
+  # The "Playlist" value holds at most 49 characters: a short folder.
+  music=$(mktemp -d /tmp/zenlith-editor.XXXXXX)
+  trap 'stop_leftovers; rm -rf "$music"' EXIT
+  for name in a b c d; do cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/$name.mp3"; done
+  folder="Z:${music//\//\\}"
+  printf '%%BASE_DIR%%\\a.mp3\r\n\r\n%%BASE_DIR%%\\b.mp3\r\n\r\n' > "$music/start.lst"
+  wine reg add "$key" /v Playlist /t REG_SZ /d "$folder\\start.lst" /f >/dev/null
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 || fail "no settings dialog"
+  rows() { wine "$driver" wait-dialog "Edit Playlist" 30 count 1018 | tr -d '\r'; }
+  # The clicks are posted: the rows are counted until they match, for 20 s
+  # at most.
+  expect_rows() {
+    local n
+    for _ in $(seq 1 40); do
+      n=$(rows)
+      [ "$n" = "$1" ] && { echo "$2: $1 rows"; return; }
+      sleep 0.5
+    done
+    fail "$2: $n rows, not $1"
+  }
+  expect_rows 0 "first opening"
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder\\a.mp3" press 1 >/dev/null
+  expect_rows 1 "Add with one file"
+  # A folder's name and Add: the browser opens the folder.
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"b.mp3" "c.mp3" "d.mp3"' press 1 \
+    >/dev/null
+  expect_rows 4 "Add with three files"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 120 >/dev/null
+  expect_rows 5 "CD Track"
+  # Key C: the question, answered No.
+  wine "$driver" wait-dialog "Edit Playlist" 30 key 1018 67 >/dev/null
+  question=$(wine "$driver" wait-dialog "Confirm keyboard event" 30 text press 7 | tr -d '\r') ||
+    fail "no question for key C"
+  [ "$question" = "Are you sure you want to delete all list items?" ] || fail "question \"$question\""
+  expect_rows 5 "key C, No"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 101 >/dev/null
+  wine "$driver" wait-dialog "Save List As" 30 set-text 1148 "$folder\\saved.lst" press 1 \
+    >/dev/null || fail "no save dialog"
+  saved=$(wine "$driver" wait-dialog "Sucess!" 30 text press 1 | tr -d '\r') || fail "no message"
+  [ "$saved" = "This has been set as the Zenlith playlist." ] || fail "message \"$saved\""
+  # The editor goes on once the message box has gone.
+  sleep 2
+  printf '#n Zenlith\r\n%%BASE_DIR%%\\a.mp3\r\n\r\n%%BASE_DIR%%\\b.mp3\r\n\r\n%%BASE_DIR%%\\c.mp3\r\n\r\n%%BASE_DIR%%\\d.mp3\r\n\r\nTrack5.cda\r\n\r\n' \
+    > "$work/expected.lst"
+  cp "$music/saved.lst" "$work/saved.lst" 2>/dev/null || true
+  cmp "$work/expected.lst" "$work/saved.lst" || fail "Save List wrote other bytes (see $work/saved.lst)"
+  grep -qxF "Playlist=$folder\\saved.lst" <(stored_values) || fail "Playlist value not set"
+  echo "Save List: the file's bytes and the Playlist value"
+  # Load List takes the playlist configured at program start.
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 129 >/dev/null
+  expect_rows 2 "Load List"
+  wine "$driver" wait-dialog "Edit Playlist" 30 key 1018 67 >/dev/null
+  wine "$driver" wait-dialog "Confirm keyboard event" 30 press 6 >/dev/null || fail "no question"
+  expect_rows 0 "key C, Yes"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 103 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
   ;;
 *)
   fail "unknown case $case"

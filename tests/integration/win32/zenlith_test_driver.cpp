@@ -9,6 +9,13 @@
 //       select ID INDEX  picks an item of a drop-down list, as the user does
 //       text             prints the static texts (a message box's message)
 //       press ID         a click on a push button that may end the dialog
+//       set-text ID TEXT a control's text (an edit field or a combo box)
+//       count ID         prints the number of rows of a list view
+//       list             prints "ID CLASS TEXT" for every control
+//       key ID VK        a key pressed in the control (WM_KEYDOWN, posted)
+//       sleep MS         waits, for the dialog to act on what came before
+//     Controls are found by id among all of the dialog's descendants, so
+//     that a panel inside a common dialog is reached too.
 //   zenlith-test-driver post-close CLASS TITLE
 //     posts WM_CLOSE to the window, as another program could
 #include <windows.h>
@@ -31,13 +38,41 @@ HWND waitForWindow(const char* className, const char* title, int seconds) {
 
 struct Listing {
     bool texts;  // static texts instead of the control states
+    bool all;    // every control with its class
 };
+
+struct Search {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK matchId(HWND control, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    if (GetDlgCtrlID(control) != search->id || !IsWindowVisible(control)) return TRUE;
+    search->found = control;
+    return FALSE;
+}
+
+// The first visible descendant with the id.
+HWND findControl(HWND dialog, int id) {
+    HWND direct = GetDlgItem(dialog, id);
+    if (direct != nullptr && IsWindowVisible(direct)) return direct;
+    Search search{id, nullptr};
+    EnumChildWindows(dialog, &matchId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 BOOL CALLBACK printControl(HWND control, LPARAM parameter) {
     const auto* listing = reinterpret_cast<const Listing*>(parameter);
     char className[64] = {};
     GetClassNameA(control, className, sizeof className);
     const int id = GetDlgCtrlID(control);
+    if (listing->all) {
+        char text[256] = {};
+        GetWindowTextA(control, text, sizeof text);
+        std::printf("%d %s %s\n", id, className, text);
+        return TRUE;
+    }
     if (listing->texts) {
         if (lstrcmpiA(className, "Static") == 0) {
             char text[1024] = {};
@@ -79,11 +114,11 @@ int driveDialog(int argc, char** argv) {
     }
     for (int i = 4; i < argc; ++i) {
         const std::string operation = argv[i];
-        if (operation == "state" || operation == "text") {
-            Listing listing{operation == "text"};
+        if (operation == "state" || operation == "text" || operation == "list") {
+            Listing listing{operation == "text", operation == "list"};
             EnumChildWindows(dialog, &printControl, reinterpret_cast<LPARAM>(&listing));
         } else if ((operation == "click" || operation == "press") && i + 1 < argc) {
-            HWND button = GetDlgItem(dialog, std::atoi(argv[++i]));
+            HWND button = findControl(dialog, std::atoi(argv[++i]));
             if (button == nullptr) return 1;
             if (operation == "press") {
                 // The dialog may end inside the click: do not wait for it.
@@ -91,6 +126,22 @@ int driveDialog(int argc, char** argv) {
             } else {
                 SendMessageA(button, BM_CLICK, 0, 0);
             }
+        } else if (operation == "set-text" && i + 2 < argc) {
+            HWND control = findControl(dialog, std::atoi(argv[i + 1]));
+            if (control == nullptr) return 1;
+            SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[i + 2]));
+            i += 2;
+        } else if (operation == "count" && i + 1 < argc) {
+            HWND control = findControl(dialog, std::atoi(argv[++i]));
+            if (control == nullptr) return 1;
+            std::printf("%d\n",
+                        static_cast<int>(SendMessageA(control, 0x1004, 0, 0)));  // LVM_GETITEMCOUNT
+        } else if (operation == "key" && i + 2 < argc) {
+            HWND control = findControl(dialog, std::atoi(argv[++i]));
+            if (control == nullptr) return 1;
+            PostMessageA(control, WM_KEYDOWN, static_cast<WPARAM>(std::atoi(argv[++i])), 1);
+        } else if (operation == "sleep" && i + 1 < argc) {
+            Sleep(static_cast<DWORD>(std::atoi(argv[++i])));
         } else if (operation == "select" && i + 2 < argc) {
             const int id = std::atoi(argv[++i]);
             const int item = std::atoi(argv[++i]);
