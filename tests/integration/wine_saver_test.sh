@@ -3,7 +3,7 @@
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
-#       settings-unlisted-star-number | editor
+#       settings-unlisted-star-number | editor | music
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -292,6 +292,74 @@ editor)
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
+  ;;
+music)
+  # A PulseAudio server of this test with a null sink, whose monitor is
+  # recorded while the saver plays a list of two MP3 files.
+  runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
+  music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime PULSE_SERVER=unix:$runtime/pulse/native
+  end_music() {
+    stop_leftovers
+    [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null || true
+    timeout 20 pulseaudio -k 2>/dev/null || true
+    rm -rf "$runtime" "$music"
+  }
+  trap end_music EXIT
+  timeout 30 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
+    --load="module-null-sink sink_name=zenlith_null rate=44100" \
+    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null ||
+    fail "pulseaudio did not start"
+  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-sink zenlith_null || fail "no null sink"
+  # A short piece of music, then a long 1 kHz tone: both at 44.1 kHz stereo.
+  cp "$here/../data/conformance/l3-hecommon.bit" "$music/one.mp3"
+  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+  printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/music.lst"
+  reset_settings
+  set_number Resolution 2
+  set_number PlayMP3 1
+  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\music.lst" /f >/dev/null
+  parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
+    > "$work/recording.raw" &
+  recorder=$!
+  start_saver "$saver" /s
+  wait_window
+  # 0.78 s and 8.23 s of music, with time to spare for the hand-over.
+  sleep 16
+  still_running || fail "the saver ended while playing"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "exit $code"
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+  # The sounding stretches of the recording, in quarter seconds.
+  python3 - "$work/recording.raw" <<'PY' > "$work/bursts"
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+window = 44100 // 4
+bursts, start = [], None
+frames = len(samples) // 2
+for k in range(frames // window):
+    loud = any(samples[2 * i] or samples[2 * i + 1] for i in range(k * window, (k + 1) * window, 7))
+    if loud and start is None:
+        start = k
+    if not loud and start is not None:
+        bursts.append((start, k))
+        start = None
+if start is not None:
+    bursts.append((start, frames // window))
+print(" ".join("%.2f" % ((end - begin) / 4) for begin, end in bursts))
+PY
+  echo "sounding stretches (s): $(cat "$work/bursts")"
+  read -r -a lengths < "$work/bursts"
+  [ "${#lengths[@]}" = 2 ] || fail "not two stretches of music"
+  # Wine's sound server holds up to about a second of the last buffers, which
+  # the end of the list cuts off; the first entry plays whole.
+  python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if 0.5 <= a <= 1.25 and 6.5 <= b <= 8.75 else 1)" \
+    "${lengths[0]}" "${lengths[1]}" || fail "the stretches do not match the two files in order"
+  echo "music: both files, in list order"
   ;;
 *)
   fail "unknown case $case"
