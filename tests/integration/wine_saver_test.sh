@@ -327,38 +327,44 @@ music)
   start_saver "$saver" /s
   wait_window
   # 0.78 s and 8.23 s of music, with time to spare for the hand-over.
-  sleep 16
+  sleep 20
   still_running || fail "the saver ended while playing"
   xdotool key a
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "exit $code"
   kill "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
-  # The sounding stretches of the recording, in quarter seconds.
-  python3 - "$work/recording.raw" <<'PY' > "$work/bursts"
+  # What sounded: its total length, the loudness of its first quarter
+  # second (the music peaks near 5000) and the last half second's peak and
+  # zero crossings (the tone: full scale, 2000 a second). A decoder that
+  # falls behind on a loaded machine leaves gaps, which do not count.
+  python3 - "$work/recording.raw" <<'PY' > "$work/figures" || true
 import array, sys
 samples = array.array("h", open(sys.argv[1], "rb").read())
+left = samples[0::2]
 window = 44100 // 4
-bursts, start = [], None
-frames = len(samples) // 2
-for k in range(frames // window):
-    loud = any(samples[2 * i] or samples[2 * i + 1] for i in range(k * window, (k + 1) * window, 7))
-    if loud and start is None:
-        start = k
-    if not loud and start is not None:
-        bursts.append((start, k))
-        start = None
-if start is not None:
-    bursts.append((start, frames // window))
-print(" ".join("%.2f" % ((end - begin) / 4) for begin, end in bursts))
+loud = [k for k in range(len(left) // window)
+        if any(left[i] for i in range(k * window, (k + 1) * window, 7))]
+if not loud:
+    print("0 0 0 0")
+    sys.exit()
+first = left[loud[0] * window:(loud[0] + 1) * window]
+last_end = (loud[-1] + 1) * window
+# The last full half second of sound, before the stretch's fading end.
+while last_end > 0 and not any(left[last_end - window:last_end]):
+    last_end -= window
+tail = left[last_end - 3 * window:last_end - window]
+crossings = sum(1 for a, b in zip(tail, tail[1:]) if (a < 0) != (b < 0))
+print(len(loud) / 4, max(abs(x) for x in first), max(abs(x) for x in tail),
+      crossings * 44100 // max(len(tail), 1))
 PY
-  echo "sounding stretches (s): $(cat "$work/bursts")"
-  read -r -a lengths < "$work/bursts"
-  [ "${#lengths[@]}" = 2 ] || fail "not two stretches of music"
+  read -r sounding first_peak last_peak last_crossings < "$work/figures"
+  echo "sounded ${sounding} s; first peak $first_peak; last peak $last_peak, $last_crossings crossings/s"
   # Wine's sound server holds up to about a second of the last buffers, which
-  # the end of the list cuts off; the first entry plays whole.
-  python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if 0.5 <= a <= 1.25 and 6.5 <= b <= 8.75 else 1)" \
-    "${lengths[0]}" "${lengths[1]}" || fail "the stretches do not match the two files in order"
+  # the end of the list cuts off.
+  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 7.0 <= t <= 9.75 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
+    "$sounding" "$first_peak" "$last_peak" "$last_crossings" ||
+    fail "the sound does not match the two files in list order"
   echo "music: both files, in list order"
   ;;
 *)
