@@ -28,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "shell/command_line.h"
 #include "shell/display_mode_table.h"
+#include "shell/guarded_music_control.h"
 #include "shell/player_editor_host.h"
 #include "shell/player_music_control.h"
 #include "shell/saver_window_logic.h"
@@ -83,8 +84,9 @@ void runSettingsDialog(HWND owner, SaverSettings& settings, SceneParameters& sce
     SystemClock clock;
     Win32PasswordService passwords;
     PlayerMusicControl music;
+    GuardedMusicControl guardedMusic(music);
     Win32SaverWindow window(settings, messages);
-    SaverWindowLogic logic(settings, window, clock, passwords, music);
+    SaverWindowLogic logic(settings, window, clock, passwords, guardedMusic);
     if (!window.create(mode.width, mode.height, logic)) ExitProcess(1);
     window.createGlContext();
     ShowCursor(FALSE);
@@ -106,6 +108,7 @@ void runSettingsDialog(HWND owner, SaverSettings& settings, SceneParameters& sce
         order.emplace(loadedPlaylist, activePlaylist);
         player.emplace(*order, *waveOut, *mci, messages, window, repeatFlag);
         music.attach(&*player);
+        const GuardedMusicControl::Call call(guardedMusic);
         player->startFromPath(playlistPath.data());
     }
 

@@ -3,7 +3,7 @@
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
-#       settings-unlisted-star-number | editor | music
+#       settings-unlisted-star-number | editor | music | missing-playlist
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -313,8 +313,9 @@ music)
     fail "pulseaudio did not start"
   for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl set-default-sink zenlith_null || fail "no null sink"
-  # A short piece of music, then a long 1 kHz tone: both at 44.1 kHz stereo.
-  cp "$here/../data/conformance/l3-hecommon.bit" "$music/one.mp3"
+  # Music (5.2 s, 48 kHz mono, peaks near 3300), then a 1 kHz tone (8.2 s,
+  # 44.1 kHz stereo, full scale).
+  cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
   cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
   printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/music.lst"
   reset_settings
@@ -326,8 +327,8 @@ music)
   recorder=$!
   start_saver "$saver" /s
   wait_window
-  # 0.78 s and 8.23 s of music, with time to spare for the hand-over.
-  sleep 20
+  # 13.4 s of music, with time to spare for the start and the hand-over.
+  sleep 26
   still_running || fail "the saver ended while playing"
   xdotool key a
   code=$(wait_saver 30)
@@ -335,7 +336,7 @@ music)
   kill "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
   # What sounded: its total length, the loudness of its first quarter
-  # second (the music peaks near 5000) and the last half second's peak and
+  # second (the music peaks near 3300) and the last half second's peak and
   # zero crossings (the tone: full scale, 2000 a second). A decoder that
   # falls behind on a loaded machine leaves gaps, which do not count.
   python3 - "$work/recording.raw" <<'PY' > "$work/figures" || true
@@ -360,12 +361,24 @@ print(len(loud) / 4, max(abs(x) for x in first), max(abs(x) for x in tail),
 PY
   read -r sounding first_peak last_peak last_crossings < "$work/figures"
   echo "sounded ${sounding} s; first peak $first_peak; last peak $last_peak, $last_crossings crossings/s"
-  # Wine's sound server holds up to about a second of the last buffers, which
-  # the end of the list cuts off.
-  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 7.0 <= t <= 9.75 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
+  # Wine returns buffers once its sound server holds them, so the end of
+  # each entry, up to about a second, may go unheard.
+  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 10.5 <= t <= 14.25 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
     "$sounding" "$first_peak" "$last_peak" "$last_crossings" ||
     fail "the sound does not match the two files in list order"
   echo "music: both files, in list order"
+  ;;
+missing-playlist)
+  # The player's message about the list takes the focus from the saver,
+  # which then ends: it must not wait for itself inside that message.
+  reset_settings
+  set_number Resolution 2
+  set_number PlayMP3 1
+  wine reg add "$key" /v Playlist /t REG_SZ /d 'Z:\nowhere\missing.lst' /f >/dev/null
+  start_saver "$saver" /s
+  code=$(wait_saver 60)
+  [ "$code" = 0 ] || fail "a missing playlist gave: $code"
+  echo "missing playlist: the saver ends, exit 0"
   ;;
 *)
   fail "unknown case $case"
