@@ -30,7 +30,11 @@ namespace {
 HWND waitForWindow(const char* className, const char* title, int seconds) {
     for (int waited = 0; waited < seconds * 10; ++waited) {
         HWND window = FindWindowA(className, title);
-        if (window != nullptr && IsWindowVisible(window)) return window;
+        if (window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            // Let the owner finish what it does right after showing it.
+            Sleep(200);
+            return window;
+        }
         Sleep(100);
     }
     return nullptr;
