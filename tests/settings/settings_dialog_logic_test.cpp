@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/settings/memory_key_store.h"
@@ -86,6 +87,8 @@ struct BackgroundCase {
     int button;  // 0: none checked
 };
 
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << "background " << c.number; }
+
 class BackgroundRadioTest : public SettingsDialogLogicTest,
                             public ::testing::WithParamInterface<BackgroundCase> {};
 
@@ -129,6 +132,8 @@ struct ComboCase {
     const char* shown;  // "" for no selection
     std::int32_t afterOk;
 };
+
+void PrintTo(const ComboCase& c, std::ostream* out) { *out << c.name << " " << c.value; }
 
 class ComboSelectionTest : public SettingsDialogLogicTest,
                            public ::testing::WithParamInterface<ComboCase> {};
