@@ -49,9 +49,17 @@ bool Layer3Decoder::decodeFrame() {
         reservoir_.getBits(8 - reservoir_.totalBits() % 8);
         ++bytesRead;
     }
-    const std::int32_t discard =
+    std::int32_t discard =
         frameStart_ - static_cast<std::int32_t>(sideInfo_.main_data_begin) - bytesRead;
     frameStart_ += header_.mainDataLength;
+    if (discard >= static_cast<std::int32_t>(MainDataReservoir::kSize)) {
+        // Only after frames that could not be decoded: data more than a ring
+        // behind is gone anyway, and dropping whole rings keeps the counters
+        // bounded over a file of any length.
+        const std::int32_t rings = discard / static_cast<std::int32_t>(MainDataReservoir::kSize);
+        frameStart_ -= rings * static_cast<std::int32_t>(MainDataReservoir::kSize);
+        discard -= rings * static_cast<std::int32_t>(MainDataReservoir::kSize);
+    }
     if (!sideInfoValid || discard < 0) return false;
     // Keep the counters bounded; the ring entry read next stays the same.
     while (bytesRead > static_cast<std::int32_t>(MainDataReservoir::kSize)) {
@@ -241,7 +249,7 @@ std::uint32_t Layer3Decoder::decodeCode(unsigned table, std::uint64_t window, un
     return entry & 0xFF;
 }
 
-void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
+inline void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
     const tables::HuffmanTable& t = tables::kHuffmanTables[table];
     if (t.rootBits == 0) {
         x = y = 0;
@@ -259,7 +267,7 @@ void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
     reservoir_.skipBits(static_cast<std::int32_t>(used));
 }
 
-void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
+inline void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
     const std::uint64_t window = reservoir_.peek64();
     unsigned used = 0;
     const std::uint32_t value = decodeCode(table, window, used);
@@ -289,12 +297,15 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     // More than 288 pairs cannot be stored; such a granule keeps the first 576 lines.
     const unsigned bigEnd = std::min(2 * g.big_values, 576u);
     unsigned i = 0;
-    for (; i < bigEnd; i += 2) {
-        const unsigned table = g.table_select[i < region1 ? 0 : i < region2 ? 1 : 2] & 31;
-        int x, y;
-        decodePair(table, x, y);
-        values[i] = x;
-        values[i + 1] = y;
+    const unsigned regionEnds[3] = {std::min(region1, bigEnd), std::min(region2, bigEnd), bigEnd};
+    for (unsigned region = 0; region < 3; ++region) {
+        const unsigned table = g.table_select[region] & 31;
+        for (; i < regionEnds[region]; i += 2) {
+            int x, y;
+            decodePair(table, x, y);
+            values[i] = x;
+            values[i + 1] = y;
+        }
     }
 
     const unsigned quadTable = g.count1table_select ? 33 : 32;

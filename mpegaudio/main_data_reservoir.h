@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zenlith {
 
@@ -26,12 +28,9 @@ public:
     // first, at the top of the word.
     std::uint64_t peek64() const {
         const std::uint32_t index = (static_cast<std::uint32_t>(totalBits_) >> 3) & (kSize - 1);
-        const std::uint8_t* p = bytes_.data() + index;
-        const std::uint64_t window =
-            (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
-            (std::uint64_t{p[2]} << 40) | (std::uint64_t{p[3]} << 32) |
-            (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
-            (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
+        std::uint64_t window;
+        std::memcpy(&window, bytes_.data() + index, sizeof window);
+        if constexpr (std::endian::native == std::endian::little) window = byteSwap(window);
         return window << (totalBits_ & 7);
     }
     // The next 32 bits without consuming them, most significant first.
@@ -59,6 +58,16 @@ public:
 
 private:
     static constexpr std::uint32_t kMirror = 8;
+
+    static std::uint64_t byteSwap(std::uint64_t v) {
+#if defined(__GNUC__)
+        return __builtin_bswap64(v);
+#else
+        v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+        v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+        return (v << 32) | (v >> 32);
+#endif
+    }
 
     std::array<std::uint8_t, kSize + kMirror> bytes_{};
     std::uint32_t writeIndex_ = 0;

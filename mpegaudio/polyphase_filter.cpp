@@ -5,13 +5,20 @@
 #include <emmintrin.h>
 #endif
 
-#include "mpegaudio/mpeg_tables.h"
 #include "mpegaudio/vector_clones.h"
+#if ZENLITH_HAS_VECTOR_CLONES
+#include <immintrin.h>
+#endif
+
+#include "mpegaudio/mpeg_tables.h"
 
 namespace zenlith {
 
 namespace {
 
+// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
+// recursive split into sums and scaled differences; stages[0] holds the
+// factors 1 / (2 cos((2k + 1) pi / 2N)) of this size, the rest those below.
 template <int N>
 inline void dct(const float* x, float* out, const float* const* stages) {
     if constexpr (N == 1) {
@@ -72,6 +79,38 @@ __attribute__((target("avx2,fma"))) void windowSumsFused(const double* window,
 }
 #endif
 
+using Conversion = void (*)(const double (&)[32], std::int16_t (&)[32]);
+
+#if ZENLITH_HAS_VECTOR_CLONES
+// The conversion to 16 bits, four values a step: the same operations as the
+// baseline version, element by element.
+__attribute__((target("avx2"))) inline __m128i roundFour(const double* from) {
+    const __m256d low = _mm256_set1_pd(-32768.0);
+    const __m256d high = _mm256_set1_pd(32767.0);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d half = _mm256_set1_pd(0.5);
+    __m256d y = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_loadu_pd(from)));
+    y = _mm256_min_pd(_mm256_max_pd(y, low), high);
+    y = _mm256_add_pd(y, _mm256_or_pd(_mm256_and_pd(y, sign), half));
+    return _mm256_cvttpd_epi32(y);
+}
+
+__attribute__((target("avx2"))) void toPcmWide(const double (&values)[32],
+                                               std::int16_t (&pcm)[32]) {
+    for (int j = 0; j < 32; j += 8) {
+        const __m128i packed = _mm_packs_epi32(roundFour(values + j), roundFour(values + j + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + j), packed);
+    }
+}
+#endif
+
+Conversion chooseConversion() {
+#if ZENLITH_HAS_VECTOR_CLONES
+    if (__builtin_cpu_supports("avx2")) return toPcmWide;
+#endif
+    return PolyphaseFilter::toPcm;
+}
+
 WindowSums chooseWindowSums() {
 #if ZENLITH_HAS_VECTOR_CLONES
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return windowSumsFused;
@@ -92,6 +131,7 @@ struct SynthesisTables {
     // need no conversions.
     alignas(32) double window[512];
     WindowSums sums = chooseWindowSums();
+    Conversion convert = chooseConversion();
 
     SynthesisTables() {
         fill(stage32, 32);
@@ -190,7 +230,7 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
     double sums[32];
     t.sums(t.window, vBuffers_[current_].data(), p, scale_, sums);
     std::int16_t pcm[32];
-    toPcm(sums, pcm);
+    t.convert(sums, pcm);
     sink.putSlot(channel_, pcm);
 
     historyColumn_ = (p + 1) & 15u;

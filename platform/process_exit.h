@@ -6,4 +6,8 @@ namespace zenlith::os {
 // for failures after which nothing may go on.
 [[noreturn]] void exitProcess(int code);
 
+// One step that exitProcess runs first: gives back what the system would
+// otherwise keep changed after the process (the display mode). Null for none.
+void setLastStepBeforeExit(void (*step)());
+
 }  // namespace zenlith::os

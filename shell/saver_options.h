@@ -9,6 +9,7 @@
 #include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
 #include "shell/run_mode.h"
+#include "shell/saver_setting_table.h"
 
 namespace zenlith {
 
@@ -30,7 +31,7 @@ struct SaverOptions {
     std::uint64_t windowId = 0;
     bool showFps = false;
     // One run's overrides, in the order of the setting table.
-    std::array<std::optional<std::int32_t>, 11> overrides{};
+    std::array<std::optional<std::int32_t>, SaverSettingTable::kCount> overrides{};
     std::optional<std::string> playlist;
     // "NAME=VALUE" texts of --set.
     std::vector<std::string> assignments;

@@ -1,6 +1,7 @@
 #include "shell/saver_setting_table.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "settings/settings_store.h"
 
@@ -27,6 +28,8 @@ const SaverSettingDescription kSettings[] = {
     {"Random", "random-background", Kind::Flag, &S::randomBackground, kNoList, 0, 1, 0, 1},
     {"Move Random", "move-random", Kind::Flag, &S::moveRandom, kNoList, 0, 1, 0, 1},
 };
+
+static_assert(std::size(kSettings) == SaverSettingTable::kCount);
 
 bool equalNoCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {

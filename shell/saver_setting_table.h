@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -27,6 +28,9 @@ struct SaverSettingDescription {
 
 class SaverSettingTable {
   public:
+    // The user's settings of the own key, "Playlist" aside.
+    static constexpr std::size_t kCount = 11;
+
     static std::span<const SaverSettingDescription> all();
     // By stored name (case-insensitive) or option name; null when unknown.
     static const SaverSettingDescription* find(const char* name);

@@ -9,11 +9,14 @@
 namespace zenlith::os {
 
 FileHandle openForReading(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO cannot hang; the flag is dropped below.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return kInvalidOsFile;
     struct stat info {};
-    // A folder opens on Linux but reads nothing sensible: refuse it as Windows does.
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // Only regular files: a folder reads nothing sensible (Windows refuses it
+    // too), and a device or a pipe could stream without end.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return kInvalidOsFile;
     }

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_saver_window.h"
 
+#include "platform/process_exit.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -59,6 +61,25 @@ bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
+// The mode to give back when the process ends at once (a failed sound device
+// ends it from the playback thread): on a connection of its own.
+std::atomic<int> modeToRestore{-1};
+std::atomic<int> rotationToRestore{0};
+
+void restoreModeBeforeExit() {
+    const int size = modeToRestore.exchange(-1);
+    if (size < 0) return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    const Window root = DefaultRootWindow(display);
+    if (XRRScreenConfiguration* config = XRRGetScreenInfo(display, root)) {
+        XRRSetScreenConfig(display, config, root, static_cast<SizeID>(size),
+                           static_cast<Rotation>(rotationToRestore.load()), CurrentTime);
+        XRRFreeScreenConfigInfo(config);
+    }
+    XCloseDisplay(display);
+}
+
 constexpr int kFontFirst = 32;
 constexpr int kFontCount = 96;
 
@@ -107,7 +128,9 @@ struct X11SaverWindow::State {
     }
     bool openFullScreen();
     bool openExisting(Window target);
+    Window virtualRoot();
     bool openOrdinary();
+    bool createGlWindow(Window parent, bool overrideRedirect, long eventMask, XVisualInfo*& visual);
     bool createContext(XVisualInfo* visual);
     void switchMode();
     void grabInput();
@@ -141,6 +164,8 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
         return s.fail(std::string("Cannot open the X display \"") + (name != nullptr ? name : "") +
                       "\".");
     }
+    // An X error (a window that went away under us) is noted, not fatal.
+    XSetErrorHandler(recordXError);
     s.root = DefaultRootWindow(s.display);
     s.deleteWindow = XInternAtom(s.display, "WM_DELETE_WINDOW", False);
     bool ok = false;
@@ -149,7 +174,7 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             ok = s.openFullScreen();
             break;
         case Kind::Root:
-            ok = s.openExisting(s.root);
+            ok = s.openExisting(s.virtualRoot());
             break;
         case Kind::Foreign:
             ok = s.openExisting(static_cast<Window>(request.windowId));
@@ -159,11 +184,9 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             break;
     }
     if (!ok) return false;
-    // From here on an X error (a window that went away under us) is noted
-    // and ends the run instead of the process.
+    // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
     XSync(s.display, False);
     lastXError = 0;
-    XSetErrorHandler(recordXError);
     if (request.showFps) s.loadFont();
     s.startSeconds = monotonicSeconds();
     s.lastReport = s.startSeconds;
@@ -198,31 +221,39 @@ int doubleBufferedAttributes[] = {
 
 }  // namespace
 
-bool X11SaverWindow::State::openFullScreen() {
-    XVisualInfo* visual =
-        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
+bool X11SaverWindow::State::createGlWindow(Window parent, bool overrideRedirect, long eventMask,
+                                           XVisualInfo*& visual) {
+    visual = glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
     if (visual == nullptr) {
         return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
     }
     colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     XSetWindowAttributes attributes{};
     attributes.colormap = colormap;
-    attributes.override_redirect = True;
+    attributes.override_redirect = overrideRedirect ? True : False;
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.border_pixel = 0;
-    attributes.event_mask =
-        KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
-    width = DisplayWidth(display, DefaultScreen(display));
-    height = DisplayHeight(display, DefaultScreen(display));
+    attributes.event_mask = eventMask;
     window = XCreateWindow(
-        display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
         visual->depth, InputOutput, visual->visual,
         CWColormap | CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     if (window == 0) {
         XFree(visual);
+        visual = nullptr;
         return fail("CreateWindow() failed:  Cannot create a window.");
     }
     ownWindow = true;
+    return true;
+}
+
+bool X11SaverWindow::State::openFullScreen() {
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    XVisualInfo* visual = nullptr;
+    const long events =
+        KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    if (!createGlWindow(root, true, events, visual)) return false;
     XStoreName(display, window, "minimal");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     sink->onCreate();
@@ -232,7 +263,7 @@ bool X11SaverWindow::State::openFullScreen() {
     if (!ok) return false;
 
     // No cursor over the saver.
-    static char noBits[1] = {0};
+    static const char noBits[1] = {0};
     const Pixmap empty = XCreateBitmapFromData(display, window, noBits, 1, 1);
     XColor black{};
     blankCursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
@@ -286,6 +317,9 @@ void X11SaverWindow::State::switchMode() {
         if (XRRSetScreenConfig(display, screenConfig, root, static_cast<SizeID>(i), savedRotation,
                                CurrentTime) == RRSetConfigSuccess) {
             modeSwitched = true;
+            rotationToRestore = savedRotation;
+            modeToRestore = savedSize;
+            os::setLastStepBeforeExit(restoreModeBeforeExit);
             width = request.width;
             height = request.height;
             XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
@@ -297,15 +331,42 @@ void X11SaverWindow::State::switchMode() {
     // current mode, the picture stretched over it.
 }
 
+// A desktop that draws its background in a window of its own marks that
+// window with __SWM_VROOT; the saver's "root" is then that window.
+Window X11SaverWindow::State::virtualRoot() {
+    const Atom marker = XInternAtom(display, "__SWM_VROOT", False);
+    Window rootOfTree = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = root;
+    if (XQueryTree(display, root, &rootOfTree, &parent, &children, &count) == 0) return root;
+    for (unsigned i = 0; i < count && found == root; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, children[i], marker, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &value) == Success &&
+            value != nullptr) {
+            if (type == XA_WINDOW && format == 32 && items == 1) {
+                found = *reinterpret_cast<Window*>(value);
+            }
+            XFree(value);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
 bool X11SaverWindow::State::openExisting(Window target) {
     XSync(display, False);
     lastXError = 0;
-    XErrorHandler previous = XSetErrorHandler(recordXError);
     XWindowAttributes attributes{};
     const Status found = XGetWindowAttributes(display, target, &attributes);
     XSync(display, False);
     if (found == 0 || lastXError != 0) {
-        XSetErrorHandler(previous);
         char text[96];
         std::snprintf(text, sizeof text, "There is no window 0x%lx to draw into.",
                       static_cast<unsigned long>(target));
@@ -314,8 +375,6 @@ bool X11SaverWindow::State::openExisting(Window target) {
     // Only the size and the window's end are ours to watch; its input
     // belongs to whoever made it.
     XSelectInput(display, target, attributes.your_event_mask | StructureNotifyMask);
-    XSync(display, False);
-    XSetErrorHandler(previous);
     width = attributes.width;
     height = attributes.height;
 
@@ -333,23 +392,21 @@ bool X11SaverWindow::State::openExisting(Window target) {
         glXGetConfig(display, visual, GLX_DOUBLEBUFFER, &doubleBuffer);
         glXGetConfig(display, visual, GLX_RGBA, &rgba);
     }
-    if (visual != nullptr && useGl != 0 && doubleBuffer != 0 && rgba != 0) {
+    // Windows inside it (a toolkit's widgets) would cover the picture.
+    Window rootOfTree = 0;
+    Window parentOfTarget = 0;
+    Window* children = nullptr;
+    unsigned childCount = 0;
+    if (XQueryTree(display, target, &rootOfTree, &parentOfTarget, &children, &childCount) != 0 &&
+        children != nullptr) {
+        XFree(children);
+    }
+    if (visual != nullptr && useGl != 0 && doubleBuffer != 0 && rgba != 0 && childCount == 0) {
         window = target;
     } else {
         if (visual != nullptr) XFree(visual);
-        visual = glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
-        if (visual == nullptr) {
-            return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
-        }
-        colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-        XSetWindowAttributes child{};
-        child.colormap = colormap;
-        child.border_pixel = 0;
-        window = XCreateWindow(display, target, 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                               visual->visual, CWColormap | CWBorderPixel, &child);
-        ownWindow = true;
-        XMapWindow(display, window);
+        if (!createGlWindow(target, false, 0, visual)) return false;
+        XMapRaised(display, window);
     }
     sink->onCreate();
     const bool ok = createContext(visual);
@@ -360,26 +417,10 @@ bool X11SaverWindow::State::openExisting(Window target) {
 }
 
 bool X11SaverWindow::State::openOrdinary() {
-    XVisualInfo* visual =
-        glXChooseVisual(display, DefaultScreen(display), doubleBufferedAttributes);
-    if (visual == nullptr) {
-        return fail("glXChooseVisual() failed:  Cannot find a suitable pixel format.");
-    }
-    colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    XSetWindowAttributes attributes{};
-    attributes.colormap = colormap;
-    attributes.border_pixel = 0;
-    attributes.event_mask = KeyPressMask | StructureNotifyMask;
     width = request.width;
     height = request.height;
-    window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                           visual->visual, CWColormap | CWBorderPixel | CWEventMask, &attributes);
-    if (window == 0) {
-        XFree(visual);
-        return fail("CreateWindow() failed:  Cannot create a window.");
-    }
-    ownWindow = true;
+    XVisualInfo* visual = nullptr;
+    if (!createGlWindow(root, false, KeyPressMask | StructureNotifyMask, visual)) return false;
     XStoreName(display, window, "Zenlith2 GL");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     sink->onCreate();
@@ -581,6 +622,8 @@ void X11SaverWindow::setScreenSaverRunning(bool) {}
 void X11SaverWindow::restoreDisplayMode() {
     State& s = *state_;
     if (s.modeSwitched) {
+        os::setLastStepBeforeExit(nullptr);
+        modeToRestore = -1;
         XRRSetScreenConfig(s.display, s.screenConfig, s.root, s.savedSize, s.savedRotation,
                            CurrentTime);
         s.modeSwitched = false;
@@ -632,6 +675,8 @@ void X11SaverWindow::State::release() {
     if (display == nullptr) return;
     if (modeSwitched || screenConfig != nullptr) {
         if (modeSwitched) {
+            os::setLastStepBeforeExit(nullptr);
+            modeToRestore = -1;
             XRRSetScreenConfig(display, screenConfig, root, savedSize, savedRotation, CurrentTime);
         }
         XRRFreeScreenConfigInfo(screenConfig);

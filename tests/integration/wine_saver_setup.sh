@@ -6,15 +6,7 @@ set -euo pipefail
 prefix=$1
 display=:94
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-  # Its own session, so that it outlives this script and the test.
-  setsid Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
-  for _ in $(seq 1 100); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "Xvfb did not start on $display"; exit 1; }
-fi
+ZENLITH_TEST_DISPLAY=94 bash "$(dirname "$0")/../../tools/start-xvfb.sh"
 if [ -d "$prefix" ]; then
   WINEPREFIX=$prefix timeout 60 wineserver -k >/dev/null 2>&1 || true
   rm -rf "$prefix"

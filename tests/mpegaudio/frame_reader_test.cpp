@@ -1,6 +1,7 @@
 // Frame search, header decoding, frame lengths, bit extraction and the
 // frame checksum.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -218,16 +219,25 @@ TEST(BitReader, StopsAtTheEndOfItsBuffer) {
     EXPECT_FALSE(reader.readFrameBody(1733));
 }
 
-TEST(BitReader, MissingFileIsReported) {
-    testing::RecordingMessageBox messages;
-    BitReader reader(messages);
-    EXPECT_FALSE(reader.openFile("/nonexistent/song.mp3"));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Error opening file: /nonexistent/song.mp3");
-    EXPECT_EQ(messages.shown[0].caption, "Invalid handle");
-    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
-    std::uint32_t word = 0;
-    EXPECT_FALSE(reader.findHeader(word, false));
+TEST(BitReader, WhatIsNotAFileIsReported) {
+    // Missing files, folders, and devices or pipes that could stream without
+    // end (or block the opening) all fail to open with the same message.
+    testing::TempDir dir;
+    const std::string fifo = (dir.path() / "pipe.mp3").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {std::string("/nonexistent/song.mp3"), dir.path().string(), std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path);
+        testing::RecordingMessageBox messages;
+        BitReader reader(messages);
+        EXPECT_FALSE(reader.openFile(path.c_str()));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "Error opening file: " + path);
+        EXPECT_EQ(messages.shown[0].caption, "Invalid handle");
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+        std::uint32_t word = 0;
+        EXPECT_FALSE(reader.findHeader(word, false));
+    }
 }
 
 }  // namespace

@@ -145,18 +145,23 @@ TEST(Layer3Decoder, InvalidBlockTypeSkipsOnlyThatFrame) {
             granule(out, 0, 0, false, 0);
         };
     };
-    std::vector<unsigned char> stream = layer3Frame(sideInfo(false), {});
-    const auto bad = layer3Frame(sideInfo(true), {});
-    stream.insert(stream.end(), bad.begin(), bad.end());
-    const auto good = layer3Frame(sideInfo(false), {});
-    stream.insert(stream.end(), good.begin(), good.end());
+    // One bad frame, and a run of them longer than the reservoir holds.
+    for (unsigned badFrames : {1u, 30u}) {
+        SCOPED_TRACE(badFrames);
+        std::vector<unsigned char> stream = layer3Frame(sideInfo(false), {});
+        const auto bad = layer3Frame(sideInfo(true), std::vector<unsigned char>(300, 0x55));
+        for (unsigned i = 0; i < badFrames; ++i) stream.insert(stream.end(), bad.begin(), bad.end());
+        const auto good = layer3Frame(sideInfo(false), {});
+        stream.insert(stream.end(), good.begin(), good.end());
 
-    Layer3Fixture f;
-    const DecodeSummary summary = f.decode(stream);
-    EXPECT_EQ(summary.framesDecoded, 2u);
-    EXPECT_EQ(summary.framesSkipped, 1u);
-    EXPECT_EQ(f.sink.frames, 2u);
-    EXPECT_EQ(f.sink.samples[0].size(), 2u * 1152);
+        Layer3Fixture f;
+        const DecodeSummary summary = f.decode(stream);
+        EXPECT_EQ(summary.framesDecoded, 2u);
+        EXPECT_EQ(summary.framesSkipped, badFrames);
+        EXPECT_EQ(f.sink.frames, 2u);
+        ASSERT_EQ(f.sink.samples[0].size(), 2u * 1152);
+        for (std::int16_t sample : f.sink.samples[0]) ASSERT_EQ(sample, 0);
+    }
 }
 
 TEST(Layer3Decoder, OversizedBigValuesStayInsideTheGranule) {

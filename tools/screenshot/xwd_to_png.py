@@ -28,6 +28,17 @@ def read_xwd(data):
 
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
     rows = []
+    if step == 4 and order == "<" and (red_mask, green_mask, blue_mask) == (
+            0xFF0000, 0xFF00, 0xFF):
+        # The usual TrueColor layout: bytes B, G, R, pad.
+        for y in range(height):
+            line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
+            out = bytearray(width * 3)
+            out[0::3] = line[2::4]
+            out[1::3] = line[1::4]
+            out[2::3] = line[0::4]
+            rows.append(bytes(out))
+        return width, height, rows
     for y in range(height):
         line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
         out = bytearray(width * 3)

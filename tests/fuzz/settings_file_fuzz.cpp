@@ -1,0 +1,64 @@
+// Fuzz target: any bytes as the settings file. Reading never fails badly,
+// and whatever the settings are after reading, writing them and reading
+// again gives the same values.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/linux/settings_file_store.h"
+#include "scene/scene_parameters.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+using zenlith::SaverSettings;
+
+struct Loaded {
+    SaverSettings settings;
+    zenlith::SceneParameters scene;
+    zenlith::PlaylistPath playlist{};
+    zenlith::RepeatFlag repeat{false};
+};
+
+void read(zenlith::SettingsFileStore& keys, Loaded& loaded) {
+    zenlith::SettingsStore store(keys, loaded.settings, loaded.scene, loaded.playlist,
+                                 loaded.repeat);
+    store.readSystemSaverSettings();
+    store.readSettings();
+}
+
+bool sameNumbers(const SaverSettings& a, const SaverSettings& b) {
+    return a.showBackground == b.showBackground && a.backgroundNumber == b.backgroundNumber &&
+           a.smallStarSpeedIndex == b.smallStarSpeedIndex &&
+           a.smallStarNumber == b.smallStarNumber && a.showTrails == b.showTrails &&
+           a.largeStarNumber == b.largeStarNumber && a.resolution == b.resolution &&
+           a.playMusic == b.playMusic &&
+           // "RepeatMP3" is written from the player's on/off copy of it.
+           (a.repeatPlaylist != 0) == (b.repeatPlaylist != 0) &&
+           a.randomBackground == b.randomBackground && a.moveRandom == b.moveRandom;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string folder = "/tmp/zenlith-settings-fuzz-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    zenlith::SettingsFileStore keys(folder);
+    if (std::FILE* file = std::fopen(keys.filePath().c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    Loaded first;
+    read(keys, first);
+    zenlith::SettingsStore writer(keys, first.settings, first.scene, first.playlist, first.repeat);
+    writer.writeSettings();
+    Loaded second;
+    read(keys, second);
+    if (!sameNumbers(first.settings, second.settings)) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,158 @@
+// zenlith2's Linux command line: run modes, XScreenSaver's conventions and
+// the per-run overrides of the settings.
+#include "shell/saver_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_store.h"
+
+namespace zenlith {
+namespace {
+
+struct Parsed {
+    bool ok = false;
+    SaverOptions options;
+    std::string error;
+};
+
+Parsed parse(std::vector<const char*> words, const char* environment = nullptr) {
+    words.insert(words.begin(), "zenlith2");
+    Parsed parsed;
+    parsed.ok = SaverOptions::parse(static_cast<int>(words.size()), words.data(), environment,
+                                    parsed.options, parsed.error);
+    return parsed;
+}
+
+using Target = SaverOptions::Target;
+
+struct ModeCase {
+    std::vector<const char*> words;
+    const char* environment;
+    RunMode mode;
+    Target target;
+    std::uint64_t windowId;
+};
+
+class SaverOptionsModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(SaverOptionsModeTest, ChoosesModeAndTarget) {
+    const ModeCase& c = GetParam();
+    const Parsed parsed = parse(c.words, c.environment);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.mode, c.mode);
+    EXPECT_EQ(parsed.options.target, c.target);
+    EXPECT_EQ(parsed.options.windowId, c.windowId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SaverOptionsModeTest,
+    ::testing::Values(
+        ModeCase{{}, nullptr, RunMode::Configure, Target::FullScreen, 0},
+        ModeCase{{"/s"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
+        ModeCase{{"-S"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
+        ModeCase{{"-c"}, nullptr, RunMode::Configure, Target::FullScreen, 0},
+        ModeCase{{"/c:1234"}, nullptr, RunMode::Configure, Target::FullScreen, 0},
+        ModeCase{{"/p", "1234"}, nullptr, RunMode::Preview, Target::FullScreen, 0},
+        ModeCase{{"-l"}, nullptr, RunMode::Preview, Target::FullScreen, 0},
+        ModeCase{{"/a", "77"}, nullptr, RunMode::ChangePassword, Target::FullScreen, 0},
+        ModeCase{{"/x"}, nullptr, RunMode::None, Target::FullScreen, 0},
+        // XScreenSaver's ways of naming the window to draw into.
+        ModeCase{{"-root"}, nullptr, RunMode::Saver, Target::Root, 0},
+        ModeCase{{"-window"}, nullptr, RunMode::Saver, Target::Window, 0},
+        ModeCase{{"-window-id", "0x2a00007"}, nullptr, RunMode::Saver, Target::WindowId, 0x2a00007},
+        ModeCase{{"--window-id", "1234"}, nullptr, RunMode::Saver, Target::WindowId, 1234},
+        ModeCase{{}, "0x400001", RunMode::Saver, Target::WindowId, 0x400001},
+        ModeCase{{"-root"}, "4194305", RunMode::Saver, Target::WindowId, 4194305},
+        ModeCase{{"-window"}, "0x400001", RunMode::Saver, Target::Window, 0},
+        ModeCase{{"-c"}, "0x400001", RunMode::Configure, Target::WindowId, 0x400001},
+        // A different picture asked for: the saver runs.
+        ModeCase{{"-speed", "3"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
+        ModeCase{{"-fps"}, nullptr, RunMode::Saver, Target::FullScreen, 0}));
+
+struct ErrorCase {
+    std::vector<const char*> words;
+    const char* environment;
+};
+
+class SaverOptionsErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SaverOptionsErrorTest, RefusesWithAReason) {
+    const Parsed parsed = parse(GetParam().words, GetParam().environment);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_FALSE(parsed.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, SaverOptionsErrorTest,
+    ::testing::Values(
+        ErrorCase{{"-bogus"}, nullptr}, ErrorCase{{"-window-id"}, nullptr},
+        ErrorCase{{"-window-id", "zero"}, nullptr}, ErrorCase{{"-window-id", "0"}, nullptr},
+        ErrorCase{{"-window-id", "0x12zz"}, nullptr}, ErrorCase{{"-background", "8"}, nullptr},
+        ErrorCase{{"-background", "-1"}, nullptr}, ErrorCase{{"-background"}, nullptr},
+        ErrorCase{{"-small-stars", "401"}, nullptr}, ErrorCase{{"-big-stars", "9"}, nullptr},
+        ErrorCase{{"-speed", "2.5"}, nullptr},
+        ErrorCase{{"-resolution", "99999999999999"}, nullptr}, ErrorCase{{"-playlist"}, nullptr},
+        ErrorCase{{"--set"}, nullptr}, ErrorCase{{"--set", "Resolution"}, nullptr},
+        ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
+
+TEST(SaverOptionsOverrides, ReplaceStoredValuesAndTheirMirrors) {
+    const Parsed parsed =
+        parse({"-s", "-background", "2", "-small-stars", "0", "-speed", "5", "-big-stars", "8",
+               "-no-trails", "-random-background", "-no-move-random", "-resolution", "2", "-music",
+               "-repeat", "-no-show-background", "-playlist", "/music/party.lst"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    SaverSettings settings;
+    settings.setDefaults();
+    SceneParameters scene;
+    PlaylistPath playlist{};
+    RepeatFlag repeat{false};
+    parsed.options.applyTo(settings, scene, playlist, repeat);
+    EXPECT_EQ(settings.backgroundNumber, 2);
+    EXPECT_EQ(scene.backgroundNumber, 2);
+    EXPECT_EQ(settings.smallStarNumber, 0);
+    EXPECT_EQ(scene.smallStarCount, 0);
+    EXPECT_EQ(settings.smallStarSpeedIndex, 5);
+    EXPECT_EQ(scene.smallStarSpeed, 5.0f);
+    EXPECT_EQ(scene.largeStarCount, 8);
+    EXPECT_EQ(scene.showTrails, 0);
+    EXPECT_EQ(scene.randomBackground, 1);
+    EXPECT_EQ(scene.moveRandom, 0);
+    EXPECT_EQ(settings.resolution, 2);
+    EXPECT_EQ(settings.playMusic, 1);
+    EXPECT_EQ(settings.repeatPlaylist, 1);
+    EXPECT_TRUE(repeat);
+    EXPECT_EQ(scene.showBackground, 0);
+    EXPECT_STREQ(playlist.data(), "/music/party.lst");
+}
+
+TEST(SaverOptionsOverrides, LeaveWhatIsNotGiven) {
+    const Parsed parsed = parse({"-s", "-trails"});
+    ASSERT_TRUE(parsed.ok);
+    SaverSettings settings;
+    settings.backgroundNumber = 3;
+    settings.showTrails = 0;
+    SceneParameters scene;
+    scene.backgroundNumber = 3;
+    PlaylistPath playlist{};
+    std::snprintf(playlist.data(), playlist.size(), "stored.lst");
+    RepeatFlag repeat{true};
+    parsed.options.applyTo(settings, scene, playlist, repeat);
+    EXPECT_EQ(settings.backgroundNumber, 3);
+    EXPECT_EQ(scene.backgroundNumber, 3);
+    EXPECT_EQ(settings.showTrails, 1);
+    EXPECT_STREQ(playlist.data(), "stored.lst");
+    EXPECT_TRUE(repeat);
+}
+
+TEST(SaverOptionsOverrides, KeepsEverySetAssignment) {
+    const Parsed parsed = parse({"--set", "Resolution=2", "--set", "Playlist=/a b.lst"});
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(parsed.options.assignments.size(), 2u);
+    EXPECT_EQ(parsed.options.assignments[1], "Playlist=/a b.lst");
+}
+
+}  // namespace
+}  // namespace zenlith

@@ -1,0 +1,121 @@
+// The settings on the command line: the report and --set with the dialog's
+// checks.
+#include "shell/settings_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "settings/settings_store.h"
+#include "tests/settings/memory_key_store.h"
+
+namespace zenlith {
+namespace {
+
+using testing::MemoryKeyStore;
+
+std::uint32_t storedNumber(const MemoryKeyStore& keys, const char* name) {
+    const auto& value = keys.keys.at(SettingsStore::kOwnKey).at(name);
+    EXPECT_EQ(value.type, KeyStore::kTypeDword);
+    EXPECT_EQ(value.data.size(), 4u);
+    std::uint32_t number = 0;
+    std::memcpy(&number, value.data.data(), 4);
+    return number;
+}
+
+struct Assignment {
+    const char* text;
+    bool accepted;
+    const char* name;  // the stored name it writes
+    std::uint32_t value;
+};
+
+class SetTest : public ::testing::TestWithParam<Assignment> {};
+
+TEST_P(SetTest, StoresOnlyWhatTheDialogCould) {
+    const Assignment& a = GetParam();
+    MemoryKeyStore keys;
+    std::string error;
+    EXPECT_EQ(SettingsCommands::assign(keys, a.text, error), a.accepted) << a.text;
+    if (a.accepted) {
+        EXPECT_TRUE(error.empty());
+        ASSERT_EQ(keys.keys[SettingsStore::kOwnKey].size(), 1u) << "one value written";
+        EXPECT_EQ(storedNumber(keys, a.name), a.value);
+    } else {
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(keys.keys[SettingsStore::kOwnKey].empty()) << "nothing written";
+    }
+    EXPECT_EQ(keys.openCount(), 0u) << "every key closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetTest,
+    ::testing::Values(
+        Assignment{"Small Star Number=300", true, "Small Star Number", 300},
+        Assignment{"small star number = 400", true, "Small Star Number", 400},
+        Assignment{"small-stars=100", true, "Small Star Number", 100},
+        Assignment{"Small Star Number=250", false, "", 0},
+        Assignment{"Small Star Number=0", false, "", 0},
+        Assignment{"Background Number=0", true, "Background Number", 0},
+        Assignment{"Background Number=7", true, "Background Number", 7},
+        Assignment{"Background Number=8", false, "", 0},
+        Assignment{"Small Star Speed=5", true, "Small Star Speed", 5},
+        Assignment{"Small Star Speed=-1", false, "", 0},
+        Assignment{"Large Star Number=1", true, "Large Star Number", 1},
+        Assignment{"Large Star Number=0", false, "", 0}, Assignment{"big-stars=9", false, "", 0},
+        Assignment{"Resolution=2", true, "Resolution", 2}, Assignment{"Resolution=3", false, "", 0},
+        Assignment{"PlayMP3=1", true, "PlayMP3", 1}, Assignment{"PlayMP3=2", false, "", 0},
+        Assignment{"Show Trails=0", true, "Show Trails", 0},
+        Assignment{"RepeatMP3=1", true, "RepeatMP3", 1}, Assignment{"Random=1", true, "Random", 1},
+        Assignment{"Move Random=0", true, "Move Random", 0},
+        Assignment{"Show Background=0", true, "Show Background", 0},
+        Assignment{"Resolution=", false, "", 0}, Assignment{"Resolution=1x", false, "", 0},
+        Assignment{"Resolution=99999999999", false, "", 0}, Assignment{"Colour=3", false, "", 0},
+        Assignment{"Resolution", false, "", 0}));
+
+TEST(SetPlaylist, StoresTextThatFitsTheSaversBuffer) {
+    MemoryKeyStore keys;
+    std::string error;
+    const std::string fits(49, 'a');
+    ASSERT_TRUE(SettingsCommands::assign(keys, "Playlist=" + fits, error)) << error;
+    const auto& value = keys.keys[SettingsStore::kOwnKey]["Playlist"];
+    EXPECT_EQ(value.type, KeyStore::kTypeString);
+    EXPECT_EQ(value.data.size(), 50u);
+    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=" + fits + "b", error));
+    EXPECT_NE(error.find("49"), std::string::npos) << error;
+}
+
+TEST(SetFailure, AStoreThatCannotWriteIsReported) {
+    MemoryKeyStore keys;
+    keys.failCreate = true;
+    std::string error;
+    EXPECT_FALSE(SettingsCommands::assign(keys, "Resolution=1", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Report, NamesTheFileAndEveryValue) {
+    SaverSettings settings;
+    settings.setDefaults();
+    settings.smallStarSpeedIndex = 4;
+    PlaylistPath playlist{};
+    std::snprintf(playlist.data(), playlist.size(), "/music/a.lst");
+    char buffer[2048] = {};
+    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+    ASSERT_NE(out, nullptr);
+    SettingsCommands::print(out, "/home/me/.config/zenlith2/settings.ini", settings, playlist);
+    std::fclose(out);
+    const std::string text = buffer;
+    EXPECT_EQ(text.rfind("Settings file: /home/me/.config/zenlith2/settings.ini\n", 0), 0u);
+    for (const char* line :
+         {"Password Delay = 5\n", "Show Background = 1\n", "Background Number = 7\n",
+          "Small Star Speed = 4\n", "Small Star Number = 300\n", "Large Star Number = 4\n",
+          "Show Trails = 1\n", "Resolution = 0\n", "PlayMP3 = 0\n", "RepeatMP3 = 0\n",
+          "Random = 0\n", "Move Random = 1\n", "Playlist = /music/a.lst\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace zenlith
