@@ -303,15 +303,17 @@ music)
   end_music() {
     stop_leftovers
     [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null || true
-    timeout 20 pulseaudio -k 2>/dev/null || true
+    if [ -n "${server:-}" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
     rm -rf "$runtime" "$music"
   }
   trap end_music EXIT
-  timeout 30 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=no \
+  # In the foreground of a background job, so that this test ends it.
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
     --load="module-null-sink sink_name=zenlith_null rate=44100" \
-    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null ||
-    fail "pulseaudio did not start"
+    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null &
+  server=$!
   for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "pulseaudio did not start"
   pactl set-default-sink zenlith_null || fail "no null sink"
   # Music (5.2 s, 48 kHz mono, peaks near 3300), then a 1 kHz tone (8.2 s,
   # 44.1 kHz stereo, full scale).
