@@ -56,6 +56,24 @@ void PlaylistEditor::selectOnly(const std::vector<int>& rows) {
     for (const int row : rows) setSelected(row, true);
 }
 
+const PlaylistEntry* PlaylistEditor::rowEntry(int row) const {
+    if (row < 0 || row >= rowCount() || row >= working_.count()) return nullptr;
+    return &working_.entry(row);
+}
+
+void PlaylistEditor::setEntryProperties(int row, std::string_view path, std::string_view title,
+                                        std::string_view lPath, std::string_view iPath) {
+    if (rowEntry(row) == nullptr) return;
+    PlaylistEntry& entry = working_.entry(row);
+    if (!path.empty()) entry.setPath(path);
+    entry.setTitle(title);
+    entry.setLPath(lPath);
+    entry.setIPath(iPath);
+    // Only this row's text changes; the selection of every row stays.
+    working_.itemText(rows_[static_cast<std::size_t>(row)], row, true);
+    firstChangedRow_ = std::min(firstChangedRow_, row);
+}
+
 void PlaylistEditor::start() {
     rows_.clear();
     selected_.clear();
@@ -137,7 +155,7 @@ bool PlaylistEditor::runCommand(int id) {
         case kEditorCancel:
             cancel();
             return true;
-        // No entry-properties dialog exists; the command leaves every entry as it is.
+        // The view runs the entry-properties dialog (setEntryProperties).
         case kEditorProperties:
             return true;
         default:

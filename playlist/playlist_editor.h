@@ -73,6 +73,15 @@ class PlaylistEditor {
     void cancel();
     void deleteAll();
 
+    // The entry a row shows, for the entry-properties dialog; null for a
+    // row outside the list.
+    const PlaylistEntry* rowEntry(int row) const;
+    // The entry-properties dialog's OK: the four texts into the row's entry,
+    // whose row is remade. An empty path keeps the entry's path, so that no
+    // entry is left without one.
+    void setEntryProperties(int row, std::string_view path, std::string_view title,
+                            std::string_view lPath, std::string_view iPath);
+
     char* fileNameBuffer() { return fileNames_.data(); }
 
     int rowCount() const { return static_cast<int>(rows_.size()); }

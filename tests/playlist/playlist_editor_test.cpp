@@ -310,5 +310,32 @@ TEST_F(Editor, CancelKeepsTheWorkingListAndThePlayOrder) {
     EXPECT_EQ(working.entry(0).path(), "e0.mp3");
 }
 
+TEST_F(Editor, EntryPropertiesStoreTheTextsAndKeepThePathWhenEmpty) {
+    fillWorking(3);
+    editor.selectOnly({0, 2});
+    editor.takeFirstChangedRow();
+    ASSERT_NE(editor.rowEntry(2), nullptr);
+    EXPECT_EQ(editor.rowEntry(2)->path(), "e2.mp3");
+    EXPECT_EQ(editor.rowEntry(3), nullptr);
+    EXPECT_EQ(editor.rowEntry(-1), nullptr);
+
+    editor.setEntryProperties(2, "new.mp3", "Title", "l.lst", "i.lst");
+    EXPECT_EQ(working.entry(2).path(), "new.mp3");
+    EXPECT_EQ(working.entry(2).title(), "Title");
+    EXPECT_EQ(working.entry(2).lPath(), "l.lst");
+    EXPECT_EQ(working.entry(2).iPath(), "i.lst");
+    EXPECT_EQ(editor.rowText(2), "3. new.mp3");
+    EXPECT_EQ(editor.takeFirstChangedRow(), 2);
+    // The walk over the selected rows goes on: no selection is lost.
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 2}));
+
+    editor.setEntryProperties(0, "", "", "", "");
+    EXPECT_EQ(working.entry(0).path(), "e0.mp3");
+    EXPECT_FALSE(working.entry(0).hasTitle());
+    EXPECT_EQ(editor.rowText(0), "1. e0.mp3");
+    editor.setEntryProperties(5, "x.mp3", "", "", "");
+    EXPECT_EQ(working.count(), 3);
+}
+
 }  // namespace
 }  // namespace zenlith

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/message_box.h"
+
+namespace zenlith {
+
+// The saver's one window: registers the "OpenGL" class, creates a borderless
+// popup over the chosen display mode, switches the display to that mode at
+// 16 bits per pixel and sets a pixel format for the GL context. Every
+// failure is shown in a message box and gives no window.
+class Win32DisplayWindow {
+  public:
+    struct Request {
+        const char* title;
+        int x;
+        int y;
+        int width;
+        int height;
+        BYTE pixelType;
+        DWORD pixelFlags;
+        WNDPROC procedure;
+        void* createParameter;  // reaches the procedure in WM_NCCREATE
+    };
+
+    explicit Win32DisplayWindow(MessageBoxService& messages) : messages_(messages) {}
+    Win32DisplayWindow(const Win32DisplayWindow&) = delete;
+    Win32DisplayWindow& operator=(const Win32DisplayWindow&) = delete;
+    // The mode is switched as a temporary full-screen change; a window that
+    // goes before the close sequence ran leaves the system as it was.
+    ~Win32DisplayWindow();
+
+    // The window, or null after a failure that was shown.
+    HWND create(const Request& request);
+    // Back to the registry's display mode (ChangeDisplaySettingsA(null, 0)).
+    void restoreDisplayMode();
+    void destroy();
+    HWND handle() const { return window_; }
+
+  private:
+    // The first 16-bit mode of exactly this size; false when there is none.
+    static bool findMode(int width, int height, DEVMODEA& mode);
+    bool switchMode(DEVMODEA& mode);
+    void showError(const char* text, bool errorIcon);
+
+    MessageBoxService& messages_;
+    HWND window_ = nullptr;
+    bool modeSwitched_ = false;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+namespace zenlith {
+
+// The saver window's device context and its OpenGL rendering context, made
+// current on this thread; released once, in the order WGL asks for.
+class Win32GlContext {
+  public:
+    Win32GlContext() = default;
+    Win32GlContext(const Win32GlContext&) = delete;
+    Win32GlContext& operator=(const Win32GlContext&) = delete;
+    ~Win32GlContext() { release(); }
+
+    // GetDC, wglCreateContext, wglMakeCurrent; false when a step failed (the
+    // saver then shows a blank screen, as the system's GL would).
+    bool create(HWND window);
+    // wglMakeCurrent(none), ReleaseDC, wglDeleteContext; safe to repeat.
+    void release();
+    void swapBuffers() const;
+
+  private:
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+};
+
+}  // namespace zenlith

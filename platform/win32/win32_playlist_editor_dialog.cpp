@@ -1,0 +1,312 @@
+#include "platform/win32/win32_playlist_editor_dialog.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/resource_ids.h"
+
+namespace zenlith {
+
+namespace {
+
+// The dialog's one type: ".mp3" with an empty pattern, then the list's end.
+constexpr char kFilter[] = ".mp3\0\0";
+
+constexpr std::array<int, 3> kEntryButtons = {IDC_EDITOR_RANDOMIZE, IDC_EDITOR_REMOVE,
+                                              IDC_EDITOR_SAVE_LIST};
+
+// The entry-properties dialog's texts, in and out.
+struct EntryTexts {
+    std::string path;
+    std::string title;
+    std::string lPath;
+    std::string iPath;
+};
+
+std::string itemText(HWND dialog, int id) {
+    const int length = GetWindowTextLengthA(GetDlgItem(dialog, id));
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    const int copied = GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+}  // namespace
+
+void Win32PlaylistEditorDialog::run(HWND owner) {
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.hInstance = GetModuleHandleA(nullptr);
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = editor_.fileNameBuffer();
+    dialog.nMaxFile = static_cast<DWORD>(PlaylistEditor::kFileNameBufferSize);
+    dialog.lpstrFileTitle = fileTitle_.data();
+    dialog.nMaxFileTitle = static_cast<DWORD>(fileTitle_.size());
+    dialog.lpstrTitle = "Edit Playlist";
+    dialog.lpstrDefExt = "MP*";
+    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                   OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
+    dialog.lpTemplateName = MAKEINTRESOURCEA(ZENLITH_DIALOG_EDITOR);
+    dialog.lpfnHook = &hook;
+    dialog.lCustData = reinterpret_cast<LPARAM>(this);
+    // Everything happens inside the hook; the dialog's own result means nothing.
+    GetOpenFileNameA(&dialog);
+    finish();
+}
+
+UINT_PTR CALLBACK Win32PlaylistEditorDialog::hook(HWND panel, UINT message, WPARAM wParam,
+                                                  LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        const auto* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+        auto* self = reinterpret_cast<Win32PlaylistEditorDialog*>(dialog->lCustData);
+        SetWindowLongPtrA(panel, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        self->initialize(panel);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<Win32PlaylistEditorDialog*>(GetWindowLongPtrA(panel, DWLP_USER));
+    if (self == nullptr) return FALSE;
+    switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                self->command(LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->code == CDN_FILEOK) {
+                // "Add": the names join the list and the dialog stays open.
+                self->readSelection();
+                self->editor_.add();
+                self->afterCommand(false);
+                SetWindowLongPtrA(panel, DWLP_MSGRESULT, 1);
+                return TRUE;
+            }
+            if (header->idFrom == IDC_EDITOR_LIST && header->code == NM_DBLCLK) {
+                self->command(kEditorProperties);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_DESTROY:
+            self->finish();
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+void Win32PlaylistEditorDialog::initialize(HWND panel) {
+    panel_ = panel;
+    list_ = GetDlgItem(panel, IDC_EDITOR_LIST);
+    editor_.setPanelWindow(panel);
+
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = 125;
+    column.pszText = const_cast<char*>("File");
+    SendMessageA(list_, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(icons_.imageList()));
+
+    editor_.start();
+    showRows(false);
+
+    HWND openDialog = GetParent(panel);
+    SendMessageA(openDialog, CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>("Add"));
+    SendMessageA(openDialog, CDM_HIDECONTROL, IDCANCEL, 0);
+
+    DragAcceptFiles(list_, TRUE);
+    SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listDefault_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&listProcedure)));
+}
+
+void Win32PlaylistEditorDialog::finish() {
+    // The list view goes with the dialog: give it its own procedure back first.
+    if (list_ != nullptr && listDefault_ != nullptr) {
+        SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault_));
+    }
+    listDefault_ = nullptr;
+    list_ = nullptr;
+    panel_ = nullptr;
+    editor_.setPanelWindow(nullptr);
+}
+
+void Win32PlaylistEditorDialog::readSelection() {
+    const int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows && row < editor_.rowCount(); ++row) {
+        const LRESULT state =
+            SendMessageA(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED);
+        editor_.setSelected(row, (state & LVIS_SELECTED) != 0);
+    }
+}
+
+void Win32PlaylistEditorDialog::showRows(bool moved) {
+    const int first = editor_.takeFirstChangedRow();
+    for (int row = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)) - 1; row >= first;
+         --row) {
+        SendMessageA(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    }
+    for (int row = first; row < editor_.rowCount(); ++row) {
+        const PlaylistEntry* entry = editor_.rowEntry(row);
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = row;
+        item.pszText = const_cast<char*>(editor_.rowText(row).c_str());
+        item.iImage = entry != nullptr ? icons_.iconIndexForFile(entry->path().c_str()) : -1;
+        item.lParam = row;
+        SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    for (int row = 0; row < editor_.rowCount(); ++row) {
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = (editor_.isSelected(row) ? LVIS_SELECTED : 0u) |
+                      (moved && row == editor_.focusedRow() ? LVIS_FOCUSED : 0u);
+        if (!moved) state.stateMask = LVIS_SELECTED;
+        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&state));
+    }
+    const bool enabled = editor_.buttonEnabled(kEditorRemove);
+    for (const int button : kEntryButtons) EnableWindow(GetDlgItem(panel_, button), enabled);
+    if (moved) {
+        if (editor_.visibleRow() >= 0) {
+            SendMessageA(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(editor_.visibleRow()),
+                         FALSE);
+        }
+        SetFocus(list_);
+    }
+}
+
+void Win32PlaylistEditorDialog::afterCommand(bool moved) {
+    if (panel_ == nullptr) return;
+    showRows(moved);
+    if (editor_.closeRequested()) {
+        PostMessageA(GetParent(panel_), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+}
+
+void Win32PlaylistEditorDialog::command(int id) {
+    readSelection();
+    if (id == kEditorProperties) {
+        editProperties();
+    } else if (!editor_.runCommand(id)) {
+        return;
+    }
+    afterCommand(id == kEditorUp || id == kEditorDown);
+}
+
+void Win32PlaylistEditorDialog::listKey(int key) {
+    readSelection();
+    if (key == 'P') {
+        editProperties();
+    } else {
+        editor_.listKey(key);
+    }
+    afterCommand(false);
+}
+
+LRESULT CALLBACK Win32PlaylistEditorDialog::listProcedure(HWND list, UINT message, WPARAM wParam,
+                                                          LPARAM lParam) {
+    auto* self =
+        reinterpret_cast<Win32PlaylistEditorDialog*>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    const WNDPROC original = self->listDefault_;
+    switch (message) {
+        case WM_KEYDOWN:
+            self->listKey(static_cast<int>(wParam));
+            break;  // the list view's own handling follows
+        case WM_DROPFILES:
+            self->dropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        default:
+            break;
+    }
+    return CallWindowProcA(original, list, message, wParam, lParam);
+}
+
+void Win32PlaylistEditorDialog::dropFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::string path(length + 1, '\0');
+        DragQueryFileA(drop, i, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(std::move(path));  // the editor leaves out what is too long
+    }
+    POINT point{};
+    DragQueryPoint(drop, &point);
+    DragFinish(drop);
+
+    readSelection();
+    LVFINDINFOA find{};
+    find.flags = LVFI_NEARESTXY;
+    find.pt = point;
+    find.vkDirection = VK_LEFT;
+    const int row = static_cast<int>(SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(&find)));
+    editor_.drop(paths, row);
+    afterCommand(false);
+}
+
+void Win32PlaylistEditorDialog::editProperties() {
+    for (int row = 0; row < editor_.rowCount(); ++row) {
+        if (!editor_.isSelected(row)) continue;
+        const PlaylistEntry* entry = editor_.rowEntry(row);
+        if (entry == nullptr) continue;
+        EntryTexts texts{entry->path(), entry->title(), entry->lPath(), entry->iPath()};
+        const INT_PTR result =
+            DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_ENTRY),
+                            panel_, &propertiesProcedure, reinterpret_cast<LPARAM>(&texts));
+        if (result == IDOK) {
+            editor_.setEntryProperties(row, texts.path, texts.title, texts.lPath, texts.iPath);
+        } else if (result == IDC_ENTRY_STOP || result <= 0) {
+            break;  // "Stop", or the dialog could not be shown
+        }
+    }
+}
+
+INT_PTR CALLBACK Win32PlaylistEditorDialog::propertiesProcedure(HWND dialog, UINT message,
+                                                                WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+            const auto* texts = reinterpret_cast<const EntryTexts*>(lParam);
+            SetDlgItemTextA(dialog, IDC_ENTRY_PATH, texts->path.c_str());
+            SetDlgItemTextA(dialog, IDC_ENTRY_TITLE, texts->title.c_str());
+            SetDlgItemTextA(dialog, IDC_ENTRY_LPATH, texts->lPath.c_str());
+            SetDlgItemTextA(dialog, IDC_ENTRY_IPATH, texts->iPath.c_str());
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            auto* texts = reinterpret_cast<EntryTexts*>(GetWindowLongPtrA(dialog, DWLP_USER));
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    texts->path = itemText(dialog, IDC_ENTRY_PATH);
+                    texts->title = itemText(dialog, IDC_ENTRY_TITLE);
+                    texts->lPath = itemText(dialog, IDC_ENTRY_LPATH);
+                    texts->iPath = itemText(dialog, IDC_ENTRY_IPATH);
+                    EndDialog(dialog, IDOK);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                case IDC_ENTRY_STOP:
+                    EndDialog(dialog, IDC_ENTRY_STOP);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace zenlith

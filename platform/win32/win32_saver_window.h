@@ -1,0 +1,73 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/buffer_swap.h"
+#include "platform/message_box.h"
+#include "platform/saver_window_host.h"
+#include "platform/win32/win32_display_window.h"
+#include "platform/win32/win32_gl_context.h"
+#include "platform/window_event_sink.h"
+#include "player/entry_end_notifier.h"
+#include "settings/saver_settings.h"
+
+namespace zenlith {
+
+// The full-screen saver window on Win32: its messages go to the window
+// logic, and the logic's requests (cursor, timer, close sequence) become the
+// Win32 calls. It also presents the frames and carries the player's end
+// notices into the window's queue as MM_MCINOTIFY.
+class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public EntryEndNotifier {
+  public:
+    static constexpr UINT kMciNotify = 0x3B9;  // MM_MCINOTIFY
+
+    Win32SaverWindow(SaverSettings& settings, MessageBoxService& messages)
+        : settings_(settings), display_(messages) {}
+    Win32SaverWindow(const Win32SaverWindow&) = delete;
+    Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
+
+    // Creates the window over the display mode of this size and switches
+    // the display; false after a failure that was shown.
+    bool create(int width, int height, WindowEventSink& events);
+    // The GL context on the window, made current.
+    void createGlContext() { glContext_.create(display_.handle()); }
+    void show(int showCommand) { ShowWindow(display_.handle(), showCommand); }
+    // Dispatches every waiting message, then returns.
+    static void dispatchWaitingMessages();
+
+    // SaverWindowHost
+    Point cursorPosition() override;
+    void postClose() override;
+    void sendSetCursor() override;
+    void setArrowCursor(bool arrow) override;
+    std::uint32_t startTimer(std::uint32_t periodMs) override;
+    void killTimer(std::uint32_t timerId) override;
+    void setScreenSaverRunning(bool running) override;
+    void restoreDisplayMode() override { display_.restoreDisplayMode(); }
+    void showCursor() override { ShowCursor(TRUE); }
+    void releaseGlContext() override { glContext_.release(); }
+    void destroyWindow() override { display_.destroy(); }
+    void endProcess(int exitCode) override;
+
+    // BufferSwap
+    void swapBuffers() override { glContext_.swapBuffers(); }
+
+    // EntryEndNotifier: called on a playback thread.
+    void postEntryEnded(std::uintptr_t token) override;
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    SaverSettings& settings_;
+    Win32DisplayWindow display_;
+    Win32GlContext glContext_;
+    WindowEventSink* events_ = nullptr;
+    HWND window_ = nullptr;  // set in WM_NCCREATE, before the first message is handled
+    std::atomic<HWND> noticeTarget_{nullptr};
+};
+
+}  // namespace zenlith

@@ -1,0 +1,388 @@
+#!/usr/bin/env bash
+# The Windows screen saver under Wine, on the X server of display :94.
+# usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
+# CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
+#       no-display-mode | settings-defaults-and-ok | settings-cancel |
+#       settings-unlisted-star-number | editor | music | missing-playlist
+set -euo pipefail
+tools=$1 work=$2 case=$3
+here=$(cd "$(dirname "$0")" && pwd)
+export DISPLAY=:94 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+: "${WINEPREFIX:?the test sets WINEPREFIX}"
+export WINEPREFIX
+saver=$tools/zenlith2.scr
+driver=$tools/zenlith-test-driver.exe
+key='HKCU\Software\Corvane\Zenlith GL Saver'
+mkdir -p "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+reset_settings() { wine reg delete "$key" /f >/dev/null 2>&1 || true; }
+set_number() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null; }
+# "name=value" lines of the saver's key, sorted, numbers in decimal.
+stored_values() {
+  local name type value
+  # "    name    type    value": four blanks between the fields.
+  wine reg query "$key" 2>/dev/null | tr -d '\r' | grep '^    ' |
+    sed -e 's/^    //' -e 's/    /\t/g' |
+    while IFS=$'\t' read -r name type value; do
+      [ "$type" = REG_DWORD ] && value=$((value))
+      echo "$name=$value"
+    done | sort
+}
+
+# Runs the saver in the background; its exit code lands in $work/exit.
+saver_pid=
+start_saver() {
+  rm -f "$work/exit"
+  ( set +e; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
+  saver_pid=$!
+}
+# Waits at most $1 seconds for the saver to end; prints its exit code.
+wait_saver() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    [ -f "$work/exit" ] && { wait "$saver_pid" || true; cat "$work/exit"; return; }
+    sleep 0.1
+  done
+  echo running
+}
+still_running() { [ ! -f "$work/exit" ]; }
+# A saver left running by a failed case: every Wine process of this test
+# prefix ends (the cases run one at a time).
+stop_leftovers() {
+  if [ -n "$saver_pid" ] && still_running; then timeout 60 wineserver -k 2>/dev/null || true; fi
+}
+trap stop_leftovers EXIT
+
+# The saver window is up once Wine shows a window with its title.
+wait_window() {
+  for _ in $(seq 1 300); do
+    xdotool search --name '^minimal$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "no saver window"
+}
+
+# Mean brightness and number of distinct colours of the screen.
+screen_figures() {
+  xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd"
+  python3 - "$work/screen.xwd" "$here/../../tools/screenshot" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from xwd_to_png import read_xwd
+width, height, rows = read_xwd(open(sys.argv[1], "rb").read())
+total = 0
+colours = set()
+for y in range(0, height, 4):
+    row = rows[y]
+    for x in range(0, width * 3, 12):
+        r, g, b = row[x], row[x + 1], row[x + 2]
+        total += r + g + b
+        colours.add((r, g, b))
+samples = ((height + 3) // 4) * ((width + 3) // 4)
+print(total / (3 * samples), len(colours))
+PY
+}
+
+case $case in
+run-modes)
+  reset_settings
+  for switches in "/p 1234" "/l 1234" "/x" "-P:99" "/a 1234"; do
+    # shellcheck disable=SC2086
+    code=0; timeout 60 wine "$saver" $switches || code=$?
+    [ "$code" = 0 ] || fail "$switches ended with $code"
+    echo "$switches: exit 0"
+  done
+  ;;
+draws-and-ends-on-key)
+  reset_settings
+  set_number Resolution 2
+  # A program path with blanks, quoted on the command line, and -S.
+  mkdir -p "$work/Zenlith Saver"
+  cp "$saver" "$work/Zenlith Saver/zenlith2.scr"
+  xdotool mousemove 512 384
+  start_saver "$work/Zenlith Saver/zenlith2.scr" -S
+  wait_window
+  sleep 3
+  read -r mean colours < <(screen_figures)
+  echo "screen: mean brightness $mean, $colours colours"
+  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
+    || fail "the screen shows no scene"
+  # After the five-second password delay: Windows NT asks no password.
+  sleep 4
+  still_running || fail "the saver ended by itself"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the key gave exit $code"
+  echo "key press: exit 0"
+  ;;
+ignores-close-and-counts-moves)
+  reset_settings
+  set_number Resolution 2
+  xdotool mousemove 512 384
+  start_saver "$saver" /s
+  wait_window
+  sleep 2
+  wine "$driver" post-close OpenGL minimal || fail "could not post WM_CLOSE"
+  xdotool key alt+F4
+  sleep 3
+  still_running || fail "a close from outside or Alt+F4 ended the saver"
+  echo "WM_CLOSE from another program and Alt+F4: ignored"
+  for position in "100 100" "900 100" "100 700"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $position
+    sleep 1
+  done
+  sleep 2
+  still_running || fail "three far mouse moves ended the saver"
+  echo "three far mouse moves: still running"
+  xdotool mousemove 900 700
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the fourth far move gave exit $code"
+  echo "fourth far mouse move: exit 0"
+  ;;
+no-display-mode)
+  reset_settings
+  set_number Resolution 0
+  start_saver "$saver" /s
+  text=$(wine "$driver" wait-dialog Error 60 text press 1 | tr -d '\r') || fail "no message box"
+  [ "$text" = "Didn't find good fullscreen mode" ] || fail "message \"$text\""
+  code=$(wait_saver 30)
+  [ "$code" = 1 ] || fail "exit $code"
+  echo "no 640 x 480 mode: \"$text\", exit 1"
+  ;;
+settings-defaults-and-ok)
+  reset_settings
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state | tr -d '\r' | sort > "$work/defaults"
+  sort > "$work/expected" <<'LIST'
+1000=1
+1010=0
+1012=0
+1013=0
+1014=0
+1015=0
+1016=0
+1017=0
+1019=1
+1020=300
+1026=4
+1028=1
+1042=1
+1043=0
+1044=0
+1057=0
+1059=0
+1060=0
+1061=1
+1062=1
+LIST
+  diff "$work/expected" "$work/defaults" || fail "the dialog's defaults differ"
+  echo "defaults: as expected"
+  # The resolution boxes act as one group: 800x600 clicked twice stays
+  # checked, then 1024x768 takes over.
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1043 click 1043 state |
+    tr -d '\r' | grep -E '^104[234]=' | tr '\n' ' ' > "$work/group"
+  [ "$(cat "$work/group")" = "1042=0 1043=1 1044=0 " ] || fail "group after 800x600: $(cat "$work/group")"
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1044 click 1015 click 1057 \
+    click 1028 select 1020 0 select 1019 4 select 1026 7 press 1 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  stored_values > "$work/stored"
+  cat > "$work/expected" <<'LIST'
+Background Number=4
+Large Star Number=8
+Move Random=1
+PlayMP3=1
+Random=0
+RepeatMP3=0
+Resolution=2
+Show Background=1
+Show Trails=0
+Small Star Number=100
+Small Star Speed=4
+LIST
+  diff "$work/expected" "$work/stored" || fail "OK stored other values"
+  echo "OK: exactly the eleven values"
+  ;;
+settings-cancel)
+  reset_settings
+  set_number Resolution 1
+  stored_values > "$work/before"
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 click 1044 click 1057 select 1020 3 \
+    press 2 >/dev/null || fail "no settings dialog"
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  stored_values > "$work/after"
+  diff "$work/before" "$work/after" || fail "Cancel wrote values"
+  echo "Cancel: nothing written"
+  ;;
+settings-unlisted-star-number)
+  reset_settings
+  set_number "Small Star Number" 250
+  start_saver "$saver" /c
+  shown=$(wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state press 1 | tr -d '\r' |
+    grep '^1020=') || fail "no settings dialog"
+  [ "$shown" = "1020=" ] || fail "250 selected $shown"
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  grep -qx 'Small Star Number=250' <(stored_values) || fail "OK did not keep 250"
+  echo "250 selects nothing, OK keeps 250"
+  ;;
+editor)
+  reset_settings
+  # The "Playlist" value holds at most 49 characters: a short folder.
+  music=$(mktemp -d /tmp/zenlith-editor.XXXXXX)
+  trap 'stop_leftovers; rm -rf "$music"' EXIT
+  for name in a b c d; do cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/$name.mp3"; done
+  folder="Z:${music//\//\\}"
+  printf '%%BASE_DIR%%\\a.mp3\r\n\r\n%%BASE_DIR%%\\b.mp3\r\n\r\n' > "$music/start.lst"
+  wine reg add "$key" /v Playlist /t REG_SZ /d "$folder\\start.lst" /f >/dev/null
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 || fail "no settings dialog"
+  rows() { wine "$driver" wait-dialog "Edit Playlist" 30 count 1018 | tr -d '\r'; }
+  # The clicks are posted: the rows are counted until they match, for 20 s
+  # at most.
+  expect_rows() {
+    local n
+    for _ in $(seq 1 40); do
+      n=$(rows)
+      [ "$n" = "$1" ] && { echo "$2: $1 rows"; return; }
+      sleep 0.5
+    done
+    fail "$2: $n rows, not $1"
+  }
+  expect_rows 0 "first opening"
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder\\a.mp3" press 1 >/dev/null
+  expect_rows 1 "Add with one file"
+  # A folder's name and Add: the browser opens the folder.
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"b.mp3" "c.mp3" "d.mp3"' press 1 \
+    >/dev/null
+  expect_rows 4 "Add with three files"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 120 >/dev/null
+  expect_rows 5 "CD Track"
+  # Key C: the question, answered No.
+  wine "$driver" wait-dialog "Edit Playlist" 30 key 1018 67 >/dev/null
+  question=$(wine "$driver" wait-dialog "Confirm keyboard event" 30 text press 7 | tr -d '\r') ||
+    fail "no question for key C"
+  [ "$question" = "Are you sure you want to delete all list items?" ] || fail "question \"$question\""
+  expect_rows 5 "key C, No"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 101 >/dev/null
+  wine "$driver" wait-dialog "Save List As" 30 set-text 1148 "$folder\\saved.lst" press 1 \
+    >/dev/null || fail "no save dialog"
+  saved=$(wine "$driver" wait-dialog "Sucess!" 30 text press 1 | tr -d '\r') || fail "no message"
+  [ "$saved" = "This has been set as the Zenlith playlist." ] || fail "message \"$saved\""
+  # The editor goes on once the message box has gone.
+  sleep 2
+  printf '#n Zenlith\r\n%%BASE_DIR%%\\a.mp3\r\n\r\n%%BASE_DIR%%\\b.mp3\r\n\r\n%%BASE_DIR%%\\c.mp3\r\n\r\n%%BASE_DIR%%\\d.mp3\r\n\r\nTrack5.cda\r\n\r\n' \
+    > "$work/expected.lst"
+  cp "$music/saved.lst" "$work/saved.lst" 2>/dev/null || true
+  cmp "$work/expected.lst" "$work/saved.lst" || fail "Save List wrote other bytes (see $work/saved.lst)"
+  grep -qxF "Playlist=$folder\\saved.lst" <(stored_values) || fail "Playlist value not set"
+  echo "Save List: the file's bytes and the Playlist value"
+  # Load List takes the playlist configured at program start.
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 129 >/dev/null
+  expect_rows 2 "Load List"
+  wine "$driver" wait-dialog "Edit Playlist" 30 key 1018 67 >/dev/null
+  wine "$driver" wait-dialog "Confirm keyboard event" 30 press 6 >/dev/null || fail "no question"
+  expect_rows 0 "key C, Yes"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 103 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  ;;
+music)
+  # A PulseAudio server of this test with a null sink, whose monitor is
+  # recorded while the saver plays a list of two MP3 files.
+  runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
+  music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime PULSE_SERVER=unix:$runtime/pulse/native
+  end_music() {
+    stop_leftovers
+    [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null || true
+    if [ -n "${server:-}" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    rm -rf "$runtime" "$music"
+  }
+  trap end_music EXIT
+  # In the foreground of a background job, so that this test ends it.
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+    --load="module-null-sink sink_name=zenlith_null rate=44100" \
+    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null &
+  server=$!
+  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "pulseaudio did not start"
+  pactl set-default-sink zenlith_null || fail "no null sink"
+  # Music (5.2 s, 48 kHz mono, peaks near 3300), then a 1 kHz tone (8.2 s,
+  # 44.1 kHz stereo, full scale).
+  cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
+  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+  printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/music.lst"
+  reset_settings
+  set_number Resolution 2
+  set_number PlayMP3 1
+  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\music.lst" /f >/dev/null
+  parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
+    > "$work/recording.raw" &
+  recorder=$!
+  start_saver "$saver" /s
+  wait_window
+  # 13.4 s of music, with time to spare for the start and the hand-over.
+  sleep 26
+  still_running || fail "the saver ended while playing"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "exit $code"
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+  # What sounded: its total length, the loudness of its first quarter
+  # second (the music peaks near 3300) and the last half second's peak and
+  # zero crossings (the tone: full scale, 2000 a second). A decoder that
+  # falls behind on a loaded machine leaves gaps, which do not count.
+  python3 - "$work/recording.raw" <<'PY' > "$work/figures" || true
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+left = samples[0::2]
+window = 44100 // 4
+loud = [k for k in range(len(left) // window)
+        if any(left[i] for i in range(k * window, (k + 1) * window, 7))]
+if not loud:
+    print("0 0 0 0")
+    sys.exit()
+first = left[loud[0] * window:(loud[0] + 1) * window]
+last_end = (loud[-1] + 1) * window
+# The last full half second of sound, before the stretch's fading end.
+while last_end > 0 and not any(left[last_end - window:last_end]):
+    last_end -= window
+tail = left[last_end - 3 * window:last_end - window]
+crossings = sum(1 for a, b in zip(tail, tail[1:]) if (a < 0) != (b < 0))
+print(len(loud) / 4, max(abs(x) for x in first), max(abs(x) for x in tail),
+      crossings * 44100 // max(len(tail), 1))
+PY
+  read -r sounding first_peak last_peak last_crossings < "$work/figures"
+  echo "sounded ${sounding} s; first peak $first_peak; last peak $last_peak, $last_crossings crossings/s"
+  # Wine returns buffers once its sound server holds them, so the end of
+  # each entry, up to about a second, may go unheard.
+  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 10.5 <= t <= 14.25 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
+    "$sounding" "$first_peak" "$last_peak" "$last_crossings" ||
+    fail "the sound does not match the two files in list order"
+  echo "music: both files, in list order"
+  ;;
+missing-playlist)
+  # The player's message about the list takes the focus from the saver,
+  # which then ends: it must not wait for itself inside that message.
+  reset_settings
+  set_number Resolution 2
+  set_number PlayMP3 1
+  wine reg add "$key" /v Playlist /t REG_SZ /d 'Z:\nowhere\missing.lst' /f >/dev/null
+  start_saver "$saver" /s
+  code=$(wait_saver 60)
+  [ "$code" = 0 ] || fail "a missing playlist gave: $code"
+  echo "missing playlist: the saver ends, exit 0"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
