@@ -18,7 +18,7 @@ fi
 echo "No display: running the saver on a virtual display for a few seconds"
 mkdir -p build/out
 shot=$PWD/build/out/zenlith2-screenshot.png
-display=:94
+display=:97  # a display of its own: the tests use :93 and :94
 Xvfb $display -screen 0 1024x768x24 -nolisten tcp >build/out/xvfb.log 2>&1 &
 xvfb=$!
 trap 'kill "$saver_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
