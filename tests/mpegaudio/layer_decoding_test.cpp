@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "mpegaudio/file_decoder.h"
 #include "mpegaudio/frame_decoder.h"
@@ -22,6 +23,19 @@ namespace {
 using testing::BitWriter;
 using testing::HeaderFields;
 
+// The three requantized samples of subband 0 (table 3-B.2a) read from a body.
+std::vector<float> subbandZeroSamples(const BitWriter& body) {
+    testing::TempDir dir;
+    testing::RecordingMessageBox messages;
+    BitReader reader(messages);
+    EXPECT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
+    EXPECT_TRUE(reader.readFrameBody(static_cast<std::uint32_t>(body.bytes.size())));
+    Layer2Channel channel;
+    channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
+    channel.readSamples(reader);
+    return {channel.requantized(0), channel.requantized(1), channel.requantized(2)};
+}
+
 TEST(Layer2Channel, GroupedCodesGiveThreeSamples) {
     const struct {
         std::uint32_t code;
@@ -32,42 +46,28 @@ TEST(Layer2Channel, GroupedCodesGiveThreeSamples) {
         {0, {-2.0f / 3, -2.0f / 3, -2.0f / 3}},
         {31, {0.0f, 0.0f, 0.0f}},  // no such code: damaged data gives silence
     };
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
     for (const auto& c : cases) {
         BitWriter body;
         body.put(1, 4);       // allocation 1 of subband 0: the 3-level class
         body.put(c.code, 5);  // one code for three samples
         body.padTo(4);
-        BitReader reader(messages);
-        ASSERT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
-        ASSERT_TRUE(reader.readFrameBody(4));
-        Layer2Channel channel;
-        channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
-        channel.readSamples(reader);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(channel.requantized(static_cast<unsigned>(i)), c.samples[i]) << c.code;
+        const std::vector<float> samples = subbandZeroSamples(body);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(samples[i], c.samples[i]) << c.code;
     }
 }
 
 TEST(Layer2Channel, UngroupedClassesSpanTheLevelsSymmetrically) {
     // Subband 0, allocation 2: 7 levels of 3 bits; codes 0..6 give (2c - 6) / 7.
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
     BitWriter body;
     body.put(2, 4);
     body.put(0, 3);
     body.put(3, 3);
     body.put(6, 3);
     body.padTo(4);
-    BitReader reader(messages);
-    ASSERT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
-    ASSERT_TRUE(reader.readFrameBody(4));
-    Layer2Channel channel;
-    channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
-    channel.readSamples(reader);
-    EXPECT_FLOAT_EQ(channel.requantized(0), -6.0f / 7);
-    EXPECT_FLOAT_EQ(channel.requantized(1), 0.0f);
-    EXPECT_FLOAT_EQ(channel.requantized(2), 6.0f / 7);
+    const std::vector<float> samples = subbandZeroSamples(body);
+    EXPECT_FLOAT_EQ(samples[0], -6.0f / 7);
+    EXPECT_FLOAT_EQ(samples[1], 0.0f);
+    EXPECT_FLOAT_EQ(samples[2], 6.0f / 7);
 }
 
 TEST(MainDataReservoir, ReadsAcrossTheRingAndRewinds) {
