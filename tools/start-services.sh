@@ -14,5 +14,6 @@ if command -v wine >/dev/null && [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 300 wineboot --init >/dev/null 2>&1 || true
   timeout 60 wineserver -w || true
 fi
-# The X server of the Windows saver's tests under Wine: display :94.
-ZENLITH_TEST_DISPLAY=94 bash tools/start-xvfb.sh
+# The X server of the Windows saver's tests under Wine: display :94, or
+# ZENLITH_WINE_DISPLAY.
+ZENLITH_TEST_DISPLAY=${ZENLITH_WINE_DISPLAY:-94} bash tools/start-xvfb.sh

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows screen saver under Wine, on the X server of display :94.
+# The Windows screen saver under Wine, on the X server of display :94 (or
+# ZENLITH_WINE_DISPLAY).
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
@@ -7,7 +8,7 @@
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
-export DISPLAY=:94 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=:${ZENLITH_WINE_DISPLAY:-94} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 : "${WINEPREFIX:?the test sets WINEPREFIX}"
 export WINEPREFIX
 saver=$tools/zenlith2.scr
