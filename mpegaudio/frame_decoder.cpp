@@ -1,7 +1,6 @@
 #include "mpegaudio/frame_decoder.h"
 
 #include "mpegaudio/layer3_decoder.h"
-#include "mpegaudio/subband_decoder_set.h"
 
 namespace zenlith {
 
@@ -21,8 +20,7 @@ FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink
       sink_(sink),
       selection_(header.mode == 3 ? ChannelSelection::FirstOnly : channelSelection),
       firstFilter_(0, kPcmScale),
-      currentLayer_(header.layer),
-      subbands_(std::make_unique<SubbandDecoderSet>()) {
+      currentLayer_(header.layer) {
     if (header.mode != 3 && selection_ == ChannelSelection::Both) {
         secondFilter_.emplace(1, kPcmScale);
     }
@@ -48,40 +46,8 @@ bool FrameDecoder::decodeFrame(FrameCrc* checksum) {
         currentLayer_ = header_.layer;
     }
     if (currentLayer_ == 3) return layer3_->decodeFrame();
-    return decodeLayer12(checksum);
-}
-
-bool FrameDecoder::decodeLayer12(FrameCrc* checksum) {
-    const FrameHeader& header = header_;
-    const unsigned count = header.subbandCount < 32 ? header.subbandCount : 32;
-    if (count == 0) return false;
-    SubbandDecoder* const* subbands = subbands_->select(header);
-    for (unsigned sb = 0; sb < count; ++sb) subbands[sb]->readBitAllocation(reader_, header, checksum);
-    if (header.layer != 1) {
-        for (unsigned sb = 0; sb < count; ++sb) subbands[sb]->readSelectionInfo(reader_, checksum);
-    }
-    if (checksum) {
-        const std::uint16_t computed = checksum->value();
-        checksum->reset();
-        if (computed != header.storedChecksum) return false;
-    }
-    for (unsigned sb = 0; sb < count; ++sb) subbands[sb]->readScaleIndices(reader_, header);
-
-    PolyphaseFilter* second = secondFilter_ ? &*secondFilter_ : nullptr;
-    bool frameDone = false;
-    while (!frameDone) {
-        for (unsigned sb = 0; sb < count; ++sb) frameDone = subbands[sb]->readSampleGroup(reader_);
-        bool groupDone = false;
-        while (!groupDone) {
-            for (unsigned sb = 0; sb < count; ++sb) {
-                groupDone = subbands[sb]->feedFilterInput(selection_, firstFilter_, second);
-            }
-            firstFilter_.synthesize(sink_);
-            if (second) second->synthesize(sink_);
-        }
-    }
-    sink_.endFrame();
-    return true;
+    return layer12_.decodeFrame(reader_, header_, checksum, firstFilter_,
+                                secondFilter_ ? &*secondFilter_ : nullptr, sink_);
 }
 
 }  // namespace zenlith

@@ -8,16 +8,16 @@
 #include "mpegaudio/channel_selection.h"
 #include "mpegaudio/frame_crc.h"
 #include "mpegaudio/frame_header.h"
+#include "mpegaudio/layer12_decoder.h"
 #include "mpegaudio/pcm_sink.h"
 #include "mpegaudio/polyphase_filter.h"
 
 namespace zenlith {
 
 class Layer3Decoder;
-class SubbandDecoderSet;
 
 // The frame loop's decoding half for one file: owns the synthesis filters,
-// the Layer I/II subband decoders and the Layer III decoder, follows layer
+// the Layer I/II decoder and the Layer III decoder, follows layer
 // changes from frame to frame and decodes whatever frame readFrame has just
 // read. The playback thread and zenlith-decode both drive it:
 //
@@ -49,8 +49,6 @@ public:
     bool hasLayer3Decoder() const { return layer3_ != nullptr; }
 
 private:
-    bool decodeLayer12(FrameCrc* checksum);
-
     BitReader& reader_;
     FrameHeader& header_;
     PcmSink& sink_;
@@ -59,7 +57,7 @@ private:
     std::optional<PolyphaseFilter> secondFilter_;
     std::int32_t currentLayer_;
     std::unique_ptr<Layer3Decoder> layer3_;
-    std::unique_ptr<SubbandDecoderSet> subbands_;
+    Layer12Decoder layer12_;
 };
 
 }  // namespace zenlith

@@ -625,8 +625,9 @@ void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
 void Layer3Decoder::output(unsigned channel) {
     PolyphaseFilter& filter = *filters_[channel];
     for (unsigned k = 0; k < 18; ++k) {
-        for (unsigned b = 0; b < 32; ++b) filter.inputSamples[b] = hybridBuffer_[18 * b + k];
-        filter.synthesize(sink_);
+        float slot[32];
+        for (unsigned b = 0; b < 32; ++b) slot[b] = hybridBuffer_[18 * b + k];
+        filter.synthesize(slot, sink_);
     }
 }
 

@@ -174,7 +174,6 @@ PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), 
 
 void PolyphaseFilter::reset() {
     for (auto& buffer : vBuffers_) buffer.fill(0.0f);
-    inputSamples.fill(0.0f);
     current_ = 0;
     historyColumn_ = 15;
 }
@@ -206,14 +205,14 @@ void PolyphaseFilter::toPcm(const double (&values)[32], std::int16_t (&pcm)[32])
 #endif
 }
 
-void PolyphaseFilter::synthesize(PcmSink& sink) {
+void PolyphaseFilter::synthesize(const float (&subbands)[32], PcmSink& sink) {
     const SynthesisTables& t = synthesisTables();
     static constexpr int kStageCount = 5;
     const float* const stages[kStageCount] = {t.stage32, t.stage16, t.stage8, t.stage4,
                                               t.stage2};
 
     float x[32];
-    matrixing(inputSamples.data(), x, stages);
+    matrixing(subbands, x, stages);
 
     // The history is kept column by column (32 rows of one slot side by side),
     // so that a slot's V vector is stored, and each window tap read, in one run.
@@ -235,7 +234,6 @@ void PolyphaseFilter::synthesize(PcmSink& sink) {
 
     historyColumn_ = (p + 1) & 15u;
     current_ ^= 1;
-    inputSamples.fill(0.0f);
 }
 
 }  // namespace zenlith

@@ -14,11 +14,9 @@ public:
     PolyphaseFilter(int channel, float scale);
 
     void reset();
-    // Processes one slot: hands 32 samples to the sink and clears inputSamples.
-    void synthesize(PcmSink& sink);
-
-    // Subband samples of the next slot, written by the layer decoders.
-    alignas(16) std::array<float, 32> inputSamples{};
+    // Processes one slot, the 32 subband samples of one time slot: hands 32
+    // PCM samples to the sink.
+    void synthesize(const float (&subbands)[32], PcmSink& sink);
 
     int channel() const { return channel_; }
     unsigned historyColumn() const { return historyColumn_; }

@@ -9,9 +9,10 @@
 
 #include "mpegaudio/file_decoder.h"
 #include "mpegaudio/frame_decoder.h"
-#include "mpegaudio/layer2_channel.h"
+#include "mpegaudio/layer12_decoder.h"
 #include "mpegaudio/layer3_decoder.h"
 #include "mpegaudio/main_data_reservoir.h"
+#include "mpegaudio/mpeg_tables.h"
 #include "tests/mpegaudio/memory_pcm_sink.h"
 #include "tests/mpegaudio/stream_builder.h"
 #include "tests/support/recording_message_box.h"
@@ -30,13 +31,13 @@ std::vector<float> subbandZeroSamples(const BitWriter& body) {
     BitReader reader(messages);
     EXPECT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
     EXPECT_TRUE(reader.readFrameBody(static_cast<std::uint32_t>(body.bytes.size())));
-    Layer2Channel channel;
-    channel.readAllocation(reader, tables::kLayer2Allocation[0], 0);
-    channel.readSamples(reader);
-    return {channel.requantized(0), channel.requantized(1), channel.requantized(2)};
+    const std::uint32_t allocation = reader.getBits(tables::kLayer2Allocation[0].nbal[0]);
+    float samples[3];
+    Layer12Decoder::readSamples(reader, Layer12Decoder::quantizer(0, 0, allocation), samples);
+    return {samples[0], samples[1], samples[2]};
 }
 
-TEST(Layer2Channel, GroupedCodesGiveThreeSamples) {
+TEST(Layer2Samples, GroupedCodesGiveThreeSamples) {
     const struct {
         std::uint32_t code;
         float samples[3];
@@ -56,7 +57,7 @@ TEST(Layer2Channel, GroupedCodesGiveThreeSamples) {
     }
 }
 
-TEST(Layer2Channel, UngroupedClassesSpanTheLevelsSymmetrically) {
+TEST(Layer2Samples, UngroupedClassesSpanTheLevelsSymmetrically) {
     // Subband 0, allocation 2: 7 levels of 3 bits; codes 0..6 give (2c - 6) / 7.
     BitWriter body;
     body.put(2, 4);

@@ -54,15 +54,14 @@ TEST(PolyphaseFilter, MatchesTheStandardFilterBank) {
     std::vector<double> expected;
     for (int slot = 0; slot < 64; ++slot) {
         double s[32];
+        float subbands[32];
         for (int k = 0; k < 32; ++k) {
             // Now and then a slot with one subband only, like an impulse.
-            s[k] = slot % 16 == 3 ? (k == slot / 16 ? 0.9 : 0.0) : value(random);
-            filter.inputSamples[k] = static_cast<float>(s[k]);
-            s[k] = filter.inputSamples[k];
+            subbands[k] = static_cast<float>(slot % 16 == 3 ? (k == slot / 16 ? 0.9 : 0.0) : value(random));
+            s[k] = subbands[k];
         }
         for (double x : reference.slot(s)) expected.push_back(x * 32768.0);
-        filter.synthesize(sink);
-        for (float input : filter.inputSamples) ASSERT_EQ(input, 0.0f);  // cleared for the next slot
+        filter.synthesize(subbands, sink);
     }
     ASSERT_TRUE(sink.samples[0].empty());
     ASSERT_EQ(sink.samples[1].size(), expected.size());
@@ -77,10 +76,11 @@ TEST(PolyphaseFilter, SilenceAndHistoryColumns) {
     EXPECT_EQ(filter.historyColumn(), 15u);
     EXPECT_TRUE(filter.firstBufferCurrent());
     testing::MemoryPcmSink sink;
-    filter.synthesize(sink);
+    const float silence[32] = {};
+    filter.synthesize(silence, sink);
     EXPECT_EQ(filter.historyColumn(), 0u);
     EXPECT_FALSE(filter.firstBufferCurrent());
-    for (int i = 0; i < 20; ++i) filter.synthesize(sink);
+    for (int i = 0; i < 20; ++i) filter.synthesize(silence, sink);
     ASSERT_EQ(sink.samples[0].size(), 21u * 32);
     for (std::int16_t sample : sink.samples[0]) EXPECT_EQ(sample, 0);
 }
