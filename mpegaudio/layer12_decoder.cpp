@@ -170,10 +170,8 @@ bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header,
         } else {
             granuleLayer2(reader, gr / 4, count, bound, channels);
         }
-        for (unsigned s = 0; s < slots; ++s) {
-            first.synthesize(samples_[0][s], sink);
-            if (second) second->synthesize(samples_[1][s], sink);
-        }
+        first.synthesize(samples_[0][0], slots, 1, 32, sink);
+        if (second) second->synthesize(samples_[1][0], slots, 1, 32, sink);
     }
     sink.endFrame();
     return true;

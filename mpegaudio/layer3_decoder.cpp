@@ -623,12 +623,8 @@ void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
 }
 
 void Layer3Decoder::output(unsigned channel) {
-    PolyphaseFilter& filter = *filters_[channel];
-    for (unsigned k = 0; k < 18; ++k) {
-        float slot[32];
-        for (unsigned b = 0; b < 32; ++b) slot[b] = hybridBuffer_[18 * b + k];
-        filter.synthesize(slot, sink_);
-    }
+    // Subband b of slot k is line 18 b + k.
+    filters_[channel]->synthesize(hybridBuffer_, 18, 18, 1, sink_);
 }
 
 }  // namespace zenlith

@@ -1,137 +1,48 @@
 #include "mpegaudio/polyphase_filter.h"
 
+#include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "mpegaudio/vector_clones.h"
-#if ZENLITH_HAS_VECTOR_CLONES
-#include <immintrin.h>
-#endif
+#include <cstring>
 
 #include "mpegaudio/mpeg_tables.h"
+
+// The kernels are written once over a vector type of GCC's vector extensions
+// (float for the scalar kernel) and compiled for each instruction set; every
+// lane does the same operations in the same order, so that all kernels give
+// the same samples.
+#if defined(__x86_64__) || defined(__i386__)
+#define ZENLITH_AVX2_TARGET __attribute__((target("avx2")))
+#define ZENLITH_HAS_AVX2_KERNEL 1
+#else
+#define ZENLITH_AVX2_TARGET
+#define ZENLITH_HAS_AVX2_KERNEL 0
+#endif
+#define ZENLITH_INLINE inline __attribute__((always_inline))
+// The 256-bit vector type passes through inline functions only, which never
+// see a call boundary: the note on its calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zenlith {
 
 namespace {
 
-// Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
-// recursive split into sums and scaled differences; stages[0] holds the
-// factors 1 / (2 cos((2k + 1) pi / 2N)) of this size, the rest those below.
-template <int N>
-inline void dct(const float* x, float* out, const float* const* stages) {
-    if constexpr (N == 1) {
-        out[0] = x[0];
-    } else {
-        constexpr int H = N / 2;
-        const float* factors = stages[0];
-        float a[H];
-        float b[H];
-        for (int k = 0; k < H; ++k) {
-            a[k] = x[k] + x[N - 1 - k];
-            b[k] = (x[k] - x[N - 1 - k]) * factors[k];
-        }
-        float evens[H];
-        float odds[H];
-        dct<H>(a, evens, stages + 1);
-        dct<H>(b, odds, stages + 1);
-        for (int i = 0; i < H - 1; ++i) {
-            out[2 * i] = evens[i];
-            out[2 * i + 1] = odds[i] + odds[i + 1];
-        }
-        out[N - 2] = evens[H - 1];
-        out[N - 1] = odds[H - 1];
-    }
-}
-
-// The window sums of one slot, scaled. Coefficients and history hold
-// single-precision values, whose products are exact in double precision, so
-// wider vector instructions give the same sums; where the processor has them
-// a second version of this function uses them.
-using WindowSums = void (*)(const double*, const double*, unsigned, double, double*);
-
-void windowSums(const double* window, const double* history, unsigned column, double scale,
-                double* out) {
-    double sums[32] = {};
-    for (unsigned k = 0; k < 16; ++k) {
-        const double* d = window + 32 * k;
-        const double* v = history + 32 * ((column - k) & 15u);
-        for (int j = 0; j < 32; ++j) sums[j] += d[j] * v[j];
-    }
-    for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
-}
-
-#if ZENLITH_HAS_VECTOR_CLONES
-// The same sums with fused multiply-adds: each product is exact, so fusing
-// changes no result.
-__attribute__((target("avx2,fma"))) void windowSumsFused(const double* window,
-                                                         const double* history,
-                                                         unsigned column, double scale,
-                                                         double* out) {
-    double sums[32] = {};
-    for (unsigned k = 0; k < 16; ++k) {
-        const double* d = window + 32 * k;
-        const double* v = history + 32 * ((column - k) & 15u);
-        for (int j = 0; j < 32; ++j) sums[j] = std::fma(d[j], v[j], sums[j]);
-    }
-    for (int j = 0; j < 32; ++j) out[j] = sums[j] * scale;
-}
-#endif
-
-using Conversion = void (*)(const double (&)[32], std::int16_t (&)[32]);
-
-#if ZENLITH_HAS_VECTOR_CLONES
-// The conversion to 16 bits, four values a step: the same operations as the
-// baseline version, element by element.
-__attribute__((target("avx2"))) inline __m128i roundFour(const double* from) {
-    const __m256d low = _mm256_set1_pd(-32768.0);
-    const __m256d high = _mm256_set1_pd(32767.0);
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d half = _mm256_set1_pd(0.5);
-    __m256d y = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_loadu_pd(from)));
-    y = _mm256_min_pd(_mm256_max_pd(y, low), high);
-    y = _mm256_add_pd(y, _mm256_or_pd(_mm256_and_pd(y, sign), half));
-    return _mm256_cvttpd_epi32(y);
-}
-
-__attribute__((target("avx2"))) void toPcmWide(const double (&values)[32],
-                                               std::int16_t (&pcm)[32]) {
-    for (int j = 0; j < 32; j += 8) {
-        const __m128i packed = _mm_packs_epi32(roundFour(values + j), roundFour(values + j + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + j), packed);
-    }
-}
-#endif
-
-Conversion chooseConversion() {
-#if ZENLITH_HAS_VECTOR_CLONES
-    if (__builtin_cpu_supports("avx2")) return toPcmWide;
-#endif
-    return PolyphaseFilter::toPcm;
-}
-
-WindowSums chooseWindowSums() {
-#if ZENLITH_HAS_VECTOR_CLONES
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return windowSumsFused;
-#endif
-    return windowSums;
-}
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+typedef std::int16_t Short4 __attribute__((vector_size(8)));
+typedef std::int16_t Short8 __attribute__((vector_size(16)));
 
 // Shared constants: the factors of the five stages of the fast 32-point cosine
 // transform, 1 / (2 cos((2i + 1) pi / 2n)) for n = 32, 16, 8, 4, 2, and the
-// synthesis window as single-precision values.
+// synthesis window, entry j + 32 k holding D[j + 32 k].
 struct SynthesisTables {
     float stage32[16];
     float stage16[8];
     float stage8[4];
     float stage4[2];
     float stage2[1];
-    // Single-precision coefficients, held as doubles so that the window sums
-    // need no conversions.
-    alignas(32) double window[512];
-    WindowSums sums = chooseWindowSums();
-    Conversion convert = chooseConversion();
+    alignas(32) float window[512];
 
     SynthesisTables() {
         fill(stage32, 32);
@@ -139,9 +50,7 @@ struct SynthesisTables {
         fill(stage8, 8);
         fill(stage4, 4);
         fill(stage2, 2);
-        for (int i = 0; i < 512; ++i) {
-            window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
-        }
+        for (int i = 0; i < 512; ++i) window[i] = static_cast<float>(tables::kSynthesisWindow[i]);
     }
 
     template <int Count>
@@ -158,82 +67,340 @@ const SynthesisTables& synthesisTables() {
     return instance;
 }
 
+// What a kernel needs of its vector type: loads and stores of consecutive
+// floats, and the transpose of a square of rows (lane m of row k becomes lane
+// k of row m).
+template <typename V>
+struct Lanes;
+
+template <>
+struct Lanes<float> {
+    static constexpr unsigned kCount = 1;
+    static ZENLITH_INLINE float load(const float* p) { return *p; }
+    static ZENLITH_INLINE void store(float* p, float v) { *p = v; }
+    static ZENLITH_INLINE void transpose(float (&)[1]) {}
+};
+
+template <typename V, unsigned N>
+struct VectorLanes {
+    static constexpr unsigned kCount = N;
+    static ZENLITH_INLINE V load(const float* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static ZENLITH_INLINE void store(float* p, V v) { std::memcpy(p, &v, sizeof v); }
+};
+
+template <>
+struct Lanes<Float4> : VectorLanes<Float4, 4> {
+    static ZENLITH_INLINE void transpose(Float4 (&r)[4]) {
+        const Float4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+        const Float4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+        const Float4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+        const Float4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+        r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    }
+};
+
+template <>
+struct Lanes<Float8> : VectorLanes<Float8, 8> {
+    static ZENLITH_INLINE void transpose(Float8 (&r)[8]) {
+        Float8 a[8];
+        for (int i = 0; i < 8; i += 2) {
+            a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        Float8 b[8];
+        for (int i = 0; i < 8; i += 4) {
+            b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        for (int i = 0; i < 4; ++i) {
+            r[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            r[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    }
+};
+
 // Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
-// recursive split into sums and scaled differences.
-ZENLITH_VECTOR_CLONES
-void matrixing(const float* samples, float* out, const float* const* stages) {
-    dct<32>(samples, out, stages);
+// recursive split into sums and scaled differences; stages[0] holds the
+// factors of this size, the rest those below. Each lane is one slot.
+template <int N, typename V>
+ZENLITH_INLINE void dct(const V* x, V* out, const float* const* stages) {
+    if constexpr (N == 1) {
+        out[0] = x[0];
+    } else {
+        constexpr int H = N / 2;
+        const float* factors = stages[0];
+        V a[H];
+        V b[H];
+        for (int k = 0; k < H; ++k) {
+            a[k] = x[k] + x[N - 1 - k];
+            b[k] = (x[k] - x[N - 1 - k]) * factors[k];
+        }
+        V evens[H];
+        V odds[H];
+        dct<H>(a, evens, stages + 1);
+        dct<H>(b, odds, stages + 1);
+        for (int i = 0; i < H - 1; ++i) {
+            out[2 * i] = evens[i];
+            out[2 * i + 1] = odds[i] + odds[i + 1];
+        }
+        out[N - 2] = evens[H - 1];
+        out[N - 1] = odds[H - 1];
+    }
+}
+
+// The 16-bit conversion of Lanes values: values above 32767 give 32767, the
+// rest are rounded to the nearest integer with halves away from zero and
+// clamped; a not-a-number value gives -32768. Clamping first keeps every
+// value where adding the half is exact.
+template <typename F, typename I, typename S>
+ZENLITH_INLINE S roundToPcm(F y) {
+    const F low = F{} - 32768.0f;
+    const F high = F{} + 32767.0f;
+    I keep = y > low;  // false for not-a-number
+    I clamped = (std::bit_cast<I>(y) & keep) | (std::bit_cast<I>(low) & ~keep);
+    keep = std::bit_cast<F>(clamped) < high;
+    clamped = (clamped & keep) | (std::bit_cast<I>(high) & ~keep);
+    const I signedHalf = (clamped & static_cast<std::int32_t>(0x80000000u)) |
+                         std::bit_cast<I>(F{} + 0.5f);
+    const F rounded = std::bit_cast<F>(clamped) + std::bit_cast<F>(signedHalf);
+    return __builtin_convertvector(__builtin_convertvector(rounded, I), S);
+}
+
+ZENLITH_INLINE std::int16_t roundToPcm(float y) {
+    y = y > -32768.0f ? y : -32768.0f;
+    y = y < 32767.0f ? y : 32767.0f;
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(y + std::copysign(0.5f, y)));
+}
+
+template <typename V>
+ZENLITH_INLINE void toPcmLanes(const float (&values)[32], std::int16_t (&pcm)[32]);
+
+template <>
+ZENLITH_INLINE void toPcmLanes<float>(const float (&values)[32], std::int16_t (&pcm)[32]) {
+    for (int j = 0; j < 32; ++j) pcm[j] = roundToPcm(values[j]);
+}
+template <>
+ZENLITH_INLINE void toPcmLanes<Float4>(const float (&values)[32], std::int16_t (&pcm)[32]) {
+    for (int j = 0; j < 32; j += 4) {
+        const Short4 s = roundToPcm<Float4, Int4, Short4>(Lanes<Float4>::load(values + j));
+        std::memcpy(pcm + j, &s, sizeof s);
+    }
+}
+template <>
+ZENLITH_INLINE void toPcmLanes<Float8>(const float (&values)[32], std::int16_t (&pcm)[32]) {
+    for (int j = 0; j < 32; j += 8) {
+        const Short8 s = roundToPcm<Float8, Int8, Short8>(Lanes<Float8>::load(values + j));
+        std::memcpy(pcm + j, &s, sizeof s);
+    }
+}
+
+// One slot's window sums over the 16 columns it reaches back, vectorized over
+// the 32 outputs, scaled and converted: x[j] = scale * sum D[j + 32k] *
+// A[(p - k) mod columns][j], summed from k = 0 on.
+template <typename V>
+ZENLITH_INLINE void windowSlot(const float (*a)[32], unsigned p, float scale,
+                               std::int16_t (&pcm)[32]) {
+    using Ops = Lanes<V>;
+    constexpr unsigned L = Ops::kCount;
+    constexpr unsigned mask = PolyphaseFilter::kColumns - 1;
+    const float* window = synthesisTables().window;
+    alignas(32) float x[32];
+    for (unsigned j = 0; j < 32; j += L) {
+        V sum = Ops::load(window + j) * Ops::load(a[p] + j);
+        for (unsigned k = 1; k < 16; ++k) {
+            sum = sum + Ops::load(window + 32 * k + j) * Ops::load(a[(p - k) & mask] + j);
+        }
+        Ops::store(x + j, sum * scale);
+    }
+    toPcmLanes<V>(x, pcm);
+}
+
+// What one call of a kernel works on: the lanes first .. first + count - 1 of
+// one vector's worth of slots, lane m being slot m of the subbands given.
+struct Block {
+    const float* subbands;
+    std::size_t subbandStride;
+    std::size_t slotStride;
+    unsigned first;
+    unsigned count;
+    bool gather;  // fewer side-by-side slots than a vector holds: loaded one by one
+};
+
+// The slots of a block: the matrixing of all of them at once (one slot a
+// lane), their V vectors stored into the history, then each slot's window.
+template <typename V>
+ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][32],
+                                    unsigned column, unsigned current, const Block& block,
+                                    float scale, std::int16_t (*pcm)[32]) {
+    using Ops = Lanes<V>;
+    constexpr unsigned L = Ops::kCount;
+    constexpr unsigned mask = PolyphaseFilter::kColumns - 1;
+    const SynthesisTables& t = synthesisTables();
+    const float* const stages[5] = {t.stage32, t.stage16, t.stage8, t.stage4, t.stage2};
+    const unsigned end = block.first + block.count;
+
+    V in[32];
+    if (block.slotStride == 1 && !block.gather) {
+        // Each subband's slots lie side by side.
+        for (unsigned b = 0; b < 32; ++b) in[b] = Ops::load(block.subbands + b * block.subbandStride);
+    } else if (block.subbandStride == 1 && !block.gather) {
+        // Each slot's subbands lie side by side: a square at a time, turned.
+        for (unsigned b = 0; b < 32; b += L) {
+            V rows[L];
+            for (unsigned k = 0; k < L; ++k) {
+                rows[k] = k >= block.first && k < end
+                              ? Ops::load(block.subbands + k * block.slotStride + b)
+                              : V{};
+            }
+            Ops::transpose(rows);
+            for (unsigned m = 0; m < L; ++m) in[b + m] = rows[m];
+        }
+    } else {
+        alignas(32) float lanes[32][L] = {};
+        for (unsigned b = 0; b < 32; ++b) {
+            for (unsigned k = block.first; k < end; ++k) {
+                lanes[b][k] = block.subbands[b * block.subbandStride + k * block.slotStride];
+            }
+            in[b] = Ops::load(lanes[b]);
+        }
+    }
+    V y[32];
+    dct<32>(in, y, stages);
+
+    // V[0..31] of a slot (its first half, into the current array) and
+    // V[32..63] (into the other), from the 32 values by the symmetries of the
+    // matrixing: V[16] = 0, V[32 - i] = -V[i], V[48 + i] = V[48 - i].
+    V halves[2][32];
+    for (unsigned i = 0; i < 16; ++i) halves[0][i] = y[16 + i];
+    halves[0][16] = V{};
+    for (unsigned i = 17; i < 32; ++i) halves[0][i] = -y[48 - i];
+    for (unsigned i = 0; i <= 16; ++i) halves[1][i] = -y[16 - i];
+    for (unsigned i = 17; i < 32; ++i) halves[1][i] = -y[i - 16];
+    for (unsigned h = 0; h < 2; ++h) {
+        for (unsigned i = 0; i < 32; i += L) {
+            V rows[L];
+            for (unsigned m = 0; m < L; ++m) rows[m] = halves[h][i + m];
+            Ops::transpose(rows);
+            for (unsigned k = block.first; k < end; ++k) {
+                const unsigned slot = k - block.first;
+                const unsigned c = (current ^ slot ^ h) & 1;
+                Ops::store(history[c][(column + slot) & mask] + i, rows[k]);
+            }
+        }
+    }
+    for (unsigned k = 0; k < block.count; ++k) {
+        windowSlot<V>(history[(current ^ k) & 1], (column + k) & mask, scale, pcm[k]);
+    }
+}
+
+using BlockKernel = void (*)(float (*)[PolyphaseFilter::kColumns][32], unsigned, unsigned,
+                             const Block&, float, std::int16_t (*)[32]);
+
+void blockScalar(float (*history)[PolyphaseFilter::kColumns][32], unsigned column,
+                 unsigned current, const Block& block, float scale, std::int16_t (*pcm)[32]) {
+    synthesizeBlock<float>(history, column, current, block, scale, pcm);
+}
+
+void blockSse2(float (*history)[PolyphaseFilter::kColumns][32], unsigned column,
+               unsigned current, const Block& block, float scale, std::int16_t (*pcm)[32]) {
+    synthesizeBlock<Float4>(history, column, current, block, scale, pcm);
+}
+
+ZENLITH_AVX2_TARGET void blockAvx2(float (*history)[PolyphaseFilter::kColumns][32],
+                                   unsigned column, unsigned current, const Block& block,
+                                   float scale, std::int16_t (*pcm)[32]) {
+    synthesizeBlock<Float8>(history, column, current, block, scale, pcm);
+}
+
+struct KernelEntry {
+    BlockKernel block;
+    unsigned lanes;
+};
+
+KernelEntry kernelEntry(PolyphaseFilter::Kernel kernel) {
+    switch (kernel) {
+        case PolyphaseFilter::Kernel::Scalar: return {blockScalar, 1};
+        case PolyphaseFilter::Kernel::Sse2: return {blockSse2, 4};
+        case PolyphaseFilter::Kernel::Avx2: return {blockAvx2, 8};
+    }
+    return {blockScalar, 1};
+}
+
+PolyphaseFilter::Kernel bestKernel() {
+    static const PolyphaseFilter::Kernel best = [] {
+        if (PolyphaseFilter::supports(PolyphaseFilter::Kernel::Avx2)) {
+            return PolyphaseFilter::Kernel::Avx2;
+        }
+        return PolyphaseFilter::Kernel::Sse2;
+    }();
+    return best;
 }
 
 }  // namespace
 
-PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
+bool PolyphaseFilter::supports(Kernel kernel) {
+    if (kernel != Kernel::Avx2) return true;
+#if ZENLITH_HAS_AVX2_KERNEL
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+PolyphaseFilter::PolyphaseFilter(int channel, float scale)
+    : PolyphaseFilter(channel, scale, bestKernel()) {}
+
+PolyphaseFilter::PolyphaseFilter(int channel, float scale, Kernel kernel)
+    : channel_(channel), scale_(scale), kernel_(supports(kernel) ? kernel : Kernel::Scalar) {
     synthesisTables();  // computed once, before the first slot
     reset();
 }
 
 void PolyphaseFilter::reset() {
-    for (auto& buffer : vBuffers_) buffer.fill(0.0f);
+    std::memset(history_, 0, sizeof history_);
     current_ = 0;
-    historyColumn_ = 15;
+    historyColumn_ = kColumns - 1;
 }
 
-void PolyphaseFilter::toPcm(const double (&values)[32], std::int16_t (&pcm)[32]) {
-    // Above 32767 gives 32767; the rest is rounded to single precision, then
-    // to the nearest integer with halves away from zero and clamped. Clamping
-    // before the rounding gives the same result without branches.
-#if defined(__SSE2__)
-    const __m128d low = _mm_set1_pd(-32768.0);
-    const __m128d high = _mm_set1_pd(32767.0);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d half = _mm_set1_pd(0.5);
-    for (int j = 0; j < 32; j += 2) {
-        __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_loadu_pd(values + j)));
-        y = _mm_min_pd(_mm_max_pd(y, low), high);  // a not-a-number value becomes -32768
-        y = _mm_add_pd(y, _mm_or_pd(_mm_and_pd(y, sign), half));
-        const __m128i rounded = _mm_cvttpd_epi32(y);
-        pcm[j] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
-        pcm[j + 1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
-    }
-#else
-    for (int j = 0; j < 32; ++j) {
-        double y = static_cast<double>(static_cast<float>(values[j]));
-        y = y > -32768.0 ? y : -32768.0;  // a not-a-number value becomes -32768
-        y = y < 32767.0 ? y : 32767.0;
-        pcm[j] = static_cast<std::int16_t>(static_cast<int>(y + std::copysign(0.5, y)));
-    }
-#endif
+void PolyphaseFilter::toPcm(const float (&values)[32], std::int16_t (&pcm)[32]) {
+    toPcmLanes<float>(values, pcm);
 }
 
-void PolyphaseFilter::synthesize(const float (&subbands)[32], PcmSink& sink) {
-    const SynthesisTables& t = synthesisTables();
-    static constexpr int kStageCount = 5;
-    const float* const stages[kStageCount] = {t.stage32, t.stage16, t.stage8, t.stage4,
-                                              t.stage2};
-
-    float x[32];
-    matrixing(subbands, x, stages);
-
-    // The history is kept column by column (32 rows of one slot side by side),
-    // so that a slot's V vector is stored, and each window tap read, in one run.
-    const unsigned p = historyColumn_;
-    double* a = vBuffers_[current_].data() + 32 * p;
-    double* b = vBuffers_[current_ ^ 1].data() + 32 * p;
-    for (int i = 0; i < 16; ++i) a[i] = x[16 + i];
-    a[16] = 0.0f;
-    for (int i = 17; i < 32; ++i) a[i] = -x[48 - i];
-    for (int i = 0; i < 16; ++i) b[i] = -x[16 - i];
-    b[16] = -x[0];
-    for (int i = 17; i < 32; ++i) b[i] = -x[i - 16];
-
-    double sums[32];
-    t.sums(t.window, vBuffers_[current_].data(), p, scale_, sums);
-    std::int16_t pcm[32];
-    t.convert(sums, pcm);
-    sink.putSlot(channel_, pcm);
-
-    historyColumn_ = (p + 1) & 15u;
-    current_ ^= 1;
+void PolyphaseFilter::synthesize(const float* subbands, unsigned slotCount,
+                                 std::size_t subbandStride, std::size_t slotStride,
+                                 PcmSink& sink) {
+    const KernelEntry entry = kernelEntry(kernel_);
+    const unsigned lanes = entry.lanes;
+    std::int16_t pcm[8][32];
+    for (unsigned done = 0; done < slotCount;) {
+        Block block{subbands + done * slotStride, subbandStride, slotStride, 0,
+                    slotCount - done < lanes ? slotCount - done : lanes, false};
+        if (block.count < lanes && slotStride == 1) {
+            // Whole vectors are loaded from side-by-side slots: the last
+            // block ends at the last slot and leaves out the lanes before it.
+            if (slotCount >= lanes) {
+                block.first = lanes - block.count;
+                block.subbands -= block.first;
+            } else {
+                block.gather = true;
+            }
+        }
+        entry.block(history_, historyColumn_, current_, block, scale_, pcm);
+        for (unsigned k = 0; k < block.count; ++k) sink.putSlot(channel_, pcm[k]);
+        historyColumn_ = (historyColumn_ + block.count) & (kColumns - 1);
+        current_ ^= block.count & 1;
+        done += block.count;
+    }
 }
 
 }  // namespace zenlith

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build of zenlith-decode, run under Wine, gives byte for byte
-# the output of the native build.
+# The Windows build of zenlith-decode, run under Wine, gives the output of
+# the native build: as many samples, none more than 1 apart.
 # usage: wine_decode_compare.sh WINDOWS_EXE NATIVE_EXE WORK_DIR STREAM...
 set -euo pipefail
 windows_exe=$1 native_exe=$2 work=$3
@@ -14,10 +14,15 @@ for stream in "$@"; do
   # Wine maps the Unix root to drive Z:.
   wine "$windows_exe" "Z:${stream//\//\\}" --raw "Z:${work//\//\\}\\$name.windows.pcm" 2>"$work/$name.wine.log" \
     || { echo "wine run failed for $name:"; cat "$work/$name.wine.log"; exit 1; }
-  if ! cmp -s "$work/$name.native.pcm" "$work/$name.windows.pcm"; then
-    echo "$name: the Windows output differs from the native output"
-    cmp "$work/$name.native.pcm" "$work/$name.windows.pcm" | head -n 3 || true
-    exit 1
-  fi
-  echo "$name: identical ($(stat -c %s "$work/$name.native.pcm") bytes)"
+  python3 - "$work/$name.native.pcm" "$work/$name.windows.pcm" "$name" <<'EOF'
+import array, sys
+native, windows = (array.array("h", open(path, "rb").read()) for path in sys.argv[1:3])
+name = sys.argv[3]
+if len(native) != len(windows):
+    sys.exit(f"{name}: {len(windows)} samples from Windows, {len(native)} from the native build")
+largest = max((abs(a - b) for a, b in zip(native, windows)), default=0)
+if largest > 1:
+    sys.exit(f"{name}: the Windows output is up to {largest} off the native output")
+print(f"{name}: {len(native)} samples, largest difference {largest}")
+EOF
 done

@@ -1,5 +1,5 @@
 // The decoder against the compliance streams: every sample within 1 of the
-// reference and a signal-to-noise ratio of at least 96 dB over the stream.
+// reference and a signal-to-noise ratio of at least 110 dB over the stream.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -64,7 +64,7 @@ TEST_P(Conformance, MatchesReferenceOutput) {
     std::printf("%-22s PSNR %6.1f dB, largest difference %d\n", stream.name, psnr, largest);
     RecordProperty("psnr", std::to_string(psnr));
     EXPECT_LE(largest, 1) << "first sample off by more than 1: " << firstBad;
-    EXPECT_GE(psnr, 96.0);
+    EXPECT_GE(psnr, 110.0);
 }
 
 const Stream kStreams[] = {

@@ -45,35 +45,82 @@ private:
     double v_[1024] = {};
 };
 
+const PolyphaseFilter::Kernel kKernels[] = {PolyphaseFilter::Kernel::Scalar,
+                                            PolyphaseFilter::Kernel::Sse2,
+                                            PolyphaseFilter::Kernel::Avx2};
+
 TEST(PolyphaseFilter, MatchesTheStandardFilterBank) {
-    std::mt19937 random(7);
-    std::normal_distribution<double> value(0.0, 0.2);
-    PolyphaseFilter filter(1, 32768.0f);
-    ReferenceSynthesis reference;
-    testing::MemoryPcmSink sink;
-    std::vector<double> expected;
-    for (int slot = 0; slot < 64; ++slot) {
-        double s[32];
-        float subbands[32];
-        for (int k = 0; k < 32; ++k) {
-            // Now and then a slot with one subband only, like an impulse.
-            subbands[k] = static_cast<float>(slot % 16 == 3 ? (k == slot / 16 ? 0.9 : 0.0) : value(random));
-            s[k] = subbands[k];
+    for (const PolyphaseFilter::Kernel kernel : kKernels) {
+        if (!PolyphaseFilter::supports(kernel)) continue;
+        std::mt19937 random(7);
+        std::normal_distribution<double> value(0.0, 0.2);
+        PolyphaseFilter filter(1, 32768.0f, kernel);
+        ReferenceSynthesis reference;
+        testing::MemoryPcmSink sink;
+        std::vector<double> expected;
+        for (int slot = 0; slot < 64; ++slot) {
+            double s[32];
+            float subbands[32];
+            for (int k = 0; k < 32; ++k) {
+                // Now and then a slot with one subband only, like an impulse.
+                subbands[k] = static_cast<float>(slot % 16 == 3 ? (k == slot / 16 ? 0.9 : 0.0) : value(random));
+                s[k] = subbands[k];
+            }
+            for (double x : reference.slot(s)) expected.push_back(x * 32768.0);
+            filter.synthesize(subbands, sink);
         }
-        for (double x : reference.slot(s)) expected.push_back(x * 32768.0);
-        filter.synthesize(subbands, sink);
+        ASSERT_TRUE(sink.samples[0].empty());
+        ASSERT_EQ(sink.samples[1].size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const double clamped = std::clamp(expected[i], -32768.0, 32767.0);
+            ASSERT_NEAR(sink.samples[1][i], clamped, 1.0) << "sample " << i;
+        }
     }
-    ASSERT_TRUE(sink.samples[0].empty());
-    ASSERT_EQ(sink.samples[1].size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const double clamped = std::clamp(expected[i], -32768.0, 32767.0);
-        ASSERT_NEAR(sink.samples[1][i], clamped, 1.0) << "sample " << i;
+}
+
+// The vector kernels against the scalar one on random input, loud enough to
+// clip now and then, in every shape the layer decoders hand over: single
+// slots, slot by slot rows, subband by subband rows with a short last block.
+TEST(PolyphaseFilter, VectorKernelsGiveTheScalarSamples) {
+    struct Call {
+        unsigned slots;
+        bool subbandMajor;  // subband b of slot k at b * slots + k, else k * 32 + b
+    };
+    const Call calls[] = {{1, false}, {3, false}, {18, true}, {5, true},  {36, false},
+                          {2, true},  {12, false}, {9, true}, {1, true}, {17, true}};
+    for (const PolyphaseFilter::Kernel kernel : {PolyphaseFilter::Kernel::Sse2,
+                                                 PolyphaseFilter::Kernel::Avx2}) {
+        if (!PolyphaseFilter::supports(kernel)) continue;
+        std::mt19937 random(11);
+        std::normal_distribution<float> value(0.0f, 0.35f);
+        PolyphaseFilter scalar(0, 32768.0f, PolyphaseFilter::Kernel::Scalar);
+        PolyphaseFilter vector(0, 32768.0f, kernel);
+        ASSERT_EQ(vector.kernel(), kernel);
+        testing::MemoryPcmSink scalarOut;
+        testing::MemoryPcmSink vectorOut;
+        for (int round = 0; round < 20; ++round) {
+            for (const Call& call : calls) {
+                std::vector<float> subbands(32 * call.slots);
+                for (float& v : subbands) v = value(random);
+                const std::size_t subbandStride = call.subbandMajor ? call.slots : 1;
+                const std::size_t slotStride = call.subbandMajor ? 1 : 32;
+                scalar.synthesize(subbands.data(), call.slots, subbandStride, slotStride, scalarOut);
+                vector.synthesize(subbands.data(), call.slots, subbandStride, slotStride, vectorOut);
+            }
+        }
+        ASSERT_EQ(scalarOut.samples[0].size(), vectorOut.samples[0].size());
+        bool clipped = false;
+        for (std::size_t i = 0; i < scalarOut.samples[0].size(); ++i) {
+            ASSERT_EQ(vectorOut.samples[0][i], scalarOut.samples[0][i]) << "sample " << i;
+            clipped = clipped || scalarOut.samples[0][i] == 32767 || scalarOut.samples[0][i] == -32768;
+        }
+        EXPECT_TRUE(clipped);
     }
 }
 
 TEST(PolyphaseFilter, SilenceAndHistoryColumns) {
     PolyphaseFilter filter(0, 32768.0f);
-    EXPECT_EQ(filter.historyColumn(), 15u);
+    EXPECT_EQ(filter.historyColumn(), PolyphaseFilter::kColumns - 1);
     EXPECT_TRUE(filter.firstBufferCurrent());
     testing::MemoryPcmSink sink;
     const float silence[32] = {};
@@ -96,14 +143,14 @@ TEST(PolyphaseFilter, RoundsHalvesAwayFromZeroAndClamps) {
         {-40000.0, -32768}, {1e30, 32767},     {-1e30, -32768},
         {std::numeric_limits<double>::infinity(), 32767},
     };
-    double values[32] = {};
+    float values[32] = {};
     std::int16_t pcm[32];
     for (const auto& c : cases) {
-        values[5] = c.value;
+        values[5] = static_cast<float>(c.value);
         PolyphaseFilter::toPcm(values, pcm);
         EXPECT_EQ(pcm[5], c.expected) << c.value;
     }
-    values[0] = std::numeric_limits<double>::quiet_NaN();
+    values[0] = std::numeric_limits<float>::quiet_NaN();
     PolyphaseFilter::toPcm(values, pcm);  // any value, but a defined one
     EXPECT_GE(pcm[0], -32768);
 }
