@@ -7,9 +7,20 @@
 #include "platform/saver_window_host.h"
 #include "platform/window_event_sink.h"
 #include "settings/saver_settings.h"
-#include "shell/music_control.h"
 
 namespace zenlith {
+
+// The music operations the saver window uses.
+class MusicControl {
+  public:
+    // Stops the music and rewinds the current entry.
+    virtual void stopAndRewind() = 0;
+    // A media entry ended: the next one starts.
+    virtual void entryEnded(std::uintptr_t token) = 0;
+
+  protected:
+    ~MusicControl() = default;
+};
 
 // The saver window's procedure: decides when the saver ends and ends it in
 // order. Input, a loss of activation or the fourth far mouse move asks the

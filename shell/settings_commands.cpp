@@ -97,4 +97,34 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     return true;
 }
 
+int SettingsCommands::assignAll(KeyStore& keys, const std::vector<std::string>& assignments,
+                                std::FILE* errors) {
+    int failures = 0;
+    std::string error;
+    for (const std::string& assignment : assignments) {
+        if (!assign(keys, assignment, error)) {
+            std::fprintf(errors, "zenlith2: %s\n", error.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+void SettingsCommands::reportUnreadable(std::FILE* errors, const std::string& filePath,
+                                        const std::vector<std::string>& lines) {
+    constexpr std::size_t kShownLength = 60;
+    for (const std::string& line : lines) {
+        std::string shown;
+        for (const char c : line) {
+            if (shown.size() == kShownLength) {
+                shown += "...";
+                break;
+            }
+            shown += c >= 0x20 && c < 0x7f ? c : '?';
+        }
+        std::fprintf(errors, "zenlith2: %s: cannot read \"%s\"; its value keeps the default\n",
+                     filePath.c_str(), shown.c_str());
+    }
+}
+
 }  // namespace zenlith

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/key_store.h"
 #include "settings/saver_settings.h"
@@ -20,6 +21,15 @@ class SettingsCommands {
     // option name ("small-stars"). False with the reason when the name is
     // unknown, the value is not one the dialog offers, or the store fails.
     static bool assign(KeyStore& keys, const std::string& assignment, std::string& error);
+    // Every assignment of --set in turn, each failure said on errors; the
+    // exit code: 0 when all were stored, 1 otherwise.
+    static int assignAll(KeyStore& keys, const std::vector<std::string>& assignments,
+                         std::FILE* errors);
+    // Says on errors which lines of the settings file could not be read (their
+    // values keep the defaults), each shown as printable text cut to a
+    // screen line.
+    static void reportUnreadable(std::FILE* errors, const std::string& filePath,
+                                 const std::vector<std::string>& lines);
 };
 
 }  // namespace zenlith

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$(nproc)" --target zenlith2
-saver=$PWD/build/native/shell/zenlith2
+saver=$PWD/build/native/tools/zenlith2
 
 if [ -n "${DISPLAY:-}" ] && xrandr >/dev/null 2>&1; then
   exec "$saver" /s "$@"

@@ -107,7 +107,6 @@ struct X11SaverWindow::State {
     bool focusSeen = false;
     int closePending = 0;
     bool ended = false;
-    int exitCode = 0;
     // The display mode to restore, when we switched it.
     XRRScreenConfiguration* screenConfig = nullptr;
     SizeID savedSize = 0;
@@ -564,9 +563,6 @@ bool X11SaverWindow::takeResize() {
 bool X11SaverWindow::ended() const {
     return state_->ended;
 }
-int X11SaverWindow::exitCode() const {
-    return state_->exitCode;
-}
 
 X11SaverWindow::FrameStatistics X11SaverWindow::statistics() const {
     const State& s = *state_;
@@ -665,9 +661,10 @@ void X11SaverWindow::destroyWindow() {
     if (s.sink != nullptr) s.sink->onDestroy();
 }
 
-void X11SaverWindow::endProcess(int exitCode) {
+// The run leaves its loop, so that every owner releases what it holds; the
+// exit code is the saver's normal 0.
+void X11SaverWindow::endProcess(int) {
     state_->ended = true;
-    state_->exitCode = exitCode;
 }
 
 void X11SaverWindow::State::release() {

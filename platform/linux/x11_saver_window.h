@@ -50,7 +50,6 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     // True once after the drawable changed size.
     bool takeResize();
     bool ended() const;
-    int exitCode() const;
     FrameStatistics statistics() const;
 
     // SIGINT and SIGTERM end the saver through onTerminate.

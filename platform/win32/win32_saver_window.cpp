@@ -6,7 +6,11 @@ bool Win32SaverWindow::create(int width, int height, WindowEventSink& events) {
     events_ = &events;
     const Win32DisplayWindow::Request request{
         "minimal", 0, 0, width, height, PFD_TYPE_RGBA, PFD_DOUBLEBUFFER, &procedure, this};
-    if (display_.create(request) == nullptr) return false;
+    if (display_.create(request) == nullptr) {
+        // A window left by the failure goes without the saver's destroy handling.
+        events_ = nullptr;
+        return false;
+    }
     noticeTarget_ = display_.handle();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,6 +116,45 @@ TEST(Report, NamesTheFileAndEveryValue) {
           "Random = 0\n", "Move Random = 1\n", "Playlist = /music/a.lst\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+}
+
+// What a command writes to a stream, as text.
+template <typename Write>
+std::string written(Write write) {
+    char buffer[2048] = {};
+    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return {};
+    write(out);
+    std::fclose(out);
+    return buffer;
+}
+
+TEST(SetAll, StoresEveryGoodValueAndSaysWhichFailed) {
+    MemoryKeyStore keys;
+    int code = -1;
+    const std::string errors = written([&](std::FILE* out) {
+        code = SettingsCommands::assignAll(keys, {"Resolution=1", "Resolution=7", "small-stars=200"},
+                                           out);
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(storedNumber(keys, "Resolution"), 1u);
+    EXPECT_EQ(storedNumber(keys, "Small Star Number"), 200u);
+    EXPECT_EQ(errors.rfind("zenlith2: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+    EXPECT_EQ(SettingsCommands::assignAll(keys, {"Resolution=2"}, stderr), 0);
+}
+
+TEST(Unreadable, EachLineIsShownPrintableAndCutToAScreenLine) {
+    const std::string longLine(70, 'x');
+    const std::string text = written([&](std::FILE* out) {
+        SettingsCommands::reportUnreadable(out, "/c/settings.ini", {"\x01\x02garbage", longLine});
+    });
+    EXPECT_EQ(text,
+              "zenlith2: /c/settings.ini: cannot read \"??garbage\"; its value keeps the default\n"
+              "zenlith2: /c/settings.ini: cannot read \"" + std::string(60, 'x') +
+                  "...\"; its value keeps the default\n");
 }
 
 }  // namespace

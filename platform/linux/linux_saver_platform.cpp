@@ -1,0 +1,73 @@
+#include "platform/linux/linux_saver_platform.h"
+
+#include <GL/gl.h>
+
+namespace zenlith {
+namespace {
+
+X11SaverWindow::Kind windowKind(SaverOptions::Target target) {
+    switch (target) {
+        case SaverOptions::Target::Root:
+            return X11SaverWindow::Kind::Root;
+        case SaverOptions::Target::WindowId:
+            return X11SaverWindow::Kind::Foreign;
+        case SaverOptions::Target::Window:
+            return X11SaverWindow::Kind::Ordinary;
+        case SaverOptions::Target::FullScreen:
+            break;
+    }
+    return X11SaverWindow::Kind::FullScreen;
+}
+
+}  // namespace
+
+LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options, MessageBoxService& messages)
+    : window_(messages) {
+    request_.kind = windowKind(options.target);
+    request_.windowId = options.windowId;
+    request_.showFps = options.showFps;
+}
+
+bool LinuxSaverPlatform::openWindow(DisplayMode mode, WindowEventSink& events) {
+    X11SaverWindow::catchTerminationSignals();
+    X11SaverWindow::Request request = request_;
+    request.width = mode.width;
+    request.height = mode.height;
+    events_ = &events;
+    return window_.open(request, events);
+}
+
+WaveOut& LinuxSaverPlatform::waveOut() {
+    if (!waveOut_) waveOut_.emplace(AlsaWaveOut::deviceFromEnvironment());
+    return *waveOut_;
+}
+
+Mci& LinuxSaverPlatform::mediaLayer() {
+    if (!mci_) mci_.emplace();
+    return *mci_;
+}
+
+bool LinuxSaverPlatform::pumpEvents() {
+    window_.dispatchPendingEvents();
+    std::uintptr_t token = 0;
+    while (!window_.ended() && notices_.next(token, 0)) events_->onMediaNotify(token);
+    if (window_.ended()) return false;
+    // The picture keeps the chosen mode's coordinates, stretched over the
+    // drawable when the display runs at another size.
+    if (window_.takeResize() || viewportStale_) {
+        glViewport(0, 0, window_.width(), window_.height());
+        viewportStale_ = false;
+    }
+    return true;
+}
+
+void LinuxSaverPlatform::printFrameStatistics(std::FILE* out) const {
+    const X11SaverWindow::FrameStatistics figures = window_.statistics();
+    const double frames = figures.frames > 0 ? static_cast<double>(figures.frames) : 1.0;
+    std::fprintf(out, "zenlith2: %llu frames in %.2f s: %.1f frames/s, %.3f ms CPU per frame\n",
+                 static_cast<unsigned long long>(figures.frames), figures.seconds,
+                 static_cast<double>(figures.frames) / figures.seconds,
+                 figures.processCpuSeconds * 1000.0 / frames);
+}
+
+}  // namespace zenlith

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/linux/alsa_wave_out.h"
+#include "platform/linux/gstreamer_mci.h"
+#include "platform/linux/x11_saver_window.h"
+#include "platform/message_box.h"
+#include "platform/password_service.h"
+#include "player/notice_queue.h"
+#include "resources/embedded_resource_source.h"
+#include "shell/saver_options.h"
+#include "shell/saver_run.h"
+
+namespace zenlith {
+
+// The saver's run on Linux: the X11 window with GLX (full screen, the root,
+// a window of XScreenSaver's or an ordinary one), the textures embedded in
+// the program, no password provider, ALSA and GStreamer. End notices wait
+// in a queue that the event pump empties; the run ends when the window's
+// destroy handling has run.
+class LinuxSaverPlatform final : public SaverPlatform {
+  public:
+    // Draws where the options say (-root, -window-id, -window or full screen).
+    LinuxSaverPlatform(const SaverOptions& options, MessageBoxService& messages);
+
+    bool openWindow(DisplayMode mode, WindowEventSink& events) override;
+    SaverWindowHost& windowHost() override { return window_; }
+    BufferSwap& bufferSwap() override { return window_; }
+    ResourceSource& resources() override { return resources_; }
+    PasswordService& passwords() override { return passwords_; }
+    WaveOut& waveOut() override;
+    Mci& mediaLayer() override;
+    EntryEndNotifier& endNotices() override { return notices_; }
+    bool pumpEvents() override;
+
+    // Frames, frames per second and CPU time per frame of the run, for -fps.
+    void printFrameStatistics(std::FILE* out) const;
+
+  private:
+    X11SaverWindow window_;
+    X11SaverWindow::Request request_;
+    WindowEventSink* events_ = nullptr;
+    EmbeddedResourceSource resources_;
+    NoPasswordService passwords_;
+    // Made when the music asks for them: GStreamer starts threads of its own.
+    std::optional<AlsaWaveOut> waveOut_;
+    std::optional<GstreamerMci> mci_;
+    NoticeQueue notices_;
+    bool viewportStale_ = true;
+};
+
+}  // namespace zenlith

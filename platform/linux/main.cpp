@@ -1,0 +1,75 @@
+// zenlith2 on Linux: the screen saver under X11 (full screen, or in a window
+// of XScreenSaver's), its settings on the command line, and the
+// command-line music player.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/linux/alsa_wave_out.h"
+#include "platform/linux/gstreamer_mci.h"
+#include "platform/linux/linux_saver_platform.h"
+#include "platform/linux/settings_file_store.h"
+#include "platform/stderr_message_box.h"
+#include "player/command_line_player.h"
+#include "player/playlist_play_order.h"
+#include "playlist/global_playlists.h"
+#include "shell/saver_options.h"
+#include "shell/saver_run.h"
+#include "shell/settings_commands.h"
+
+namespace zenlith {
+namespace {
+
+int run(int argc, char** argv) {
+    StderrMessageBox messages;
+    playlistMessages.bind(&messages);
+    if (CommandLinePlayer::wanted(argc, argv)) {
+        AlsaWaveOut waveOut(AlsaWaveOut::deviceFromEnvironment());
+        GstreamerMci mci;
+        PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
+        CommandLinePlayer player(order, waveOut, mci, messages);
+        return player.run(argc, argv);
+    }
+
+    SaverOptions options;
+    std::string error;
+    if (!SaverOptions::parse(argc, argv, std::getenv(SaverOptions::kWindowVariable), options,
+                             error)) {
+        std::fprintf(stderr, "zenlith2: %s\n%s", error.c_str(), SaverOptions::usage());
+        return 2;
+    }
+
+    SettingsFileStore keys(SettingsFileStore::defaultFolder());
+    SettingsCommands::reportUnreadable(stderr, keys.filePath(), keys.unreadableLines());
+    if (!options.assignments.empty()) {
+        return SettingsCommands::assignAll(keys, options.assignments, stderr);
+    }
+
+    SaverSetup setup(keys);
+    switch (options.mode) {
+        case RunMode::Configure:
+            SettingsCommands::print(stdout, keys.filePath(), setup.settings, setup.playlistPath);
+            return 0;
+        case RunMode::ChangePassword:
+            // No password provider: nothing to change.
+        case RunMode::None:
+        case RunMode::Preview:
+            return 0;
+        case RunMode::Saver:
+            break;
+    }
+    options.applyTo(setup.settings, setup.scene, setup.playlistPath, setup.repeatFlag);
+    LinuxSaverPlatform platform(options, messages);
+    // A -playlist of this run may be longer than the stored value's buffer.
+    const int code = runSaver(platform, setup, messages,
+                              options.playlist ? options.playlist->c_str() : nullptr);
+    if (options.showFps && code == 0) platform.printFrameStatistics(stderr);
+    return code;
+}
+
+}  // namespace
+}  // namespace zenlith
+
+int main(int argc, char** argv) {
+    return zenlith::run(argc, argv);
+}

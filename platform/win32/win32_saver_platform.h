@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/message_box.h"
+#include "platform/win32/win32_mci.h"
+#include "platform/win32/win32_password_service.h"
+#include "platform/win32/win32_resource_source.h"
+#include "platform/win32/win32_saver_window.h"
+#include "platform/win32/win32_wave_out.h"
+#include "settings/saver_settings.h"
+#include "shell/saver_run.h"
+
+namespace zenlith {
+
+// The saver's run on Win32: the full-screen window with WGL, the
+// executable's resources, the Windows 95/98 password provider, the wave
+// mapper and MCI. End notices travel through the window's message queue
+// as MM_MCINOTIFY; the run ends inside the window procedure (ExitProcess).
+class Win32SaverPlatform final : public SaverPlatform {
+  public:
+    // showCommand: how the window is shown, as the program was started.
+    Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages, int showCommand)
+        : window_(settings, messages), showCommand_(showCommand) {}
+
+    bool openWindow(DisplayMode mode, WindowEventSink& events) override;
+    SaverWindowHost& windowHost() override { return window_; }
+    BufferSwap& bufferSwap() override { return window_; }
+    ResourceSource& resources() override { return resources_; }
+    PasswordService& passwords() override { return passwords_; }
+    WaveOut& waveOut() override { return waveOut_; }
+    Mci& mediaLayer() override { return mci_; }
+    EntryEndNotifier& endNotices() override { return window_; }
+    bool pumpEvents() override;
+
+  private:
+    Win32SaverWindow window_;
+    int showCommand_;
+    Win32ResourceSource resources_;
+    Win32PasswordService passwords_;
+    Win32WaveOut waveOut_;
+    Win32Mci mci_;
+};
+
+}  // namespace zenlith

@@ -1,0 +1,92 @@
+#include "shell/saver_run.h"
+
+#include <optional>
+
+#include "platform/system_clock.h"
+#include "player/music_player.h"
+#include "player/playlist_play_order.h"
+#include "playlist/global_playlists.h"
+#include "scene/scene.h"
+#include "shell/saver_window_logic.h"
+
+namespace zenlith {
+namespace {
+
+// The window procedure's music requests, carried to the player once there
+// is one. A player operation that shows a message box (a list that cannot
+// be read, an entry that does not open) lets the window procedure run in
+// the box's message loop; a stop from there would wait for the very
+// operation it interrupts, for ever. Such requests are dropped: the
+// operation that runs decides the music's state.
+class SaverMusic final : public MusicControl {
+  public:
+    void attach(MusicPlayer* player) { player_ = player; }
+
+    // One player operation of the run; requests that come meanwhile are dropped.
+    class Call {
+      public:
+        explicit Call(SaverMusic& music) : music_(music), entered_(!music.busy_) {
+            music_.busy_ = true;
+        }
+        ~Call() {
+            if (entered_) music_.busy_ = false;
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        bool entered() const { return entered_; }
+
+      private:
+        SaverMusic& music_;
+        bool entered_;
+    };
+
+    void stopAndRewind() override {
+        const Call call(*this);
+        if (call.entered() && player_ != nullptr) player_->stopAndRewind();
+    }
+    void entryEnded(std::uintptr_t token) override {
+        const Call call(*this);
+        if (call.entered() && player_ != nullptr) player_->handleEndNotice(token);
+    }
+
+  private:
+    MusicPlayer* player_ = nullptr;
+    bool busy_ = false;  // the main thread only
+};
+
+}  // namespace
+
+int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
+             const char* playlist) {
+    SaverSettings& settings = setup.settings;
+    const DisplayMode mode = displayModeFor(settings.resolution);
+    setup.scene.screenWidth = static_cast<float>(mode.width);
+    setup.scene.screenHeight = static_cast<float>(mode.height);
+
+    SystemClock clock;
+    SaverMusic music;
+    SaverWindowLogic logic(settings, platform.windowHost(), clock, platform.passwords(), music);
+    if (!platform.openWindow(mode, logic)) return 1;
+    platform.windowHost().setScreenSaverRunning(true);
+
+    Scene picture(setup.scene, clock, platform.resources(), platform.bufferSwap());
+    picture.setUpScene();
+
+    // The player exists only with music: it needs the audio devices.
+    std::optional<PlaylistPlayOrder> order;
+    std::optional<MusicPlayer> player;
+    if (settings.playMusic != 0) {
+        order.emplace(loadedPlaylist, activePlaylist);
+        player.emplace(*order, platform.waveOut(), platform.mediaLayer(), messages,
+                       platform.endNotices(), setup.repeatFlag);
+        music.attach(&*player);
+        const SaverMusic::Call call(music);
+        player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());
+    }
+
+    while (platform.pumpEvents()) picture.drawFrame();
+    music.attach(nullptr);
+    return 0;
+}
+
+}  // namespace zenlith

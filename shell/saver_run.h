@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/buffer_swap.h"
+#include "platform/key_store.h"
+#include "platform/mci.h"
+#include "platform/message_box.h"
+#include "platform/password_service.h"
+#include "platform/resource_source.h"
+#include "platform/saver_window_host.h"
+#include "platform/wave_out.h"
+#include "platform/window_event_sink.h"
+#include "player/entry_end_notifier.h"
+#include "scene/scene_parameters.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+#include "shell/display_mode_table.h"
+
+namespace zenlith {
+
+// The settings of one process as start-up reads them: the system's
+// screen-saver values, then the defaults, then the product's own values,
+// each mirrored where the scene and the player read it.
+struct SaverSetup {
+    explicit SaverSetup(KeyStore& keys) : store(keys, settings, scene, playlistPath, repeatFlag) {
+        store.readSystemSaverSettings();
+        settings.setDefaults();
+        store.readSettings();
+    }
+    SaverSetup(const SaverSetup&) = delete;
+    SaverSetup& operator=(const SaverSetup&) = delete;
+
+    SaverSettings settings;
+    SceneParameters scene;
+    PlaylistPath playlistPath{};
+    RepeatFlag repeatFlag{false};
+    SettingsStore store;  // last: it refers to the fields above
+};
+
+// What the saver's run asks of a platform. Everything is called on the main
+// thread but endNotices(), which playback threads post to.
+class SaverPlatform {
+  public:
+    // Opens the saver's window over the display mode, with the GL context
+    // current, the cursor hidden and the window shown. The window's events
+    // go to events from its creation on. False after a failure it has shown.
+    virtual bool openWindow(DisplayMode mode, WindowEventSink& events) = 0;
+    // The window's side of the window procedure; valid before openWindow,
+    // since the procedure is made before the window.
+    virtual SaverWindowHost& windowHost() = 0;
+    // Presents the frames, once the window is open.
+    virtual BufferSwap& bufferSwap() = 0;
+    virtual ResourceSource& resources() = 0;
+    virtual PasswordService& passwords() = 0;
+    // The audio devices, asked for only when there is music: making them
+    // starts the system's audio and media layers.
+    virtual WaveOut& waveOut() = 0;
+    virtual Mci& mediaLayer() = 0;
+    // Where the player posts the end of an entry; the notice comes back
+    // through pumpEvents as the window's media notice.
+    virtual EntryEndNotifier& endNotices() = 0;
+    // Hands every waiting window event and end notice to the window's
+    // events, then returns; false once the saver has ended.
+    virtual bool pumpEvents() = 0;
+
+  protected:
+    ~SaverPlatform() = default;
+};
+
+// The saver mode: the window over the display mode that "Resolution"
+// chooses, the scene, the music when "PlayMP3" is on (playlist, or the
+// stored "Playlist" when it is null), and the main loop of events and
+// frames until the window's destroy handling ends the saver. Returns the
+// exit code: 1 when the window could not be made, 0 after the end.
+int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
+             const char* playlist = nullptr);
+
+}  // namespace zenlith
