@@ -1,6 +1,7 @@
 #include "tools/zenlith_decode/pcm_file_sink.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zenlith {
 
@@ -13,11 +14,17 @@ void put32(unsigned char* p, std::uint32_t v) {
     put16(p, v);
     put16(p + 2, v >> 16);
 }
+// A sample in the file's byte order, little-endian.
+std::int16_t fileOrder(std::int16_t sample) {
+    if constexpr (std::endian::native == std::endian::little) return sample;
+    const auto v = static_cast<std::uint16_t>(sample);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((v >> 8) | (v << 8)));
+}
 }  // namespace
 
 PcmFileSink::PcmFileSink(std::FILE* file, Format format, unsigned channels, unsigned sampleRate)
     : file_(file), format_(format), channels_(channels == 1 ? 1 : 2), sampleRate_(sampleRate) {
-    bytes_.resize(kMaxFrameSamples * 2 * channels_);
+    buffer_.resize(std::size_t{kBufferedFrames + 1} * kMaxFrameSamples * channels_);
     // A stream that cannot be rewound keeps the "unknown length" header.
     if (format_ == Format::Wav) writeWavHeader(0xFFFFFFFFu - 36);
 }
@@ -43,35 +50,44 @@ void PcmFileSink::writeWavHeader(std::uint32_t dataBytes) {
 
 void PcmFileSink::putSample(int channel, int sample) {
     const unsigned c = channel == 1 ? 1 : 0;
-    if (count_[c] < kMaxFrameSamples) frame_[c][count_[c]++] = static_cast<std::int16_t>(sample);
+    if (c >= channels_ || count_[c] >= kMaxFrameSamples) return;
+    buffer_[(frameStart_ + count_[c]++) * channels_ + c] =
+        fileOrder(static_cast<std::int16_t>(sample));
 }
 
 void PcmFileSink::putSlot(int channel, const std::int16_t (&samples)[32]) {
     const unsigned c = channel == 1 ? 1 : 0;
+    if (c >= channels_) return;
     const unsigned n = std::min(32u, kMaxFrameSamples - count_[c]);
-    std::copy(samples, samples + n, frame_[c] + count_[c]);
+    std::int16_t* out = buffer_.data() + (frameStart_ + count_[c]) * channels_ + c;
+    for (unsigned i = 0; i < n; ++i) out[i * channels_] = fileOrder(samples[i]);
     count_[c] += n;
 }
 
 void PcmFileSink::endFrame() {
     const unsigned frames = channels_ == 1 ? count_[0] : std::max(count_[0], count_[1]);
-    unsigned char* out = bytes_.data();
-    for (unsigned i = 0; i < frames; ++i) {
-        for (unsigned c = 0; c < channels_; ++c) {
-            const std::int16_t v = i < count_[c] ? frame_[c][i] : 0;
-            put16(out, static_cast<std::uint16_t>(v));
-            out += 2;
-        }
+    // A channel that gave fewer samples than the other is filled with silence.
+    for (unsigned c = 0; c < channels_; ++c) {
+        for (unsigned i = count_[c]; i < frames; ++i) buffer_[(frameStart_ + i) * channels_ + c] = 0;
     }
-    const std::size_t size = static_cast<std::size_t>(out - bytes_.data());
-    if (std::fwrite(bytes_.data(), 1, size, file_) != size) ok_ = false;
+    frameStart_ += frames;
     samplesWritten_ += frames;
     count_[0] = count_[1] = 0;
+    if (frameStart_ + kMaxFrameSamples > buffer_.size() / channels_) flush();
+}
+
+void PcmFileSink::flush() {
+    const std::size_t size = frameStart_ * channels_;
+    if (size != 0 && std::fwrite(buffer_.data(), sizeof(std::int16_t), size, file_) != size) {
+        ok_ = false;
+    }
+    frameStart_ = 0;
 }
 
 bool PcmFileSink::finish() {
     if (finished_) return ok_;
     finished_ = true;
+    flush();
     if (format_ == Format::Wav) {
         const std::uint64_t data = samplesWritten_ * channels_ * 2;
         if (data <= 0xFFFFFFFFu - 36 && std::fseek(file_, 0, SEEK_SET) == 0) {

@@ -8,8 +8,9 @@
 
 namespace zenlith {
 
-// Collects each frame's samples, interleaves them and writes 16-bit
-// little-endian PCM to a file, raw or as a WAV file.
+// Writes 16-bit little-endian PCM to a file, raw or as a WAV file: samples
+// are interleaved into a buffer as they come, and the buffer is written
+// when it holds many frames.
 class PcmFileSink final : public PcmSink {
 public:
     enum class Format { Wav, Raw };
@@ -30,16 +31,21 @@ public:
 
 private:
     static constexpr unsigned kMaxFrameSamples = 1152;
+    // Frames of the longest kind the buffer holds before it is written.
+    static constexpr unsigned kBufferedFrames = 64;
 
     void writeWavHeader(std::uint32_t dataBytes);
+    void flush();
 
     std::FILE* file_;
     Format format_;
     unsigned channels_;
     unsigned sampleRate_;
-    std::int16_t frame_[2][kMaxFrameSamples] = {};
+    // Interleaved samples in file byte order; sample frames before
+    // frameStart_ are complete, the current frame's channels follow them.
+    std::vector<std::int16_t> buffer_;
+    std::size_t frameStart_ = 0;
     unsigned count_[2] = {};
-    std::vector<unsigned char> bytes_;
     std::uint64_t samplesWritten_ = 0;
     bool ok_ = true;
     bool finished_ = false;
