@@ -77,8 +77,8 @@ bool Layer3Decoder::decodeFrame() {
             } else {
                 readScaleFactorsLsf(ch);
             }
+            lineGains(ch, gr);
             decodeHuffman(ch, gr);
-            requantize(ch, gr);
         }
         processStereo(gr);
         for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
@@ -211,82 +211,116 @@ void Layer3Decoder::readScaleFactorsLsf(unsigned channel) {
     for (auto& window : sf.scalefac_s) window[12] = 0;
 }
 
+void Layer3Decoder::lineGains(unsigned channel, unsigned granule) {
+    const GranuleInfo& g = sideInfo_.granules[granule][channel];
+    const ScaleFactors& sf = scaleFactors_[channel];
+    const std::uint16_t* l = tables::kLongBands[rateIndex_];
+    const std::uint16_t* s = tables::kShortBands[rateIndex_];
+    const float globalGain =
+        static_cast<float>(std::exp2((static_cast<double>(g.global_gain) - 210.0) / 4.0));
+    const unsigned shift = g.scalefac_scale;
+    float* gains = lineGains_;
+
+    auto longBands = [&](unsigned endLine) {
+        for (unsigned cb = 0; cb < 22 && l[cb] < endLine; ++cb) {
+            const unsigned k =
+                static_cast<unsigned>(sf.scalefac_l[cb] + static_cast<std::int32_t>(g.preflag * tables::kPretab[cb]))
+                << shift;
+            std::fill(gains + l[cb], gains + std::min<unsigned>(l[cb + 1], endLine),
+                      globalGain * tables_.gain[k & 127]);
+        }
+    };
+    if (!g.isShort()) {
+        longBands(576);
+        return;
+    }
+    unsigned firstShortBand = 0;
+    if (g.isMixed()) {
+        longBands(36);
+        firstShortBand = 3;
+    }
+    for (unsigned cb = firstShortBand; cb < 13; ++cb) {
+        const unsigned start = 3u * s[cb];
+        const unsigned width = s[cb + 1] - s[cb];
+        for (unsigned w = 0; w < 3; ++w) {
+            const unsigned k =
+                (static_cast<unsigned>(sf.scalefac_s[w][cb]) << shift) + 4 * g.subblock_gain[w];
+            const unsigned from = start + w * width;
+            std::fill(gains + from, gains + from + width, globalGain * tables_.gain[k & 127]);
+        }
+    }
+}
+
 namespace {
 
-// Takes n bits from the top of a look-ahead word.
-inline std::uint32_t takeBits(std::uint64_t window, unsigned& used, unsigned n) {
-    const auto value = static_cast<std::uint32_t>((window << used) >> (64 - n));
-    used += n;
-    return value;
-}
+// The main data's bits from a position on, held in a local word: the
+// reservoir's 64-bit look-ahead, at least 57 bits, enough for any pair code
+// with its escapes and signs (at most 19 + 2 * (13 + 1) bits).
+struct BitWindow {
+    std::uint64_t bits;
+    unsigned used = 0;
 
-// A value that is not zero is followed by its sign bit (1 for negative);
-// taken without branches, since signs are as good as random.
-inline int applySign(std::uint64_t window, unsigned& used, int value) {
-    const unsigned present = value != 0 ? 1u : 0u;
-    const auto negative = static_cast<int>(((window << used) >> 63) & present);
-    used += present;
-    return (value ^ -negative) + negative;
-}
+    std::uint32_t take(unsigned n) {
+        const auto value = static_cast<std::uint32_t>((bits << used) >> (64 - n));
+        used += n;
+        return value;
+    }
+    // A magnitude that is not zero is followed by its sign bit (1 for
+    // negative); the line is the magnitude's power times the gain. Taken
+    // without branches, since signs are as good as random.
+    float line(unsigned magnitude, float power, float gain) {
+        const unsigned present = magnitude != 0 ? 1u : 0u;
+        const auto sign = static_cast<std::uint32_t>((bits << used) >> 63) & present;
+        used += present;
+        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(power * gain) | (sign << 31));
+    }
+};
 
-}  // namespace
-
-std::uint32_t Layer3Decoder::decodeCode(unsigned table, std::uint64_t window, unsigned& used) {
-    // One look-ahead word holds any code with its escapes and signs: at most
-    // 19 + 2 * (13 + 1) bits.
-    const tables::HuffmanTable& t = tables::kHuffmanTables[table];
+// Decodes one code of a table from the window: its value, with the code's
+// length added to used.
+inline std::uint32_t decodeCode(const tables::HuffmanTable& t, BitWindow& window) {
     const std::uint32_t* base = tables::kHuffmanEntries + t.offset;
-    const auto top = static_cast<std::uint32_t>(window >> 32);
     unsigned width = t.rootBits;
     unsigned depth = 0;
-    std::uint32_t entry = base[top >> (32 - width)];
+    std::uint32_t entry = base[window.bits >> (64 - width)];
     while (entry & tables::kHuffmanLink) {
         depth += width;
         width = (entry >> 24) & 15;
-        entry = base[(entry & 0xFFFFFFu) + ((top << depth) >> (32 - width))];
+        entry = base[(entry & 0xFFFFFFu) + ((window.bits << depth) >> (64 - width))];
     }
-    used = depth + ((entry >> 16) & 0xFF);
+    window.used = depth + ((entry >> 16) & 0xFF);
     return entry & 0xFF;
 }
 
-inline void Layer3Decoder::decodePair(unsigned table, int& x, int& y) {
-    const tables::HuffmanTable& t = tables::kHuffmanTables[table];
-    if (t.rootBits == 0) {
-        x = y = 0;
-        return;
+// The pairs of lines from..to - 1 of one region, requantized as they are
+// decoded; returns the bit position after them.
+template <bool Linbits>
+std::int32_t decodePairs(const MainDataReservoir& reservoir, std::int32_t position,
+                         const tables::HuffmanTable& t, const float* power, const float* gains,
+                         float* out, unsigned from, unsigned to) {
+    for (unsigned i = from; i < to; i += 2) {
+        BitWindow window{reservoir.peek64At(position)};
+        const std::uint32_t value = decodeCode(t, window);
+        unsigned x = value >> 4;
+        unsigned y = value & 15;
+        if (Linbits && x == 15) x += window.take(t.linbits);
+        out[i] = window.line(x, power[x], gains[i]);
+        if (Linbits && y == 15) y += window.take(t.linbits);
+        out[i + 1] = window.line(y, power[y], gains[i + 1]);
+        position += static_cast<std::int32_t>(window.used);
     }
-    const std::uint64_t window = reservoir_.peek64();
-    unsigned used = 0;
-    const std::uint32_t value = decodeCode(table, window, used);
-    x = static_cast<int>(value >> 4);
-    y = static_cast<int>(value & 15);
-    if (t.linbits && x == 15) x += static_cast<int>(takeBits(window, used, t.linbits));
-    x = applySign(window, used, x);
-    if (t.linbits && y == 15) y += static_cast<int>(takeBits(window, used, t.linbits));
-    y = applySign(window, used, y);
-    reservoir_.skipBits(static_cast<std::int32_t>(used));
+    return position;
 }
 
-inline void Layer3Decoder::decodeQuad(unsigned table, int& v, int& w, int& x, int& y) {
-    const std::uint64_t window = reservoir_.peek64();
-    unsigned used = 0;
-    const std::uint32_t value = decodeCode(table, window, used);
-    v = static_cast<int>((value >> 3) & 1);
-    w = static_cast<int>((value >> 2) & 1);
-    x = static_cast<int>((value >> 1) & 1);
-    y = static_cast<int>(value & 1);
-    v = applySign(window, used, v);
-    w = applySign(window, used, w);
-    x = applySign(window, used, x);
-    y = applySign(window, used, y);
-    reservoir_.skipBits(static_cast<std::int32_t>(used));
-}
+}  // namespace
 
 void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
     const std::uint16_t* l = tables::kLongBands[rateIndex_];
     const std::int32_t part23End = part2Start_ + static_cast<std::int32_t>(g.part2_3_length);
-    std::int32_t* values = huffmanValues_;
+    const float* power = tables_.power;
+    const float* gains = lineGains_;
+    float* out = spectrum_[channel];
 
     unsigned region1 = 36;
     unsigned region2 = 576;
@@ -296,94 +330,47 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     }
     // More than 288 pairs cannot be stored; such a granule keeps the first 576 lines.
     const unsigned bigEnd = std::min(2 * g.big_values, 576u);
-    unsigned i = 0;
     const unsigned regionEnds[3] = {std::min(region1, bigEnd), std::min(region2, bigEnd), bigEnd};
+    std::int32_t position = reservoir_.totalBits();
+    unsigned i = 0;
     for (unsigned region = 0; region < 3; ++region) {
-        const unsigned table = g.table_select[region] & 31;
-        for (; i < regionEnds[region]; i += 2) {
-            int x, y;
-            decodePair(table, x, y);
-            values[i] = x;
-            values[i + 1] = y;
+        const unsigned end = std::max(i, regionEnds[region]);
+        const tables::HuffmanTable& t = tables::kHuffmanTables[g.table_select[region] & 31];
+        if (t.rootBits == 0) {
+            std::fill(out + i, out + end, 0.0f);  // a table without codes: silence, no bits
+        } else if (t.linbits) {
+            position = decodePairs<true>(reservoir_, position, t, power, gains, out, i, end);
+        } else {
+            position = decodePairs<false>(reservoir_, position, t, power, gains, out, i, end);
         }
+        i = end;
     }
 
-    const unsigned quadTable = g.count1table_select ? 33 : 32;
-    bool quadDecoded = false;
-    while (reservoir_.totalBits() < part23End && i < 576) {
-        int v, w, x, y;
-        decodeQuad(quadTable, v, w, x, y);
-        values[i] = v;
-        values[i + 1] = w;
-        values[i + 2] = x;
-        values[i + 3] = y;
+    // Quadruples of lines from -1, 0, 1 until the granule's bits are used up;
+    // one that runs past them does not count.
+    const tables::HuffmanTable& quads = tables::kHuffmanTables[g.count1table_select ? 33 : 32];
+    const std::uint32_t* quadEntries = tables::kHuffmanEntries + quads.offset;
+    while (position < part23End && i < 576) {
+        BitWindow window{reservoir_.peek64At(position)};
+        // The quadruple tables have no code longer than their root index.
+        const std::uint32_t entry = quadEntries[window.bits >> (64 - quads.rootBits)];
+        window.used = (entry >> 16) & 0xFF;
+        float lines[4];
+        for (unsigned k = 0; k < 4; ++k) {
+            const unsigned magnitude = (entry >> (3 - k)) & 1;
+            lines[k] = window.line(magnitude, static_cast<float>(magnitude), gains[i + k < 576 ? i + k : 575]);
+        }
+        position += static_cast<std::int32_t>(window.used);
+        if (position > part23End) break;
+        for (unsigned k = 0; k < 4; ++k) out[i + k] = lines[k];
         i += 4;
-        quadDecoded = true;
     }
-    if (reservoir_.totalBits() > part23End) {
-        // The last quadruple ran past the granule's bits: it does not count.
-        reservoir_.rewindBits(reservoir_.totalBits() - part23End);
-        if (quadDecoded) i -= 4;
-    } else if (reservoir_.totalBits() < part23End) {
-        reservoir_.skipBits(part23End - reservoir_.totalBits());
-    }
+    // The next granule's data starts where this one's bits end, whatever the
+    // codes used.
+    reservoir_.skipBits(part23End - reservoir_.totalBits());
     const unsigned count = std::min(i, 576u);
     nonZeroCount_[channel] = static_cast<std::int32_t>(count);
-    std::fill(values + count, values + 576, 0);
-}
-
-ZENLITH_VECTOR_CLONES
-void Layer3Decoder::requantize(unsigned channel, unsigned granule) {
-    const GranuleInfo& g = sideInfo_.granules[granule][channel];
-    const ScaleFactors& sf = scaleFactors_[channel];
-    const std::uint16_t* l = tables::kLongBands[rateIndex_];
-    const std::uint16_t* s = tables::kShortBands[rateIndex_];
-    const float globalGain =
-        static_cast<float>(std::exp2((static_cast<double>(g.global_gain) - 210.0) / 4.0));
-    const unsigned shift = g.scalefac_scale;
-    const std::int32_t* values = huffmanValues_;
-    float* out = spectrum_[channel];
-    const unsigned n = static_cast<unsigned>(nonZeroCount_[channel]);
-
-    auto scaleLines = [&](unsigned from, unsigned to, float factor) {
-        for (unsigned i = from; i < to; ++i) {
-            const std::int32_t v = values[i];
-            const float magnitude = tables_.power[v < 0 ? -v : v] * globalGain * factor;
-            // The sign of the value, set without a branch: negating commutes with scaling.
-            out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
-                                          (static_cast<std::uint32_t>(v) & 0x80000000u));
-        }
-    };
-    auto longBands = [&](unsigned endLine) {
-        for (unsigned cb = 0; cb < 22 && l[cb] < endLine; ++cb) {
-            const unsigned k =
-                static_cast<unsigned>(sf.scalefac_l[cb] + static_cast<std::int32_t>(g.preflag * tables::kPretab[cb]))
-                << shift;
-            scaleLines(l[cb], std::min<unsigned>(l[cb + 1], endLine), tables_.gain[k & 127]);
-        }
-    };
-
-    if (!g.isShort()) {
-        longBands(n);
-    } else {
-        unsigned firstShortBand = 0;
-        if (g.isMixed()) {
-            longBands(std::min(n, 36u));
-            firstShortBand = 3;
-        }
-        for (unsigned cb = firstShortBand; cb < 13; ++cb) {
-            const unsigned start = 3u * s[cb];
-            if (start >= n) break;
-            const unsigned width = s[cb + 1] - s[cb];
-            for (unsigned w = 0; w < 3; ++w) {
-                const unsigned k = (static_cast<unsigned>(sf.scalefac_s[w][cb]) << shift) +
-                                   4 * g.subblock_gain[w];
-                const unsigned from = start + w * width;
-                scaleLines(from, std::min(from + width, n), tables_.gain[k & 127]);
-            }
-        }
-    }
-    std::fill(out + n, out + 576, 0.0f);
+    std::fill(out + count, out + 576, 0.0f);
 }
 
 void Layer3Decoder::processStereo(unsigned granule) {

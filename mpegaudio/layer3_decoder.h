@@ -39,12 +39,12 @@ public:
 private:
     void readScaleFactorsMpeg1(unsigned channel, unsigned granule);
     void readScaleFactorsLsf(unsigned channel);
+    // The gain of every line of a granule and channel, by its scale-factor
+    // band: global gain times 2^(-k/2).
+    void lineGains(unsigned channel, unsigned granule);
+    // Decodes the Huffman data of a granule and channel and requantizes each
+    // line as it is decoded, into spectrum.
     void decodeHuffman(unsigned channel, unsigned granule);
-    void decodePair(unsigned table, int& x, int& y);
-    void decodeQuad(unsigned table, int& v, int& w, int& x, int& y);
-    // Decodes one code from a look-ahead word; used receives its length.
-    static std::uint32_t decodeCode(unsigned table, std::uint64_t window, unsigned& used);
-    void requantize(unsigned channel, unsigned granule);
     void processStereo(unsigned granule);
     void reorder(unsigned channel, unsigned granule);
     void antialias(unsigned channel, unsigned granule);
@@ -60,8 +60,9 @@ private:
     MainDataReservoir reservoir_;
     SideInfo sideInfo_;
     ScaleFactors scaleFactors_[2];
-    std::int32_t huffmanValues_[576 + 4] = {};  // room for a quadruple that starts at 575
-    alignas(16) float spectrum_[2][576] = {};
+    float lineGains_[576] = {};
+    // Room for a quadruple that starts at line 574.
+    alignas(16) float spectrum_[2][576 + 4] = {};
     alignas(16) float stereoSpectrum_[2][576] = {};
     alignas(16) float hybridBuffer_[576] = {};
     alignas(16) float overlap_[2][576] = {};

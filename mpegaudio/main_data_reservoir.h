@@ -26,12 +26,15 @@ public:
 
     // The next 57 bits (at least) without consuming them, most significant
     // first, at the top of the word.
-    std::uint64_t peek64() const {
-        const std::uint32_t index = (static_cast<std::uint32_t>(totalBits_) >> 3) & (kSize - 1);
+    std::uint64_t peek64() const { return peek64At(totalBits_); }
+    // The same from a bit position of this reservoir's count on, for readers
+    // that keep their position in a local variable.
+    std::uint64_t peek64At(std::int32_t bitPosition) const {
+        const std::uint32_t index = (static_cast<std::uint32_t>(bitPosition) >> 3) & (kSize - 1);
         std::uint64_t window;
         std::memcpy(&window, bytes_.data() + index, sizeof window);
         if constexpr (std::endian::native == std::endian::little) window = byteSwap(window);
-        return window << (totalBits_ & 7);
+        return window << (bitPosition & 7);
     }
     // The next 32 bits without consuming them, most significant first.
     std::uint32_t peek32() const { return static_cast<std::uint32_t>(peek64() >> 32); }
