@@ -3,7 +3,11 @@
 // oversized granules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <numbers>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -69,6 +73,67 @@ TEST(Layer2Samples, UngroupedClassesSpanTheLevelsSymmetrically) {
     EXPECT_FLOAT_EQ(samples[0], -6.0f / 7);
     EXPECT_FLOAT_EQ(samples[1], 0.0f);
     EXPECT_FLOAT_EQ(samples[2], 6.0f / 7);
+}
+
+// The input of tests/data/layer2/joint_stereo.mp2 at sample n, left and right,
+// as tests/data/layer2/make_joint_stereo.py made it for the encoder.
+struct JointStereoInput {
+    std::uint64_t state = 1;
+    double previous = 0.0;
+    std::int64_t n = 0;
+
+    std::pair<double, double> next() {
+        state = (state * 1103515245 + 12345) % (1u << 31);
+        const double noise = static_cast<double>(state) / (1u << 30) - 1.0;
+        const double high = 0.05 * (noise - previous);
+        previous = noise;
+        const double tone = 0.3 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(n++) / 48000);
+        return {std::round((tone + high) * 32767), std::round((0.6 * tone + 0.2 * high) * 32767)};
+    }
+};
+
+TEST(Layer2JointStereo, DecodesTheEncodersInput) {
+    // twolame coded every frame in joint stereo with intensity from subband 4
+    // on: the high band is one signal, at two levels by the channels' own
+    // scale factors. The decode is the encoder's input, delayed by the filter
+    // banks, within the coding noise (measured 29.2 and 43.1 dB; a decoder that
+    // gave both channels the first one's scale factors reaches 32 dB on the right).
+    testing::RecordingMessageBox messages;
+    FileDecoder decoder(messages);
+    ASSERT_TRUE(decoder.open(testing::testDataPath("layer2/joint_stereo.mp2").c_str()));
+    EXPECT_EQ(decoder.firstFrame().mode, 1u);
+    EXPECT_EQ(decoder.firstFrame().intensityBound, 4u);
+    testing::MemoryPcmSink sink;
+    const DecodeSummary summary = decoder.decodeInto(sink);
+    ASSERT_EQ(summary.framesDecoded, 84u);
+    std::vector<double> input[2];
+    JointStereoInput signal;
+    for (int i = 0; i < 2 * 48000; ++i) {
+        const auto [left, right] = signal.next();
+        input[0].push_back(left);
+        input[1].push_back(right);
+    }
+    auto error = [&](unsigned channel, std::size_t delay, std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) {
+            const double d = sink.samples[channel][i + delay] - input[channel][i];
+            sum += d * d;
+        }
+        return sum / static_cast<double>(to - from);
+    };
+    std::size_t delay = 0;
+    for (std::size_t d = 1; d < 1152; ++d) {
+        if (error(0, d, 2000, 6000) < error(0, delay, 2000, 6000)) delay = d;
+    }
+    EXPECT_EQ(delay, 481u);  // 512 - 32 + 1: the analysis and synthesis filters
+    const double bounds[2] = {27.0, 40.0};
+    for (unsigned channel = 0; channel < 2; ++channel) {
+        // The first and last frame are left out: the filters fill and drain there.
+        const double psnr = 10.0 * std::log10(32767.0 * 32767.0 /
+                                              error(channel, delay, 1152, input[0].size() - 1152));
+        std::printf("joint stereo, channel %u: PSNR %.1f dB\n", channel, psnr);
+        EXPECT_GE(psnr, bounds[channel]) << "channel " << channel;
+    }
 }
 
 TEST(MainDataReservoir, ReadsAcrossTheRingAndRewinds) {
