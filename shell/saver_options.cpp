@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/command_line.h"
+#include "zenlith_version.h"
 #include "shell/saver_setting_table.h"
 
 namespace zenlith {
@@ -49,7 +50,12 @@ const char* SaverOptions::usage() {
            "                [-music | -no-music] [-repeat | -no-repeat] [-playlist PATH]\n"
            "       zenlith2 -c                 print the settings file and its values\n"
            "       zenlith2 --set NAME=VALUE   store one setting\n"
-           "       zenlith2 --play LIST|FILE [--repeat]\n";
+           "       zenlith2 --play LIST|FILE [--repeat]\n"
+           "       zenlith2 --help | --version\n";
+}
+
+std::string SaverOptions::versionLine() {
+    return std::string("zenlith2 ") + kVersion + "\n";
 }
 
 bool SaverOptions::parseWindowId(const char* text, std::uint64_t& id) {
@@ -75,6 +81,14 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         // XScreenSaver's options come with one dash; two are accepted too.
         const char* name = arg;
         if (name[0] == '-' && name[1] == '-' && name[2] != '\0') ++name;
+        if (std::strcmp(name, "-help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.answer = Answer::Usage;
+            return true;
+        }
+        if (std::strcmp(name, "-version") == 0) {
+            options.answer = Answer::Version;
+            return true;
+        }
         if (std::strcmp(name, "-set") == 0) {
             if (next == nullptr || std::strchr(next, '=') == nullptr) {
                 error = "--set needs NAME=VALUE";

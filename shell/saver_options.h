@@ -24,7 +24,11 @@ struct SaverOptions {
         WindowId,    // a window made by someone else (-window-id, XSCREENSAVER_WINDOW)
         Window,      // an ordinary window
     };
+    // --help and --version, answered before anything else is read.
+    enum class Answer { None, Usage, Version };
     static constexpr const char* kWindowVariable = "XSCREENSAVER_WINDOW";
+
+    Answer answer = Answer::None;
 
     RunMode mode = RunMode::Configure;
     Target target = Target::FullScreen;
@@ -49,6 +53,8 @@ struct SaverOptions {
     bool hasOverrides() const;
 
     static const char* usage();
+    // "zenlith2 VERSION", a line.
+    static std::string versionLine();
 };
 
 }  // namespace zenlith

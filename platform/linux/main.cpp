@@ -38,6 +38,16 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "zenlith2: %s\n%s", error.c_str(), SaverOptions::usage());
         return 2;
     }
+    switch (options.answer) {
+        case SaverOptions::Answer::Usage:
+            std::fputs(SaverOptions::usage(), stdout);
+            return 0;
+        case SaverOptions::Answer::Version:
+            std::fputs(SaverOptions::versionLine().c_str(), stdout);
+            return 0;
+        case SaverOptions::Answer::None:
+            break;
+    }
 
     SettingsFileStore keys(SettingsFileStore::defaultFolder());
     SettingsCommands::reportUnreadable(stderr, keys.filePath(), keys.unreadableLines());

@@ -533,7 +533,8 @@ class PackagingTest(SaverTestCase):
                      "usr/share/applications/screensavers/zenlith2.desktop"):
             self.assertTrue(os.path.isfile(os.path.join(destination, path)), path)
         link = os.path.join(destination, "usr/libexec/xscreensaver/zenlith2")
-        self.assertEqual(os.readlink(link), "/usr/bin/zenlith2")
+        self.assertEqual(os.readlink(link), "../../bin/zenlith2")
+        self.assertTrue(os.path.samefile(link, os.path.join(destination, "usr/bin/zenlith2")))
 
 
 if __name__ == "__main__":

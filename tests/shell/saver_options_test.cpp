@@ -98,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"--set"}, nullptr}, ErrorCase{{"--set", "Resolution"}, nullptr},
         ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
 
+struct AnswerCase {
+    std::vector<const char*> words;
+    SaverOptions::Answer answer;
+};
+
+class SaverOptionsAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+// --help and --version win over whatever else was asked for.
+TEST_P(SaverOptionsAnswerTest, AnswersInsteadOfRunning) {
+    const Parsed parsed = parse(GetParam().words);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.answer, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaverOptionsAnswerTest,
+    ::testing::Values(AnswerCase{{"--help"}, SaverOptions::Answer::Usage},
+                      AnswerCase{{"-help"}, SaverOptions::Answer::Usage},
+                      AnswerCase{{"-h"}, SaverOptions::Answer::Usage},
+                      AnswerCase{{"--version"}, SaverOptions::Answer::Version},
+                      AnswerCase{{"-root", "-version"}, SaverOptions::Answer::Version},
+                      AnswerCase{{"/s", "--help", "-bogus"}, SaverOptions::Answer::Usage},
+                      AnswerCase{{"/s"}, SaverOptions::Answer::None}));
+
 TEST(SaverOptionsOverrides, ReplaceStoredValuesAndTheirMirrors) {
     const Parsed parsed =
         parse({"-s", "-background", "2", "-small-stars", "0", "-speed", "5", "-big-stars", "8",

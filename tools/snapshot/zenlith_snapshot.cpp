@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "tools/snapshot/fixed_clock.h"
 #include "tools/snapshot/png_file.h"
+#include "zenlith_version.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ constexpr const char* kUsage =
     "  --move-random 0|1       (default 1)\n"
     "  --random-background 0|1 (default 0)\n"
     "  --bench FRAMES          draw FRAMES frames and print the frame rate against the\n"
-    "                          same context's clear-and-swap rate\n";
+    "                          same context's clear-and-swap rate\n"
+    "  --help                  print this and exit\n"
+    "  --version               print the version and exit\n";
 
 struct Options {
     SceneParameters scene;
@@ -144,6 +147,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zenlith-snapshot %s\n", zenlith::kVersion);
+            return 0;
+        }
+    }
     Options o;
     if (argc < 2 || !parseArguments(argc, argv, o)) {
         std::fputs(kUsage, stderr);

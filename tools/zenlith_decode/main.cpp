@@ -8,6 +8,7 @@
 #include "platform/os_file.h"
 #include "platform/stderr_message_box.h"
 #include "tools/zenlith_decode/pcm_file_sink.h"
+#include "zenlith_version.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ constexpr const char* kUsage =
     "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--bench]\n"
     "  -o FILE     write a WAV file (- for standard output)\n"
     "  --raw FILE  write raw 16-bit little-endian PCM, channels interleaved\n"
-    "  --bench     decode without output and print the speed in multiples of real time\n";
+    "  --bench     decode without output and print the speed in multiples of real time\n"
+    "  --help      print this and exit\n"
+    "  --version   print the version and exit\n";
 
 // Counts samples and drops them, for measuring the decoder alone.
 class CountingSink final : public PcmSink {
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
             benchmark = true;
         } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            std::printf("zenlith-decode %s\n", zenlith::kVersion);
             return 0;
         } else if (!input && arg[0] != '-') {
             input = arg;

@@ -16,6 +16,7 @@
 #include "playlist/playlist_editor.h"
 #include "playlist/playlist_save_flow.h"
 #include "tools/zenlith_playlist/terminal_message_box.h"
+#include "zenlith_version.h"
 
 namespace zenlith {
 namespace {
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     "  clear           delete all rows (asks first)\n"
     "\n"
     "--yes / --no answer the questions; without them they are asked on the\n"
-    "terminal, and answered No when there is none.\n";
+    "terminal, and answered No when there is none.\n"
+    "--help prints this, --version the version.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "zenlith-playlist: %s\n", message.c_str());
@@ -277,6 +279,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(zenlith::kUsage, stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("zenlith-playlist %s\n", zenlith::kVersion);
+            return 0;
+        } else if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            // No list file or command starts with two dashes: a mistyped option.
+            std::fprintf(stderr, "zenlith-playlist: unknown option \"%s\"\n%s", argv[i],
+                         zenlith::kUsage);
+            return 2;
         } else {
             words.emplace_back(arg);
         }
