@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""zenlith2 under the real XScreenSaver, as a user of a desktop gets it.
+
+The build is installed with `cmake --install` into a folder of the test's, a
+user is made for the test (XScreenSaver runs no hacks as root) and runs
+xscreensaver on an Xvfb display of its own, with a ~/.xscreensaver that lists
+only this saver. `xscreensaver-command -activate` must start the saver and
+show its picture, `-deactivate` end it within 2 s; then the preview that
+xscreensaver-settings starts (-window-id into its preview window) must draw
+and end within 2 s when the settings close. Everything the test starts
+ends with it: the user's processes, the user, the display.
+
+usage: xscreensaver_test.py   (environment: ZENLITH_BUILD_DIR, the native build;
+ZENLITH_SCREENSHOT_DIR, where the screenshots are kept)
+"""
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "screenshot"))
+import xwd_to_png  # noqa: E402
+
+BUILD = os.environ.get("ZENLITH_BUILD_DIR", "")
+SHOTS = os.environ.get("ZENLITH_SCREENSHOT_DIR", "")
+ENDS_WITHIN = 2.0
+
+
+def wait_until(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def alive(pid):
+    """Running, and not only a zombie waiting for its parent."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def lit_pixels(shot):
+    _, _, rows = shot
+    lit = 0
+    for row in rows:
+        for x in range(0, len(row), 3):
+            if row[x] + row[x + 1] + row[x + 2] > 40:
+                lit += 1
+    return lit
+
+
+@unittest.skipUnless(BUILD and all(shutil.which(p) for p in (
+    "xscreensaver", "xscreensaver-command", "xscreensaver-settings", "Xvfb", "xwd")),
+    "needs the native build, XScreenSaver and Xvfb")
+@unittest.skipUnless(os.geteuid() == 0, "making the test's user needs root")
+class XScreenSaverTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zenlith-xss-")
+        os.chmod(self.folder, 0o755)
+        self.processes = []
+        self.user = None
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+        installed = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"],
+                                   env=dict(os.environ, DESTDIR=os.path.join(self.folder, "root")),
+                                   capture_output=True, text=True, timeout=120)
+        self.assertEqual(installed.returncode, 0, installed.stderr)
+        self.hack = os.path.join(self.folder, "root", "usr", "libexec", "xscreensaver", "zenlith2")
+
+        self.make_user()
+        self.start_display()
+        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
+            f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
+                    "splash: False\ndpmsEnabled: False\nmode: one\nselected: 0\n"
+                    "programs: GL: %s -root \\n\n" % self.hack)
+        os.chown(os.path.join(self.home, ".xscreensaver"), self.uid, self.gid)
+
+    def make_user(self):
+        name = "zenlith-xss-%d" % os.getpid()
+        self.home = os.path.join(self.folder, "home")
+        for _ in range(30):  # another useradd may hold /etc/passwd for a moment
+            made = subprocess.run(["useradd", "--home-dir", self.home, "--create-home",
+                                   "--shell", "/bin/sh", "--user-group", name],
+                                  capture_output=True, text=True, timeout=60)
+            if made.returncode == 0:
+                break
+            time.sleep(1)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.user = name
+        self.addCleanup(self.remove_user)
+        entry = pwd.getpwnam(name)
+        self.uid, self.gid = entry.pw_uid, entry.pw_gid
+
+    def remove_user(self):
+        self.end_user_processes()
+        subprocess.run(["userdel", "--force", self.user], capture_output=True, timeout=60)
+        self.assertRaises(KeyError, pwd.getpwnam, self.user)
+
+    def user_processes(self):
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.stat("/proc/" + entry).st_uid == self.uid and alive(int(entry)):
+                        found.append(int(entry))
+                except OSError:
+                    pass
+        return found
+
+    def end_user_processes(self):
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in self.user_processes():
+                try:
+                    os.kill(pid, sig)
+                except OSError:
+                    pass
+            if wait_until(lambda: not self.user_processes(), 10):
+                break
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+            process.wait(timeout=30)
+
+    def start_display(self):
+        read, write = os.pipe()
+        log = open(os.path.join(self.folder, "xvfb.log"), "w")
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,), stdout=log, stderr=log,
+                                start_new_session=True)
+        log.close()
+        os.close(write)
+        self.addCleanup(self.stop_display, xvfb)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                piece = pipe.read(1)
+                if not piece:
+                    break
+                number += piece
+        self.assertTrue(number.strip().isdigit(), "Xvfb gave no display number")
+        self.display = ":" + number.decode().strip()
+
+    def stop_display(self, xvfb):
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait(timeout=30)
+
+    def as_user(self, *args, wait=True):
+        env = {"HOME": self.home, "USER": self.user, "LOGNAME": self.user,
+               "PATH": "/usr/local/bin:/usr/bin:/bin", "DISPLAY": self.display}
+        # Sanitizer builds: XScreenSaver hands its environment to the hack.
+        # Mesa's driver, unloaded at the end, reads as leaked (as in the
+        # saver's own X tests).
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        log = open(os.path.join(self.folder, os.path.basename(args[0]) + ".log"), "a")
+        process = subprocess.Popen(list(args), env=env, cwd=self.home, user=self.uid,
+                                   group=self.gid, extra_groups=[], stdout=log, stderr=log,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        if wait:
+            self.assertEqual(process.wait(timeout=60), 0, args)
+        return process
+
+    def saver_processes(self):
+        found = []
+        for pid in self.user_processes():
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    words = f.read().split(b"\0")
+            except OSError:
+                continue
+            if words and words[0] == self.hack.encode():
+                found.append((pid, [w.decode() for w in words if w]))
+        return found
+
+    def screenshot(self, window, name):
+        args = ["xwd", "-silent", "-display", self.display] + (
+            ["-root"] if window == "root" else ["-id", window])
+        data = subprocess.run(args, capture_output=True, timeout=30).stdout
+        if len(data) < 100:
+            return 0
+        shot = xwd_to_png.read_xwd(data)
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            xwd_to_png.write_png(os.path.join(SHOTS, name + ".png"), *shot)
+        return lit_pixels(shot)
+
+    def wait_drawn(self, window, name, area):
+        # Most of the window lit: the background and the stars, not a blank.
+        lit = wait_until(lambda: self.screenshot(window, name) > area // 2, 60, step=0.5)
+        self.assertTrue(lit, "the saver's picture did not appear in %s" % window)
+
+    def assert_ends(self, pid, what):
+        started = time.monotonic()
+        ended = wait_until(lambda: not alive(pid), 10, step=0.01)
+        took = time.monotonic() - started
+        self.assertTrue(ended, "%s: the saver still runs" % what)
+        self.assertLess(took, ENDS_WITHIN, "%s: the saver took %.2f s to end" % (what, took))
+
+    def test_activate_deactivate_and_the_settings_preview(self):
+        self.as_user("xscreensaver", "--no-splash", "--verbose", wait=False)
+        # The daemon answers once it is up.
+        self.assertTrue(wait_until(lambda: subprocess.run(
+            ["xscreensaver-command", "-display", self.display, "-version"],
+            env={"HOME": self.home, "PATH": "/usr/bin:/bin"}, capture_output=True,
+            timeout=30).returncode == 0, 60, step=0.2), "xscreensaver did not start")
+
+        self.as_user("xscreensaver-command", "-activate")
+        savers = wait_until(self.saver_processes, 60)
+        self.assertEqual(len(savers), 1, savers)
+        pid, _ = savers[0]
+        self.wait_drawn("root", "xscreensaver-activate", 1024 * 768)
+        self.as_user("xscreensaver-command", "-deactivate")
+        self.assert_ends(pid, "-deactivate")
+
+        settings = self.as_user("xscreensaver-settings", wait=False)
+        preview = wait_until(lambda: [s for s in self.saver_processes()
+                                      if "--window-id" in s[1] or "-window-id" in s[1]], 60)
+        self.assertTrue(preview, "xscreensaver-settings started no preview: %s"
+                        % self.saver_processes())
+        pid, words = preview[0]
+        window = words[words.index("--window-id" if "--window-id" in words else "-window-id") + 1]
+        info = subprocess.run(["xwininfo", "-display", self.display, "-id", window],
+                              capture_output=True, text=True, timeout=30).stdout
+        size = {k.strip(): v.strip() for k, v in
+                (line.split(":", 1) for line in info.splitlines() if ":" in line)}
+        area = int(size.get("Width", "0")) * int(size.get("Height", "0"))
+        self.assertGreater(area, 0, info)
+        self.wait_drawn(window, "xscreensaver-settings-preview", area)
+        settings.terminate()
+        self.assert_ends(pid, "closing xscreensaver-settings")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
