@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "shell/command_line.h"
-#include "zenlith_version.h"
 #include "shell/saver_setting_table.h"
+#include "zenlith_version.h"
 
 namespace zenlith {
 namespace {
