@@ -30,10 +30,14 @@ if(NOT WIN32)
   # Debian compresses manual pages and change logs (gzip -9n: no time stamp,
   # so the same tree gives the same package); a plain install keeps them as
   # they are. This runs after every other install rule.
+  set(compressed ${CMAKE_INSTALL_MANDIR}/man6/zenlith2.6 ${doc_dir}/changelog)
+  foreach(tool zenlith-decode zenlith-playlist zenlith-snapshot)
+    list(APPEND compressed ${CMAKE_INSTALL_MANDIR}/man1/${tool}.1)
+  endforeach()
   install(CODE "
     if(ZENLITH_COMPRESS_DOCUMENTATION)
-      file(GLOB_RECURSE pages \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/*\")
-      foreach(file \${pages} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${doc_dir}/changelog\")
+      foreach(file ${compressed})
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\")
         execute_process(COMMAND gzip -9nf \"\${file}\" RESULT_VARIABLE failed)
         if(failed)
           message(FATAL_ERROR \"gzip \${file} failed\")
