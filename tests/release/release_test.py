@@ -166,7 +166,8 @@ class DebianPackageTest(unittest.TestCase):
             for entry in f.read().split("\n\n"):
                 fields = dict(line.split(": ", 1) for line in entry.splitlines()
                               if ": " in line and not line.startswith(" "))
-                if fields.get("Package") in names and "installed" in fields.get("Status", ""):
+                installed = fields.get("Status", "").endswith(" installed")
+                if fields.get("Package") in names and installed:
                     entries.append(entry.strip() + "\n")
                     for list_name in (fields["Package"],
                                       fields["Package"] + ":" + fields.get("Architecture", "")):
