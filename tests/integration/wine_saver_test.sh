@@ -357,7 +357,8 @@ last_end = (loud[-1] + 1) * window
 # The last full half second of sound, before the stretch's fading end.
 while last_end > 0 and not any(left[last_end - window:last_end]):
     last_end -= window
-tail = left[last_end - 3 * window:last_end - window]
+# Gaps (silence from a saver that fell behind) are left out of the count.
+tail = [x for x in left[last_end - 3 * window:last_end - window] if x]
 crossings = sum(1 for a, b in zip(tail, tail[1:]) if (a < 0) != (b < 0))
 print(len(loud) / 4, max(abs(x) for x in first), max(abs(x) for x in tail),
       crossings * 44100 // max(len(tail), 1))
