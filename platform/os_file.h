@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The few raw file calls of the operating system, one implementation per
-// platform. Handles are opaque integers; kInvalidOsFile means none.
+// platform. Handles are opaque integers; kInvalidOsFile means none. Paths
+// are UTF-8.
 namespace zenlith::os {
 
 using FileHandle = std::intptr_t;
@@ -25,5 +28,12 @@ void setBinaryStdout();
 enum class FileKind { Missing, Directory, File };
 // What a path names, from the file system's attributes.
 FileKind fileKind(const char* path);
+
+// Gives the file at path the content bytes: they go to a new file beside it,
+// which then takes the old one's place in one rename, so that whatever fails
+// on the way leaves the old file as it was. A symbolic link stays a link and
+// its target gets the content; an existing file keeps its permissions.
+// False with the reason in error.
+bool replaceFile(const char* path, std::string_view bytes, std::string& error);
 
 }  // namespace zenlith::os

@@ -13,12 +13,12 @@ char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+}  // namespace
+
 bool endsWithIgnoreCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
-
-}  // namespace
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -41,9 +41,11 @@ bool pathStartsWith(std::string_view path, std::string_view prefix) {
 }
 
 bool isPlaylistFileName(std::string_view path) {
-    if (path.size() <= 4) return false;
-    return endsWithIgnoreCase(path, ".txt") || endsWithIgnoreCase(path, ".lst") ||
-           endsWithIgnoreCase(path, ".m3u");
+    constexpr std::string_view kExtensions[] = {".txt", ".lst", ".m3u", ".m3u8", ".pls"};
+    for (const std::string_view extension : kExtensions) {
+        if (path.size() > extension.size() && endsWithIgnoreCase(path, extension)) return true;
+    }
+    return false;
 }
 
 bool isAcceptableEntry(const std::string& path) {

@@ -11,7 +11,8 @@
 // or full paths (as the editor builds it from dropped files).
 namespace zenlith {
 
-// Longer than four characters and ending in .txt, .lst or .m3u, any case.
+// Longer than its extension and ending in .txt, .lst, .m3u, .m3u8 or .pls,
+// any case: the lists the player reads.
 bool isPlaylistFileName(std::string_view path);
 // Ends in .cda (any case, without a look at the disc), or the file system
 // knows the path as a file or folder.
@@ -20,6 +21,7 @@ bool isAcceptableEntry(const std::string& path);
 std::string_view fileNamePart(std::string_view path);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
+bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
 // Path comparisons as the platform's file system makes them: ignoring case on
 // Windows, exact on Linux.
 bool samePath(std::string_view a, std::string_view b);

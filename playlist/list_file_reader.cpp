@@ -2,15 +2,63 @@
 
 #include <cstring>
 
+#include "platform/code_page.h"
+
 namespace zenlith {
 
-bool ListFileReader::open(const char* path) {
+namespace {
+
+bool endsWithM3u8(const std::string& path) {
+    constexpr std::string_view kExtension = ".m3u8";
+    if (path.size() < kExtension.size()) return false;
+    for (std::size_t i = 0; i < kExtension.size(); ++i) {
+        char c = path[path.size() - kExtension.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kExtension[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ListFileReader::open(const std::string& path) {
     close();
-    handle_ = os::openForReading(path);
-    ended_ = handle_ == os::kInvalidOsFile;
+    encoding_ = TextEncoding::Utf8;
+    byteOrderMark_ = false;
+    containsNul_ = false;
+    firstLineEnd_ = LineEnd::None;
+    cut_ = false;
+    handle_ = os::openForReading(path.c_str());
+    if (handle_ == os::kInvalidOsFile) return false;
+    if (!scan(path)) {
+        close();
+        return false;
+    }
+    ended_ = false;
     position_ = 0;
     fill_ = 0;
-    return handle_ != os::kInvalidOsFile;
+    return true;
+}
+
+// The whole file once: its byte order mark, whether it is UTF-8, whether it
+// holds a NUL; then back to the first line.
+bool ListFileReader::scan(const std::string& path) {
+    Utf8Validator validator;
+    bool first = true;
+    for (;;) {
+        const std::int64_t got = os::read(handle_, buffer_.data(), buffer_.size());
+        if (got < 0) return false;
+        if (got == 0) break;
+        std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
+        if (first && bytes.starts_with(kUtf8ByteOrderMark)) byteOrderMark_ = true;
+        first = false;
+        if (!containsNul_ && bytes.find('\0') != std::string_view::npos) containsNul_ = true;
+        validator.feed(bytes);
+    }
+    const bool utf8 = byteOrderMark_ || endsWithM3u8(path) || validator.valid();
+    encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+    return os::seek(handle_, byteOrderMark_ ? static_cast<std::int64_t>(kUtf8ByteOrderMark.size())
+                                            : 0);
 }
 
 void ListFileReader::close() {
@@ -43,22 +91,43 @@ int ListFileReader::nextByte() {
 }
 
 bool ListFileReader::readLine(std::string_view& line) {
-    std::size_t stored = 0;
+    line_.clear();
+    cut_ = false;
     bool gotAny = false;
-    // The line end counts towards the 255 characters, as in a 256-byte fgets.
-    for (std::size_t taken = 0; taken < kMaxLineLength; ++taken) {
-        int c = nextByte();
-        if (c < 0) break;
+    LineEnd end = LineEnd::None;
+    for (;;) {
+        // The run up to the next line end, taken from the buffer at once.
+        if (position_ == fill_ && !refill()) break;
         gotAny = true;
-        if (c == '\r' && peekByte() == '\n') c = nextByte();
-        if (c == '\n') break;
-        line_[stored++] = static_cast<char>(c);
+        const char* from = buffer_.data() + position_;
+        const std::size_t available = fill_ - position_;
+        std::size_t run = 0;
+        while (run < available && from[run] != '\n' && from[run] != '\r') ++run;
+        const std::size_t room = kMaxLineLength - line_.size();
+        if (run > room) cut_ = true;
+        line_.append(from, run < room ? run : room);
+        position_ += run;
+        if (run == available) continue;
+        if (nextByte() == '\n') {
+            end = LineEnd::Lf;
+        } else if (peekByte() == '\n') {
+            nextByte();
+            end = LineEnd::CrLf;
+        } else {
+            end = LineEnd::Cr;
+        }
+        break;
     }
     if (!gotAny) return false;
-    const void* nul = std::memchr(line_.data(), '\0', stored);
-    if (nul != nullptr)
-        stored = static_cast<std::size_t>(static_cast<const char*>(nul) - line_.data());
-    line = std::string_view(line_.data(), stored);
+    if (firstLineEnd_ == LineEnd::None) firstLineEnd_ = end;
+    const std::size_t nul = line_.find('\0');
+    if (nul != std::string::npos) line_.resize(nul);
+    if (encoding_ == TextEncoding::Ansi) {
+        os::ansiToUtf8(line_, decoded_);
+        line = decoded_;
+    } else {
+        line = line_;
+    }
     return true;
 }
 

@@ -9,15 +9,16 @@
 #include <random>
 #include <vector>
 
+#include "platform/os_file.h"
 #include "platform/path_style.h"
 #include "playlist/file_names.h"
-#include "playlist/list_file_reader.h"
+#include "playlist/list_file_parser.h"
+#include "playlist/list_file_writer.h"
+#include "playlist/list_paths.h"
 
 namespace zenlith {
 
 namespace {
-
-constexpr std::string_view kBaseDirToken = "%BASE_DIR%";
 
 // Seeded from the clock the first time any list is made in the process.
 std::mt19937& shuffleGenerator() {
@@ -26,47 +27,13 @@ std::mt19937& shuffleGenerator() {
     return generator;
 }
 
-bool isBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// The folder a list file's "%BASE_DIR%" stands for when it is read: up to its
-// last separator at or before the fourth character from the end.
-std::string_view readingFolder(std::string_view listPath) {
-    if (listPath.size() < 4) return {};
-    for (std::size_t i = listPath.size() - 3; i > 0; --i) {
-        if (os::isPathSeparator(listPath[i - 1])) return listPath.substr(0, i - 1);
-    }
-    return {};
-}
-
-// The folder save makes paths relative to: up to the last separator.
-std::string_view writingFolder(std::string_view listPath) {
-    for (std::size_t i = listPath.size(); i > 0; --i) {
-        if (os::isPathSeparator(listPath[i - 1])) return listPath.substr(0, i - 1);
-    }
-    return {};
-}
-
-std::string expandBaseDir(std::string_view text, std::string_view folder) {
-    std::string path;
-    if (startsWithIgnoreCase(text, kBaseDirToken)) {
-        path.reserve(folder.size() + text.size() - kBaseDirToken.size());
-        path.append(folder).append(text.substr(kBaseDirToken.size()));
-    } else {
-        path.assign(text);
-    }
-    os::toNativeSeparators(path);
-    return path;
-}
-
-void appendRelative(std::string& out, std::string_view path, std::string_view folder,
-                    bool useBaseDir) {
-    if (useBaseDir && pathStartsWith(path, folder)) {
-        out.append(kBaseDirToken).append(path.substr(folder.size()));
-    } else {
-        out.append(path);
-    }
+// A path too long to show whole in a message box.
+std::string shownPath(std::string_view path) {
+    constexpr std::size_t kShown = 260;
+    if (path.size() <= kShown) return std::string(path);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(path.substr(0, cut)) + "...";
 }
 
 // A leading decimal real; text without one gives 0. Values beyond the range
@@ -80,10 +47,6 @@ float parseReal(std::string_view text) {
     if (value < -FLT_MAX) return -INFINITY;
     return static_cast<float>(value);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -110,6 +73,7 @@ void Playlist::copyContentFrom(const Playlist& other) {
     }
     count_ = other.count_;
     name_ = other.name_;
+    layout_ = other.layout_;
     checkFiles = other.checkFiles;
     warnInvalid = other.warnInvalid;
     useBaseDir = other.useBaseDir;
@@ -119,6 +83,7 @@ void Playlist::copyContentFrom(const Playlist& other) {
 void Playlist::clear() {
     for (int i = 0; i < count_; ++i) entries_[static_cast<std::size_t>(i)].reset();
     name_.clear();
+    layout_ = ListFileLayout{};
     nestingDepth = 0;
     count_ = 0;
 }
@@ -304,10 +269,10 @@ bool Playlist::itemText(std::string& out, int index, bool fileNameOnly) const {
     const PlaylistEntry& e = entry(index);
     out = std::to_string(index + 1);
     out += ". ";
-    if (fileNameOnly || !e.hasTitle()) {
+    if (fileNameOnly || e.shownTitle().empty()) {
         out += fileNamePart(e.path());
     } else {
-        out += e.title();
+        out += e.shownTitle();
     }
     return true;
 }
@@ -359,106 +324,160 @@ bool Playlist::enterNestedList() {
     return true;
 }
 
-int Playlist::load(const std::string& path, bool append, bool expandNested) {
-    if (nestingDepth == 0) beginListRead();
-    ListFileReader reader;
-    reader.open(path.c_str());  // a file that cannot be opened reads as empty
-    if (!append) clear();
-    const std::string_view folder = readingFolder(path);
-    const int before = count_;
-    bool abandoned = false;
-    std::string_view line;
-    while (count_ < kPracticalLimit && reader.readLine(line)) {
-        if (isBlankLine(line)) continue;
-        if (line[0] == '#') {
-            handleDirective(line, folder);
-            continue;
-        }
-        if (line.size() < 2) continue;
-        const std::string entryPath = expandBaseDir(line, folder);
-        if (checkFiles && !isAcceptableEntry(entryPath)) {
-            if (warnInvalid) reportInvalidEntry(entryPath);
-        } else if (expandNested && isPlaylistFileName(entryPath)) {
-            if (!enterNestedList()) {
-                abandoned = true;
-                break;
+// What one read of a list file keeps track of.
+struct Playlist::ReadState {
+    std::string_view folder;
+    // Lines to write back are kept when the list is read to be edited: the
+    // file alone, not appended to another list or expanded.
+    bool keepLayout = false;
+    bool expandNested = false;
+    std::vector<std::string> pending;  // kept lines since the last entry
+};
+
+void Playlist::keepLine(std::string_view line, ReadState& state) {
+    if (state.keepLayout) state.pending.emplace_back(line);
+}
+
+// The lines kept before the first entry: the list's header, but for the
+// "#EXT..." lines right before the entry, which belong to it.
+void Playlist::splitHeader(ReadState& state, std::vector<std::string>& leading) {
+    std::size_t own = state.pending.size();
+    while (own > 0 && startsWithIgnoreCase(state.pending[own - 1], "#EXT") &&
+           !startsWithIgnoreCase(state.pending[own - 1], "#EXTM3U")) {
+        --own;
+    }
+    leading.assign(std::make_move_iterator(state.pending.begin() + static_cast<std::ptrdiff_t>(own)),
+                   std::make_move_iterator(state.pending.end()));
+    state.pending.resize(own);
+    layout_.headerLines = std::move(state.pending);
+    state.pending.clear();
+    layout_.nameLine = std::min(layout_.nameLine, static_cast<int>(layout_.headerLines.size()));
+}
+
+// One item of the file; false when the reading of this file must stop.
+bool Playlist::takeItem(const ListItem& item, ReadState& state) {
+    switch (item.kind) {
+        case ListItem::Kind::Ignored:
+            return true;
+        case ListItem::Kind::Kept:
+            keepLine(item.line, state);
+            return true;
+        case ListItem::Kind::Name:
+            if (nestingDepth == 0 && count_ == 0 && !hasName()) {
+                setName(item.text);
+                if (state.keepLayout) {
+                    layout_.nameLine = static_cast<int>(state.pending.size());
+                    layout_.namePrefix.assign(
+                        item.line.substr(0, static_cast<std::size_t>(item.text.data() -
+                                                                     item.line.data())));
+                }
+            } else {
+                keepLine(item.line, state);
             }
-            load(entryPath, true, true);
-            leaveNestedList();
-        } else {
-            appendPath(entryPath);
+            return true;
+        case ListItem::Kind::Entry:
+            break;
+        default: {
+            if (count_ == 0) {
+                keepLine(item.line, state);
+                return true;
+            }
+            PlaylistEntry& last = entry(count_ - 1);
+            if (item.kind == ListItem::Kind::Title) last.setTitle(item.text);
+            if (item.kind == ListItem::Kind::LPath) {
+                last.setLPath(resolveListPath(item.text, state.folder));
+            }
+            if (item.kind == ListItem::Kind::IPath) {
+                last.setIPath(resolveListPath(item.text, state.folder));
+            }
+            if (item.kind == ListItem::Kind::FValue) {
+                if (const float value = parseReal(item.text); value >= 0.0f) last.fValue = value;
+            }
+            return true;
         }
     }
-    reader.close();
+    const std::string path = resolveListPath(item.text, state.folder);
+    // Longer than any path the system opens: refused whole, never cut into
+    // the name of some other file.
+    if (path.size() > os::kMaxPathLength ||
+        (checkFiles && !isAcceptableEntry(path))) {
+        if (warnInvalid) reportInvalidEntry(shownPath(path));
+        return true;
+    }
+    if (state.expandNested && isPlaylistFileName(path)) {
+        if (!enterNestedList()) return false;
+        load(path, true, true);
+        leaveNestedList();
+        return true;
+    }
+    const bool first = count_ == 0;
+    if (!appendPath(path)) return true;
+    PlaylistEntry& added = entry(count_ - 1);
+    added.setListTitle(item.listTitle);
+    added.setListLength(item.listLength);
+    if (state.keepLayout) {
+        added.setSourceLine(item.line);
+        if (first) {
+            splitHeader(state, added.leadingLines);
+        } else {
+            added.leadingLines = std::move(state.pending);
+            state.pending.clear();
+        }
+    }
+    return true;
+}
+
+int Playlist::load(const std::string& path, bool append, bool expandNested) {
+    if (nestingDepth == 0) beginListRead();
+    ListFileParser parser;
+    const bool opened = parser.open(path);  // a file that cannot be opened reads as empty
+    if (!append) clear();
+    ReadState state;
+    state.folder = listFolder(path);
+    state.keepLayout = !append && !expandNested;
+    if (state.keepLayout && opened) {
+        layout_.fromFile = true;
+        layout_.format = parser.format();
+        layout_.fileNameFormat = listFormatForName(path);
+        layout_.encoding = parser.reader().encoding();
+        layout_.byteOrderMark = parser.reader().hasByteOrderMark();
+    }
+    state.expandNested = expandNested;
+    const int before = count_;
+    bool abandoned = false;
+    ListItem item;
+    while (count_ < kPracticalLimit && parser.next(item)) {
+        if (!takeItem(item, state)) {
+            abandoned = true;
+            break;
+        }
+    }
+    if (state.keepLayout) {
+        if (count_ == 0) {
+            layout_.headerLines = std::move(state.pending);
+        } else {
+            layout_.trailingLines = std::move(state.pending);
+        }
+        switch (parser.reader().firstLineEnd()) {
+            case ListFileReader::LineEnd::Lf:
+                layout_.lineEnd = "\n";
+                break;
+            case ListFileReader::LineEnd::Cr:
+                layout_.lineEnd = "\r";
+                break;
+            default:
+                layout_.lineEnd = "\r\n";
+                break;
+        }
+    }
     const int gained = count_ - before;
     if (gained == 0 && !abandoned) showOpenFailure(path);
     return gained;
 }
 
-void Playlist::handleDirective(std::string_view line, std::string_view folder) {
-    if (line.size() < 2) return;
-    std::string_view argument = line.substr(2);
-    argument.remove_prefix(std::min(argument.find_first_not_of(" \t"), argument.size()));
-    const char letter = line[1];
-    if (letter == 'n' || letter == 'N') {
-        if (nestingDepth == 0 && count_ == 0 && !hasName()) setName(argument);
-        return;
-    }
-    if (count_ == 0) return;
-    PlaylistEntry& last = entry(count_ - 1);
-    switch (letter) {
-        case 'a':
-        case 'A':
-            last.setTitle(argument);
-            break;
-        case 'l':
-        case 'L':
-            last.setLPath(expandBaseDir(argument, folder));
-            break;
-        case 'i':
-        case 'I':
-            last.setIPath(expandBaseDir(argument, folder));
-            break;
-        case 'f':
-        case 'F':
-            if (const float value = parseReal(argument); value >= 0.0f) last.fValue = value;
-            break;
-        default:
-            break;  // other directives, #EXTM3U and #EXTINF among them
-    }
-}
-
 bool Playlist::save(const std::string& path) {
-    const std::string_view folder = writingFolder(path);
-    std::string text;
-    if (hasName()) text.append("#n ").append(name_).append("\r\n");
-    for (int i = 0; i < count_; ++i) {
-        const PlaylistEntry& e = entry(i);
-        appendRelative(text, e.path(), folder, useBaseDir);
-        text += "\r\n";
-        if (!e.title().empty()) text.append("#a ").append(e.title()).append("\r\n");
-        if (!e.lPath().empty()) {
-            text += "#l ";
-            appendRelative(text, e.lPath(), folder, useBaseDir);
-            text += "\r\n";
-        }
-        if (!e.iPath().empty()) {
-            text += "#i ";
-            appendRelative(text, e.iPath(), folder, useBaseDir);
-            text += "\r\n";
-        }
-        if (e.fValue != 1.0f) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%g", static_cast<double>(e.fValue));
-            text.append("#f ").append(number).append("\r\n");
-        }
-        text += "\r\n";
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (file == nullptr) return false;
-    // A short write (a full disc) is a failed save, not a silently cut list.
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && written;
+    saveError_.clear();
+    return os::replaceFile(path.c_str(), listFileBytes(*this, path), saveError_);
 }
 
 }  // namespace zenlith

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "playlist/list_file_layout.h"
 #include "playlist/playlist_entry.h"
 
 namespace zenlith {
+
+struct ListItem;
 
 // A list of at most 1024 entries with a name and three behaviour flags. It
 // edits itself, reads list files (load) and writes them (save). Every call
@@ -66,6 +69,12 @@ class Playlist {
     bool hasName() const { return !name_.empty(); }
     void setName(std::string_view text) { name_.assign(text); }
 
+    // How the list file this list was read from is written (the kind, the
+    // encoding, the lines it keeps); save writes it back that way.
+    const ListFileLayout& layout() const { return layout_; }
+    // Why the last save failed, for a message.
+    const std::string& saveError() const { return saveError_; }
+
     bool checkFiles = true;
     bool warnInvalid = true;
     bool useBaseDir = true;
@@ -84,7 +93,10 @@ class Playlist {
     void leaveNestedList() { --nestingDepth; }
 
   private:
-    void handleDirective(std::string_view line, std::string_view folder);
+    struct ReadState;
+    bool takeItem(const ListItem& item, ReadState& state);
+    void keepLine(std::string_view line, ReadState& state);
+    void splitHeader(ReadState& state, std::vector<std::string>& leading);
     void takeEntry(std::unique_ptr<PlaylistEntry> entry, int index);
     void destroyAt(int index);
     void showOpenFailure(std::string_view path);
@@ -92,6 +104,8 @@ class Playlist {
     std::array<std::unique_ptr<PlaylistEntry>, kSlotCount> entries_;
     std::int32_t count_ = 0;
     std::string name_;
+    ListFileLayout layout_;
+    std::string saveError_;
     MessageBoxService* messages_;
     int nestedReadsLeft_ = kMaxNestedReads;
     bool recursionReported_ = false;

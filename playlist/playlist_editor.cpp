@@ -113,7 +113,6 @@ void PlaylistEditor::add() {
 void PlaylistEditor::drop(const std::vector<std::string>& paths, int row) {
     std::size_t used = 0;
     for (const std::string& path : paths) {
-        // A longer path would have been cut to a different file's name.
         if (path.empty() || path.size() > kMaxDroppedPathLength) continue;
         if (used + path.size() + 2 > fileNames_.size()) continue;
         std::memcpy(fileNames_.data() + used, path.data(), path.size());

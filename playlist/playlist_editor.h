@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/path_style.h"
 #include "playlist/expanded_playlist.h"
 #include "playlist/playlist.h"
 #include "playlist/playlist_editor_host.h"
@@ -43,7 +44,8 @@ enum EditorKey : int {
 class PlaylistEditor {
   public:
     static constexpr std::size_t kFileNameBufferSize = 16384;
-    static constexpr std::size_t kMaxDroppedPathLength = 255;
+    // Dropped paths longer than the system's paths can be are left out.
+    static constexpr std::size_t kMaxDroppedPathLength = os::kMaxPathLength;
 
     PlaylistEditor(Playlist& working, ExpandedPlaylist& active, PlaylistEditorHost& host,
                    PlaylistSaveFlow& saveFlow, MessageBoxService& messages);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace zenlith::os {
 
@@ -43,6 +46,110 @@ FileKind fileKind(const char* path) {
     struct stat info {};
     if (::stat(path, &info) != 0) return FileKind::Missing;
     return S_ISDIR(info.st_mode) ? FileKind::Directory : FileKind::File;
+}
+
+namespace {
+
+// The file a path ends at once its symbolic links are followed: the one to
+// replace, so that a link stays a link.
+bool followLinks(std::string& path, std::string& error) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        const std::string_view link(target, static_cast<std::size_t>(length));
+        if (link.starts_with('/')) {
+            path.assign(link);
+        } else {
+            const std::size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                   std::string(link);
+        }
+    }
+    error = path + ": " + std::strerror(ELOOP);
+    return false;
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when the close reports an error (a delayed write).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
+    std::string target = path != nullptr ? path : "";
+    if (target.empty()) {
+        error = "no file name";
+        return false;
+    }
+    if (!followLinks(target, error)) return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        error = target + ": not a plain file";
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::atomic<unsigned> serial{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(serial++) + ".tmp";
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    FileDescriptor file(fd);
+    const auto failed = [&](int code) {
+        error = target + ": " + std::strerror(code);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failed(n < 0 ? errno : ENOSPC);
+        written += static_cast<std::size_t>(n);
+    }
+    if (exists) {
+        // The old file's permissions, and its owner where that is allowed
+        // (a user may not give files away: the file is then theirs).
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+        }
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0) return failed(errno);
+    }
+    if (::fsync(file.get()) != 0) return failed(errno);
+    if (!file.close()) return failed(errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed(errno);
+    return true;
 }
 
 }  // namespace zenlith::os

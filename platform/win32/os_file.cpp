@@ -4,7 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+
+#include "platform/win32/win32_text.h"
 
 namespace zenlith::os {
 
@@ -12,8 +15,8 @@ FileHandle openForReading(const char* path) {
     SECURITY_ATTRIBUTES security{};
     security.nLength = sizeof security;
     security.bInheritHandle = FALSE;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, &security, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(win32::toWidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              &security, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kInvalidOsFile;
     return reinterpret_cast<FileHandle>(file);
 }
@@ -36,9 +39,124 @@ void close(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 void setBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 FileKind fileKind(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(win32::toWidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::File;
+}
+
+namespace {
+
+class Handle {
+  public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle == INVALID_HANDLE_VALUE || CloseHandle(handle) != 0;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+std::string systemError(const std::string& path, DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = length > 0 ? win32::toUtf8(std::wstring_view(text, length))
+                                    : "error " + std::to_string(code);
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return path + ": " + reason;
+}
+
+// The file an existing path ends at once links are followed.
+std::wstring finalPath(const std::wstring& path) {
+    Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) return path;
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(),
+                                                   static_cast<DWORD>(buffer.size()),
+                                                   FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= buffer.size()) return path;
+    buffer.resize(length);
+    return buffer;
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
+    const std::string shown = path != nullptr ? path : "";
+    if (shown.empty()) {
+        error = "no file name";
+        return false;
+    }
+    std::wstring target = win32::toWidePath(path);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            error = shown + ": not a plain file";
+            return false;
+        }
+        target = finalPath(target);
+    }
+    static std::atomic<unsigned> serial{0};
+    std::wstring temporary;
+    HANDLE made = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(serial++) + L".tmp";
+        made = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    Handle file(made);
+    if (!file.valid()) {
+        error = systemError(shown, GetLastError());
+        return false;
+    }
+    const auto failed = [&](DWORD code) {
+        file.close();
+        DeleteFileW(temporary.c_str());
+        error = systemError(shown, code);
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::size_t left = bytes.size() - written;
+        const DWORD step = left > 0x10000000u ? 0x10000000u : static_cast<DWORD>(left);
+        DWORD done = 0;
+        if (!WriteFile(file.get(), bytes.data() + written, step, &done, nullptr) || done == 0) {
+            return failed(GetLastError());
+        }
+        written += done;
+    }
+    if (!FlushFileBuffers(file.get())) return failed(GetLastError());
+    if (!file.close()) return failed(GetLastError());
+    // ReplaceFileW gives the new file the old one's attributes and access
+    // rights; a new list is simply moved into place.
+    const bool replaced =
+        attributes != INVALID_FILE_ATTRIBUTES
+            ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+            : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced) {
+        const DWORD code = GetLastError();
+        DeleteFileW(temporary.c_str());
+        error = systemError(shown, code);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zenlith::os

@@ -33,6 +33,7 @@ char folderName[] = "/tmp/zenlith-playlist-fuzz-XXXXXX";
 void removeWorkFiles() {
     std::remove((std::string(folderName) + "/fuzz.lst").c_str());
     std::remove((std::string(folderName) + "/out.m3u").c_str());
+    std::remove((std::string(folderName) + "/copy.lst").c_str());
     ::rmdir(folderName);
 }
 
@@ -73,5 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zenlith::Playlist back(messages);
     back.checkFiles = false;
     back.load(outPath, false, false);
+
+    // Read to be edited and saved unchanged beside itself, a list reads back
+    // with the same name and entries.
+    zenlith::Playlist edited(messages);
+    edited.checkFiles = false;
+    edited.load(listPath, false, false);
+    const std::string copyPath = workFolder() + "/copy.lst";
+    if (!edited.save(copyPath)) std::abort();
+    zenlith::Playlist copy(messages);
+    copy.checkFiles = false;
+    copy.load(copyPath, false, false);
+    if (copy.count() != edited.count() || copy.name() != edited.name()) std::abort();
+    for (int i = 0; i < copy.count(); ++i) {
+        if (copy.entry(i).path() != edited.entry(i).path()) std::abort();
+    }
     return 0;
 }

@@ -210,7 +210,9 @@ TEST_F(Editor, DropInsertsBeforeTheRowDroppedOn) {
     fillWorking(3);
     const std::string a = folder.write("a.mp3", "x");
     const std::string b = folder.write("b.mp3", "x");
-    const std::string tooLong = folder.path().string() + sep + std::string(300, 'z') + ".mp3";
+    // Longer than any path of the system: left out without a question.
+    const std::string tooLong = folder.path().string() + sep +
+                                std::string(PlaylistEditor::kMaxDroppedPathLength, 'z') + ".mp3";
     editor.takeFirstChangedRow();
     editor.drop({a, tooLong, b}, 1);
     EXPECT_EQ(entryPaths(working), (std::vector<std::string>{"e0.mp3", a, b, "e1.mp3", "e2.mp3"}));

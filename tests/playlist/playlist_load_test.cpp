@@ -26,6 +26,7 @@ struct Expected {
     std::string path;
     std::string title;
     float fValue = 1.0f;
+    std::string listTitle = {};
 };
 
 struct ReadCase {
@@ -35,6 +36,7 @@ struct ReadCase {
     std::string name;
     std::vector<std::string> captions;  // message boxes shown, in order
     bool checkFiles = false;
+    std::string fileName = "list.lst";
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
@@ -54,7 +56,7 @@ TEST_P(PlaylistReading, ReadsLinesDirectivesAndTheBaseFolder) {
     const ReadCase& c = GetParam();
     TempFolder folder;
     folder.write("exists.mp3", "x");
-    const std::string listPath = folder.write("list.lst", c.content);
+    const std::string listPath = folder.write(c.fileName, c.content);
     RecordingMessageBox messages;
     messages.answer = MessageResult::Yes;
     Playlist list(messages);
@@ -65,6 +67,7 @@ TEST_P(PlaylistReading, ReadsLinesDirectivesAndTheBaseFolder) {
         EXPECT_EQ(list.entry(i).path(), withFolder(c.entries[i].path, folder.path().string())) << i;
         EXPECT_EQ(list.entry(i).title(), c.entries[i].title) << i;
         EXPECT_EQ(list.entry(i).fValue, c.entries[i].fValue) << i;
+        EXPECT_EQ(list.entry(i).listTitle(), c.entries[i].listTitle) << i;
     }
     EXPECT_EQ(list.name(), c.name);
     std::vector<std::string> captions;
@@ -76,11 +79,8 @@ TEST_P(PlaylistReading, ReadsLinesDirectivesAndTheBaseFolder) {
 }
 
 const std::string k255(255, 'x');
-#if defined(_WIN32)
-const std::vector<Expected> kReadBackslashes = {{"{}\\exists.mp3", ""}, {"C:\\Music\\b.mp3", ""}};
-#else
-const std::vector<Expected> kReadBackslashes = {{"{}/exists.mp3", ""}, {"C:/Music/b.mp3", ""}};
-#endif
+const std::string k300(300, 'y');
+const std::string kTooLong(5000, 'z');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaylistReading,
@@ -89,65 +89,148 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_file", "", {}, "", {kOpenFailure}},
         ReadCase{"title_before_and_after_entry",
                  "#a Lost\na.mp3\n#a Intro\n",
-                 {{"a.mp3", "Intro"}},
+                 {{"{}/a.mp3", "Intro"}},
                  "",
                  {}},
         ReadCase{"name_only_before_first_entry",
                  "#n First\n#N Second\na.mp3\n#n Third\n",
-                 {{"a.mp3", ""}},
+                 {{"{}/a.mp3", ""}},
                  "First",
                  {}},
-        ReadCase{"letter_alone_selects", "#Name x\na.mp3\n", {{"a.mp3", ""}}, "ame x", {}},
+        // The saver's own lists keep their rule: the letter alone selects.
+        ReadCase{"letter_alone_selects", "#Name x\na.mp3\n", {{"{}/a.mp3", ""}}, "ame x", {}},
+        // Other players' comments are no fields.
+        ReadCase{"m3u_comment_is_no_field",
+                 "#Now playing list\na.mp3\n#aTitle\n#a Intro\n#F 0.5\n",
+                 {{"{}/a.mp3", "Intro", 0.5f}},
+                 "",
+                 {},
+                 false,
+                 "list.m3u"},
         ReadCase{"argument_keeps_trailing_blanks",
                  "a.mp3\n#a \t  Intro  \n",
-                 {{"a.mp3", "Intro  "}},
+                 {{"{}/a.mp3", "Intro  "}},
                  "",
                  {}},
         ReadCase{"f_values",
-                 "a.mp3\n#f -1\nb.mp3\n#f abc\nc.mp3\n#F 0.5\nd.mp3\n#f 2.5e1x\ne.mp3\n#f\n",
-                 {{"a.mp3", "", 1.0f},
-                  {"b.mp3", "", 0.0f},
-                  {"c.mp3", "", 0.5f},
-                  {"d.mp3", "", 25.0f},
-                  {"e.mp3", "", 0.0f}},
+                 "Track1.cda\n#f -1\nTrack2.cda\n#f abc\nTrack3.cda\n#F 0.5\nTrack4.cda\n"
+                 "#f 2.5e1x\nTrack5.cda\n#f\n",
+                 {{"Track1.cda", "", 1.0f},
+                  {"Track2.cda", "", 0.0f},
+                  {"Track3.cda", "", 0.5f},
+                  {"Track4.cda", "", 25.0f},
+                  {"Track5.cda", "", 0.0f}},
                  "",
                  {}},
         ReadCase{"base_dir_any_case_and_only_at_start",
                  "%base_dir%/a.mp3\n%BASE_DIR%/b.mp3\nx%BASE_DIR%/c.mp3\n",
-                 {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}, {"x%BASE_DIR%/c.mp3", ""}},
+                 {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}, {"{}/x%BASE_DIR%/c.mp3", ""}},
+                 "",
+                 {}},
+        ReadCase{"relative_paths_from_the_lists_folder",
+                 "sub/a.mp3\n../b.mp3\n/abs/c.mp3\nsub\\d.mp3\nC:\\e.mp3\n",
+                 {{"{}/sub/a.mp3", ""},
+                  {"{}/../b.mp3", ""},
+                  {"/abs/c.mp3", ""},
+                  {"{}/sub/d.mp3", ""},
+                  {"C:/e.mp3", ""}},
+                 "",
+                 {}},
+        ReadCase{"file_and_stream_urls",
+                 "file:///abs/a%20b%C3%A9.mp3\nfile://localhost/abs/c.mp3\n"
+                 "FILE:///C:/Music/d.mp3\nfile:///abs/100%.mp3\nhttp://radio.example/x.mp3\n",
+                 {{"/abs/a b\xC3\xA9.mp3", ""},
+                  {"/abs/c.mp3", ""},
+                  {"C:/Music/d.mp3", ""},
+                  {"/abs/100%.mp3", ""},
+                  {"http://radio.example/x.mp3", ""}},
                  "",
                  {}},
         ReadCase{"blank_short_and_extended_m3u_lines",
                  "#EXTM3U\n \t \n\nx\n#EXTINF:12,Song\nab\n#\n",
-                 {{"ab", ""}},
+                 {{"{}/ab", "", 1.0f, "Song"}},
                  "",
                  {}},
-        ReadCase{"crlf_and_missing_last_line_end",
-                 "a.mp3\r\nb.mp3\r\r\nc.mp3",
-                 {{"a.mp3", ""}, {"b.mp3\r", ""}, {"c.mp3", ""}},
+        ReadCase{"extended_m3u_titles_and_name",
+                 "#EXTM3U\n#PLAYLIST:Party\n#EXTINF:123 tvg-id=\"a,b\",Artist - Title\n"
+                 "#EXTVLCOPT:x=1\na.mp3\n#EXTINF:-1\nb.mp3\nc.mp3\n",
+                 {{"{}/a.mp3", "", 1.0f, "Artist - Title"}, {"{}/b.mp3", ""}, {"{}/c.mp3", ""}},
+                 "Party",
+                 {},
+                 false,
+                 "list.m3u"},
+        ReadCase{"pls_in_number_order",
+                 "[playlist]\r\nNumberOfEntries=3\r\nFile2=b.mp3\r\nTitle2=Bee\r\n"
+                 "file1=a.mp3\r\nLength1=12\r\nTitle3=No file\r\nVersion=2\r\n",
+                 {{"{}/a.mp3", ""}, {"{}/b.mp3", "", 1.0f, "Bee"}},
+                 "",
+                 {},
+                 false,
+                 "list.pls"},
+        ReadCase{"pls_by_content_in_a_txt",
+                 "[Playlist]\nFile1=a.mp3\n",
+                 {{"{}/a.mp3", ""}},
+                 "",
+                 {},
+                 false,
+                 "list.txt"},
+        ReadCase{"line_ends_lf_crlf_cr_and_missing_last",
+                 "a.mp3\r\nb.mp3\rc.mp3\r\r\nd.mp3\ne.mp3",
+                 {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}, {"{}/c.mp3", ""}, {"{}/d.mp3", ""},
+                  {"{}/e.mp3", ""}},
                  "",
                  {}},
-        ReadCase{"cr_only_is_one_line", "a.mp3\rb.mp3\r", {{"a.mp3\rb.mp3\r", ""}}, "", {}},
-        ReadCase{"line_cut_after_255", k255 + "yz\n", {{k255, ""}, {"yz", ""}}, "", {}},
-        ReadCase{"line_of_255_then_line_end", k255 + "\nab\n", {{k255, ""}, {"ab", ""}}, "", {}},
-        ReadCase{"cut_rest_can_be_a_directive", k255 + "#a Tail\n", {{k255, "Tail"}}, "", {}},
+        ReadCase{"cr_only", "a.mp3\rb.mp3\r", {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}}, "", {}},
+        ReadCase{"byte_order_mark_dropped",
+                 "\xEF\xBB\xBF#n Named\r\na.mp3\r\n",
+                 {{"{}/a.mp3", ""}},
+                 "Named",
+                 {}},
+        ReadCase{"code_page_list_becomes_utf8",
+                 "Caf\xE9 \x80.mp3\n",
+                 {{"{}/Caf\xC3\xA9 \xE2\x82\xAC.mp3", ""}},
+                 "",
+                 {},
+                 false,
+                 "list.m3u"},
+        ReadCase{"utf8_list_stays",
+                 "Caf\xC3\xA9.mp3\n",
+                 {{"{}/Caf\xC3\xA9.mp3", ""}},
+                 "",
+                 {},
+                 false,
+                 "list.m3u"},
+        ReadCase{"m3u8_is_utf8_even_when_invalid",
+                 "Caf\xE9.mp3\n",
+                 {{"{}/Caf\xE9.mp3", ""}},
+                 "",
+                 {},
+                 false,
+                 "list.m3u8"},
+        ReadCase{"long_line_is_one_entry", k300 + "\n" + k255 + "\nab\n",
+                 {{"{}/" + k300, ""}, {"{}/" + k255, ""}, {"{}/ab", ""}}, "", {}},
+        ReadCase{"path_no_system_opens_is_refused_whole",
+                 kTooLong + "\nab\n",
+                 {{"{}/ab", ""}},
+                 "",
+                 {"Warning"}},
         ReadCase{"nul_ends_the_line_text",
                  std::string("ab\0cd\nef\n", 9),
-                 {{"ab", ""}, {"ef", ""}},
+                 {{"{}/ab", ""}, {"{}/ef", ""}},
                  "",
                  {}},
-        ReadCase{"file_test_rejects_blanks_accepts_cd",
-                 " %BASE_DIR%/exists.mp3\n%BASE_DIR%/exists.mp3\nTrack3.cda\n"
+        ReadCase{"blanks_around_entries_trimmed_cd_accepted",
+                 " %BASE_DIR%/exists.mp3 \t\n\texists.mp3\nTrack3.cda\n"
                  "%BASE_DIR%/missing.mp3\n#a CD\n",
-                 {{"{}/exists.mp3", ""}, {"Track3.cda", "CD"}},
+                 {{"{}/exists.mp3", ""}, {"{}/exists.mp3", ""}, {"Track3.cda", "CD"}},
                  "",
-                 {"Warning", "Warning"},
+                 {"Warning"},
                  true},
         ReadCase{
             "all_rejected", "%BASE_DIR%/missing.mp3\n", {}, "", {"Warning", kOpenFailure}, true},
         ReadCase{"windows_separators",
                  "%BASE_DIR%\\exists.mp3\nC:\\Music\\b.mp3\n",
-                 kReadBackslashes,
+                 {{"{}/exists.mp3", ""}, {"C:/Music/b.mp3", ""}},
                  "",
                  {}}),
     [](const auto& testCase) { return std::string(testCase.param.what); });
@@ -188,7 +271,7 @@ TEST_F(PlaylistLoad, NestedEntriesStayOrdinaryWithoutExpansion) {
     Playlist loaded(messages);
     loaded.checkFiles = false;
     EXPECT_EQ(loaded.load(list, false, false), 1);
-    EXPECT_EQ(loaded.entry(0).path(), "sub.m3u");
+    EXPECT_EQ(loaded.entry(0).path(), folder.file("sub.m3u"));
     EXPECT_EQ(loaded.entry(0).title(), "Sub");
 }
 
@@ -316,26 +399,32 @@ TEST_F(PlaylistLoad, HostileContentNeverBreaksTheReader) {
         EXPECT_EQ(added, loaded.count());
         EXPECT_LE(loaded.count(), Playlist::kPracticalLimit);
         for (int i = 0; i < loaded.count(); ++i) {
-            EXPECT_LE(loaded.entry(i).path().size(), 255u);
+            EXPECT_LE(loaded.entry(i).path().size(), os::kMaxPathLength);
             EXPECT_GE(loaded.entry(i).path().size(), 2u);
         }
     }
-    // A 100 000-character line is read in 255-character pieces.
-    const std::string line = folder.write("long.lst", std::string(100000, 'c'));
+    // A line of 100 000 characters, past what a line may hold, is one line:
+    // too long for a path, it is refused whole and never cut into entries.
+    const std::string line =
+        folder.write("long.lst", std::string(100000, 'c') + "\n" + "Track1.cda\n");
     Playlist loaded(messages);
     loaded.checkFiles = false;
-    EXPECT_EQ(loaded.load(line, false, false), 100000 / 255 + 1);
-    EXPECT_EQ(loaded.entry(loaded.count() - 1).path().size(), 100000u % 255);
+    messages.shown.clear();
+    EXPECT_EQ(loaded.load(line, false, false), 1);
+    EXPECT_EQ(entryPaths(loaded), std::vector<std::string>{"Track1.cda"});
+    ASSERT_EQ(captions(), std::vector<std::string>{"Warning"});
+    EXPECT_LT(messages.shown[0].text.size(), 400u);  // the path is shown shortened
 }
 
 TEST_F(PlaylistLoad, LineEndSplitAcrossReadsIsOneLineEnd) {
     // The CR is the last byte of the reader's first 4096-byte read.
-    const std::string list = folder.write("split.lst", std::string(4095, 'a') + "\r\nab\n");
+    const std::string longest = std::string(1, '/').append(4094, 'a');
+    const std::string list = folder.write("split.lst", longest + "\r\nab\n");
     Playlist loaded(messages);
     loaded.checkFiles = false;
-    ASSERT_EQ(loaded.load(list, false, false), 4095 / 255 + 2);
-    EXPECT_EQ(loaded.entry(16).path(), std::string(4095 % 255, 'a'));
-    EXPECT_EQ(loaded.entry(17).path(), "ab");
+    ASSERT_EQ(loaded.load(list, false, false), 2);
+    EXPECT_EQ(loaded.entry(0).path(), longest);
+    EXPECT_EQ(loaded.entry(1).path(), folder.file("ab"));
 }
 
 TEST_F(PlaylistLoad, ExpandedListReadsOnlyWhenExpanding) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,66 @@ TEST_F(PlaylistSave, RoundTripKeepsNameAndFields) {
     EXPECT_EQ(back.entry(0).fValue, 0.75f);
     EXPECT_EQ(back.entry(1).fValue, 1.0f);
     EXPECT_EQ(back.entry(2).fValue, 1234570.0f);  // six significant digits
+}
+
+TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
+    struct Case {
+        const char* what;
+        const char* readFrom;  // nullptr: a new list
+        std::string content;
+        const char* savedAs;
+        std::string added;  // a path below the folder, appended before saving
+        std::string bytes;
+    };
+    const std::string e = "\xC3\xA9";                  // é in UTF-8
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    const Case cases[] = {
+        {"new_m3u_relative_utf8", nullptr, "", "new.m3u", "sub/caf" + e + ".mp3",
+         "#n Zenlith\r\nsub/caf" + e + ".mp3\r\n"},
+        {"new_pls", nullptr, "", "new.pls", "a.mp3",
+         "[playlist]\r\nFile1=a.mp3\r\nNumberOfEntries=1\r\nVersion=2\r\n"},
+        {"new_lst_base_dir", nullptr, "", "new.lst", "a.mp3",
+         "#n Zenlith\r\n%BASE_DIR%/a.mp3\r\n\r\n"},
+        {"code_page_list_stays_in_it", "old.m3u", "caf\xE9.mp3\r\n", "old.m3u", e + ".mp3",
+         "#n Zenlith\r\ncaf\xE9.mp3\r\n\xE9.mp3\r\n"},
+        {"code_page_list_that_cannot_spell_a_name_becomes_utf8", "old.m3u", "caf\xE9.mp3\n",
+         "old.m3u", nihon + ".mp3",
+         "\xEF\xBB\xBF#n Zenlith\ncaf" + e + ".mp3\n" + nihon + ".mp3\n"},
+        {"m3u8_is_always_utf8", "old.m3u", "caf\xE9.mp3\r\n", "copy.m3u8", "",
+         "#n Zenlith\r\ncaf" + e + ".mp3\r\n"},
+        {"mark_stays", "old.m3u8", "\xEF\xBB\xBF" + nihon + ".mp3\n", "old.m3u8", "",
+         "\xEF\xBB\xBF#n Zenlith\n" + nihon + ".mp3\n"},
+        {"m3u_saved_as_lst_takes_the_saver_format", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
+         "new.lst", "", "#n Zenlith\r\n#EXTINF:1,A\r\na.mp3\r\n\r\n"},
+        {"m3u_saved_as_pls_keeps_its_line_ends", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
+         "new.pls", "", "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=1\nNumberOfEntries=1\nVersion=2\n"},
+    };
+    for (const Case& c : cases) {
+        Playlist list(messages);
+        list.checkFiles = false;
+        if (c.readFrom != nullptr) list.load(folder.write(c.readFrom, c.content), false, false);
+        list.setName("Zenlith");
+        if (!c.added.empty()) list.appendPath(dir + sep + c.added);
+        const std::string path = folder.file(c.savedAs);
+        ASSERT_TRUE(list.save(path)) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
+    // A folder of the list's name cannot be replaced: the save fails, the
+    // reason is told and nothing is left beside it.
+    const std::string path = folder.file("party.lst");
+    std::filesystem::create_directory(path);
+    Playlist list(messages);
+    list.appendPath("Track1.cda");
+    EXPECT_FALSE(list.save(path));
+    EXPECT_NE(list.saveError().find("party.lst"), std::string::npos) << list.saveError();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // A dialog that answers as told and remembers what it was shown.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/playlist/playlist_test_files.h"
 
@@ -101,13 +105,158 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"clear_answered_no_without_terminal", kList, "party.lst clear", 0, "",
                  "Confirm keyboard event: Are you sure you want to delete all list items?", "-"},
         ToolCase{"clear_yes", kList, "--yes party.lst clear", 0, "", "", "#n Party\r\n"},
-        ToolCase{"folder_as_list", "", ". show", 1, "", "Error opening playlist", ""},
+        ToolCase{"folder_as_list", "", ". show", 1, "", "is a folder, not a list file", ""},
         ToolCase{"folder_as_list_to_edit", "", ". add a.mp3", 1, "", "is a folder, not a list file",
                  ""},
         ToolCase{"list_too_long_to_edit", kLongList, "party.lst shuffle", 1, "",
                  "holds more than 1023 entries", "-"},
-        ToolCase{"unknown_command", kList, "party.lst sing", 1, "", "usage:", "-"}),
+        ToolCase{"unknown_command", kList, "party.lst sing", 1, "", "usage:", "-"},
+        ToolCase{"cr_only_list", "Track1.cda\rTrack2.cda\r", "party.lst add b.mp3", 0, "", "",
+                 "Track1.cda\r\n\r\nTrack2.cda\r\n\r\n%BASE_DIR%/b.mp3\r\n\r\n"},
+        ToolCase{"long_path_stays_one_line", std::string(300, 'y') + ".mp3\r\n\r\n",
+                 "party.lst add b.mp3", 0, "", "",
+                 std::string(300, 'y') + ".mp3\r\n\r\n%BASE_DIR%/b.mp3\r\n\r\n"},
+        ToolCase{"named_empty_list_is_a_list", "#n Party\r\n", "party.lst add b.mp3", 0, "", "",
+                 "#n Party\r\n%BASE_DIR%/b.mp3\r\n\r\n"},
+        ToolCase{"comments_and_blanks_stay", "# mine\r\n%BASE_DIR%/a.mp3\r\n\r\n# end\r\n",
+                 "party.lst add b.mp3", 0, "", "",
+                 "# mine\r\n%BASE_DIR%/a.mp3\r\n\r\n%BASE_DIR%/b.mp3\r\n\r\n# end\r\n"}),
     [](const auto& testCase) { return std::string(testCase.param.what); });
+
+// Files the tool must not edit: each is refused with a message and exit 1,
+// and stays byte for byte as it was.
+struct RefusedCase {
+    const char* what;
+    const char* name;
+    std::string content;
+    const char* command;
+    const char* errContains;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ToolRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ToolRefuses, AndLeavesTheFileAlone) {
+    const RefusedCase& c = GetParam();
+    TempFolder folder;
+    folder.write("b.mp3", "x");
+    const std::string list = folder.write(c.name, c.content);
+    const std::string command = "cd '" + folder.path().string() + "' && '" ZENLITH_PLAYLIST_TOOL
+                                "' '" + c.name + "' " + c.command +
+                                " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = readWholeFile(folder.file("err.txt"));
+    EXPECT_NE(err.find(c.errContains), std::string::npos) << err;
+    EXPECT_EQ(readWholeFile(list), c.content);
+}
+
+const std::string kMp3Bytes = readWholeFile(ZENLITH_TEST_DATA "/playlist/tone-440.mp3");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolRefuses,
+    ::testing::Values(
+        RefusedCase{"mp3_as_list", "song.mp3", kMp3Bytes, "add b.mp3", "is not a list file"},
+        RefusedCase{"mp3_named_as_list", "song.lst", kMp3Bytes, "add b.mp3", "binary data"},
+        RefusedCase{"comments_only", "party.lst", "# notes\r\n#EXTM3U\r\n", "add b.mp3",
+                    "gave no entries"},
+        RefusedCase{"empty_extended_m3u", "party.m3u", "#EXTM3U\n", "shuffle", "gave no entries"},
+        RefusedCase{"path_longer_than_any", "party.lst", std::string(5000, 'p') + "\r\n",
+                    "add b.mp3", "longer than 4095"},
+        RefusedCase{"line_longer_than_a_line", "party.m3u", "a.mp3\n" + std::string(70000, 'q'),
+                    "add b.mp3", "longer than 65536"},
+        RefusedCase{"new_list_named_as_media", "new.mp3", "", "add b.mp3", "not a list file"}),
+    [](const auto& testCase) { return std::string(testCase.param.what); });
+
+// Runs the tool on LIST in the folder through sh, after the given set-up.
+int runTool(const TempFolder& folder, const std::string& setUp, const std::string& list,
+            const std::string& arguments) {
+    const std::string script = "cd '" + folder.path().string() + "' && " + setUp + " '" +
+                               ZENLITH_PLAYLIST_TOOL "' '" + list + "' " + arguments +
+                               " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(("sh -c \"" + script + "\"").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A list big enough that a file of 2 KiB cannot hold it.
+const std::string kBigList = [] {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "Track" + std::to_string(i) + ".cda\r\n\r\n";
+    return text;
+}();
+
+TEST(ToolSaving, FailedWriteLeavesTheOldList) {
+    TempFolder folder;
+    folder.write("b.mp3", "x");
+    const std::string list = folder.write("party.lst", kBigList);
+    // The file size limit fails the write as a full disc does.
+    EXPECT_EQ(runTool(folder, "trap '' XFSZ; ulimit -f 2;", "party.lst", "add b.mp3"), 1);
+    EXPECT_EQ(readWholeFile(list), kBigList);
+    const std::string err = readWholeFile(folder.file("err.txt"));
+    EXPECT_NE(err.find("Could not save list."), std::string::npos) << err;
+    EXPECT_NE(err.find("the list is as it was"), std::string::npos) << err;
+    // Nothing of the attempt is left beside it.
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"b.mp3", "err.txt", "out.txt", "party.lst"}));
+}
+
+// Full and read-only file systems, made in a mount namespace of the test's
+// own (where the machine allows one).
+TEST(ToolSaving, FullOrReadOnlyFileSystemLeavesTheOldList) {
+    TempFolder folder;
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    folder.write("b.mp3", "x");
+    folder.write("party.lst", kBigList);
+    const struct {
+        const char* what;
+        const char* mount;
+    } cases[] = {
+        {"full", "mkdir -p disc && mount -t tmpfs -o size=16k tmpfs disc && cp party.lst disc/ && "
+                 "(dd if=/dev/zero of=disc/fill bs=1k count=64 2>/dev/null; true)"},
+        {"read_only", "mkdir -p disc && cp party.lst disc/ && mount --bind disc disc && "
+                      "mount -o remount,bind,ro disc"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = std::string(c.mount) + " && cp disc/party.lst before.lst && '" +
+                                   ZENLITH_PLAYLIST_TOOL "' disc/party.lst add b.mp3 "
+                                   "</dev/null >out.txt 2>err.txt; echo \\$? >status.txt; "
+                                   "cmp -s before.lst disc/party.lst && echo same >same.txt; "
+                                   "ls -a disc >left.txt";
+        std::filesystem::remove(folder.file("same.txt"));
+        const std::string command = "cd '" + folder.path().string() + "' && unshare -m sh -c \"" +
+                                    script + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
+        EXPECT_EQ(readWholeFile(folder.file("status.txt")), "1\n") << c.what;
+        EXPECT_EQ(readWholeFile(folder.file("same.txt")), "same\n") << c.what;
+        EXPECT_EQ(readWholeFile(folder.file("left.txt")).find(".tmp"), std::string::npos)
+            << c.what << ": " << readWholeFile(folder.file("left.txt"));
+        std::filesystem::remove_all(folder.file("disc"));
+    }
+}
+
+TEST(ToolSaving, LinkedListStaysALinkAndItsTargetChanges) {
+    TempFolder folder;
+    folder.write("b.mp3", "x");
+    const std::string target = folder.write("lists/real.lst", "Track1.cda\r\n\r\n");
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink("lists/real.lst", folder.file("party.lst"));
+    EXPECT_EQ(runTool(folder, "", "party.lst", "insert-cd"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("party.lst")));
+    EXPECT_EQ(readWholeFile(target), "Track1.cda\r\n\r\nTrack2.cda\r\n\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
 
 }  // namespace
 }  // namespace zenlith

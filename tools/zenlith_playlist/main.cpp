@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/os_file.h"
+#include "platform/path_style.h"
 #include "playlist/file_names.h"
 #include "playlist/global_playlists.h"
-#include "playlist/list_file_reader.h"
+#include "playlist/list_file_parser.h"
+#include "playlist/list_paths.h"
 #include "playlist/playlist_editor.h"
 #include "playlist/playlist_save_flow.h"
 #include "tools/zenlith_playlist/terminal_message_box.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zenlith-playlist [--yes | --no] LIST COMMAND [ARGUMENT...]\n"
+    "\n"
+    "LIST is a .lst, .txt, .m3u, .m3u8 or .pls file.\n"
     "\n"
     "  show            the rows as the editor shows them, with titles and fields\n"
     "  expand          the play order, nested lists expanded, as the player builds it\n"
@@ -44,10 +48,12 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Without "." and ".." steps, so that the paths written into a list read
+// back the same from any folder.
 std::string absolutePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
+    return error ? path : full.lexically_normal().string();
 }
 
 // Answers every message without showing it: for reading a list to edit,
@@ -88,7 +94,7 @@ void printRow(const Playlist& list, int index) {
     if (entry.path() != fileNamePart(entry.path())) {
         std::printf("    path: %s\n", entry.path().c_str());
     }
-    if (entry.hasTitle()) std::printf("    title: %s\n", entry.title().c_str());
+    if (!entry.shownTitle().empty()) std::printf("    title: %s\n", entry.shownTitle().c_str());
     if (!entry.lPath().empty()) std::printf("    l: %s\n", entry.lPath().c_str());
     if (!entry.iPath().empty()) std::printf("    i: %s\n", entry.iPath().c_str());
     if (entry.fValue != 1.0f) std::printf("    f: %g\n", static_cast<double>(entry.fValue));
@@ -98,7 +104,7 @@ void printRow(const Playlist& list, int index) {
 void printPlayed(const Playlist& list, int index) {
     const PlaylistEntry& entry = list.entry(index);
     std::printf("%d. %s\n", index + 1, entry.path().c_str());
-    if (entry.hasTitle()) std::printf("    title: %s\n", entry.title().c_str());
+    if (!entry.shownTitle().empty()) std::printf("    title: %s\n", entry.shownTitle().c_str());
 }
 
 void printList(const Playlist& list, void (*print)(const Playlist&, int)) {
@@ -151,31 +157,47 @@ int expand(const std::string& listPath) {
 }
 
 // Reads LIST into the editor's working list; a missing LIST is a new list.
+// A file that saving would not write back whole is refused and never touched:
+// one that is no list, one longer than a list holds, one with a line no path
+// can be, and one that has content but gave nothing the editor understands.
 bool readListToEdit(const std::string& listPath, std::string& error) {
     Playlist& working = editorPlaylist;
-    switch (os::fileKind(listPath.c_str())) {
-        case os::FileKind::Directory:
-            error = listPath + " is a folder, not a list file";
-            return false;
-        case os::FileKind::Missing:
-            return true;
-        case os::FileKind::File:
-            break;
-    }
-    ListFileReader probe;
-    if (!probe.open(listPath.c_str())) {
+    if (os::fileKind(listPath.c_str()) == os::FileKind::Missing) return true;
+    ListFileParser probe;
+    if (!probe.open(listPath)) {
         error = "cannot read " + listPath;
         return false;
     }
-    // A list reads at most 1023 entries; saving a longer one would lose the rest.
-    int entryLines = 0;
-    std::string_view line;
-    while (probe.readLine(line)) {
-        if (line.size() >= 2 && line[0] != '#' && line.find_first_not_of(" \t") != line.npos) {
-            ++entryLines;
-        }
+    if (probe.reader().containsNul()) {
+        error = listPath + " is not a list file: it holds binary data";
+        return false;
     }
-    probe.close();
+    const std::string_view folder = listFolder(listPath);
+    int entryLines = 0;
+    bool content = false;
+    bool pathTooLong = false;
+    ListItem item;
+    while (probe.next(item)) {
+        if (item.kind != ListItem::Kind::Ignored &&
+            item.line.find_first_not_of(" \t") != std::string_view::npos) {
+            content = true;
+        }
+        if (item.kind != ListItem::Kind::Entry) continue;
+        ++entryLines;
+        if (resolveListPath(item.text, folder).size() > os::kMaxPathLength) pathTooLong = true;
+    }
+    if (probe.cutLines() > 0) {
+        error = listPath + " has a line longer than " +
+                std::to_string(ListFileReader::kMaxLineLength) +
+                " characters; editing it would cut it";
+        return false;
+    }
+    if (pathTooLong) {
+        error = listPath + " names a path longer than " + std::to_string(os::kMaxPathLength) +
+                " characters, which no file can have; editing it would drop it";
+        return false;
+    }
+    // A list reads at most 1023 entries; saving a longer one would lose the rest.
     if (entryLines > Playlist::kPracticalLimit) {
         error = listPath + " holds more than " + std::to_string(Playlist::kPracticalLimit) +
                 " entries; editing it would drop the rest";
@@ -188,11 +210,21 @@ bool readListToEdit(const std::string& listPath, std::string& error) {
     working.load(listPath, false, false);
     working.checkFiles = true;
     playlistMessages.bind(nullptr);
+    if (working.count() == 0 && !working.hasName() && content) {
+        error = listPath + " gave no entries; editing it would replace what it holds";
+        return false;
+    }
     return true;
 }
 
 int run(const std::string& listPath, const std::string& command,
         const std::vector<std::string>& args, MessageBoxService& messages) {
+    if (os::fileKind(listPath.c_str()) == os::FileKind::Directory) {
+        return fail(listPath + " is a folder, not a list file");
+    }
+    if (!isPlaylistFileName(listPath)) {
+        return fail(listPath + " is not a list file (.lst, .txt, .m3u, .m3u8 or .pls)");
+    }
     if (command == "show" && args.empty()) return show(listPath);
     if (command == "expand" && args.empty()) return expand(listPath);
 
@@ -218,6 +250,7 @@ int run(const std::string& listPath, const std::string& command,
             if (path.size() > PlaylistEditor::kMaxDroppedPathLength) {
                 std::fprintf(stderr, "zenlith-playlist: %s: path longer than %zu characters\n",
                              arg.c_str(), PlaylistEditor::kMaxDroppedPathLength);
+                status = 1;
                 continue;
             }
             paths.push_back(std::move(path));
@@ -258,7 +291,7 @@ int run(const std::string& listPath, const std::string& command,
     if (!working.save(listPath)) {
         messages.show(nullptr, "Could not save list.", "Warning", MessageButtons::Ok,
                       MessageIcon::Stop);
-        return 1;
+        return fail(working.saveError() + "; the list is as it was");
     }
     return status;
 }

@@ -1,0 +1,180 @@
+#include "playlist/list_file_writer.h"
+
+#include <cstdio>
+
+#include "playlist/file_names.h"
+#include "playlist/list_paths.h"
+#include "playlist/text_encoding.h"
+
+namespace zenlith {
+
+namespace {
+
+// The kind written under path: the one the list was read in while the name
+// stands for the same kind, the name's own otherwise (an extended M3U list
+// saved under another M3U name stays extended).
+ListFormat formatForSave(const ListFileLayout& layout, std::string_view path) {
+    const ListFormat named = listFormatForName(path);
+    if (!layout.fromFile) return named;
+    if (named == layout.fileNameFormat) return layout.format;
+    if (named == ListFormat::M3u && layout.format == ListFormat::ExtendedM3u) {
+        return ListFormat::ExtendedM3u;
+    }
+    return named;
+}
+
+class ListWriter {
+  public:
+    ListWriter(const Playlist& list, std::string_view path)
+        : list_(list),
+          layout_(list.layout()),
+          format_(formatForSave(list.layout(), path)),
+          readFolder_(listFolder(path)),
+          writeFolder_(writingFolder(path)),
+          // Kept lines are in the syntax of their kind: "#" comments of the
+          // saver's and M3U lists, keys of a .pls file.
+          keepLines_((format_ == ListFormat::Pls) == (layout_.format == ListFormat::Pls)),
+          lineEnd_(format_ == ListFormat::Zenlith || !layout_.fromFile ? "\r\n"
+                                                                         : layout_.lineEnd) {}
+
+    std::string text() {
+        if (format_ == ListFormat::Pls) {
+            writePls();
+        } else {
+            writeLines();
+        }
+        return std::move(text_);
+    }
+
+  private:
+    void line(std::string_view content) {
+        text_.append(content).append(lineEnd_);
+    }
+
+    void lines(const std::vector<std::string>& kept) {
+        if (!keepLines_) return;
+        for (const std::string& content : kept) line(content);
+    }
+
+    // The path in the form of this kind; an entry that still names what its
+    // line named keeps the line.
+    std::string pathText(const PlaylistEntry& entry) const {
+        if (!entry.sourceLine().empty() && (format_ != ListFormat::Zenlith || list_.useBaseDir) &&
+            resolveListPath(entry.sourceLine(), readFolder_) == entry.path()) {
+            return entry.sourceLine();
+        }
+        return relativeText(entry.path());
+    }
+
+    std::string relativeText(std::string_view path) const {
+        std::string out;
+        if (format_ == ListFormat::Zenlith) {
+            if (list_.useBaseDir) {
+                appendBaseDirForm(out, path, writeFolder_);
+            } else {
+                out.assign(path);
+            }
+        } else {
+            appendRelativeForm(out, path, writeFolder_);
+        }
+        return out;
+    }
+
+    void nameLine() {
+        if (!list_.hasName()) return;
+        std::string prefix = layout_.namePrefix;
+        if (prefix.empty() || !keepLines_) {
+            prefix = format_ == ListFormat::ExtendedM3u ? "#PLAYLIST:" : "#n ";
+        }
+        line(prefix + list_.name());
+    }
+
+    void writeLines() {
+        // The name where its line stood; first, or after "#EXTM3U", when it
+        // had none.
+        const std::vector<std::string> noLines;
+        const std::vector<std::string>& header = keepLines_ ? layout_.headerLines : noLines;
+        std::size_t nameAt = 0;
+        if (keepLines_ && layout_.nameLine >= 0) {
+            nameAt = std::min(static_cast<std::size_t>(layout_.nameLine), header.size());
+        } else if (!header.empty() && startsWithIgnoreCase(header[0], "#EXTM3U")) {
+            nameAt = 1;
+        }
+        if (format_ == ListFormat::ExtendedM3u && (header.empty() ||
+                                                    !startsWithIgnoreCase(header[0], "#EXTM3U"))) {
+            line("#EXTM3U");
+        }
+        for (std::size_t i = 0; i <= header.size(); ++i) {
+            if (i == nameAt) nameLine();
+            // The saver's own lists do not begin as M3U lists do, or they
+            // would read back as M3U lists.
+            if (i < header.size() &&
+                !(format_ == ListFormat::Zenlith && startsWithIgnoreCase(header[i], "#EXTM3U"))) {
+                line(header[i]);
+            }
+        }
+        for (int i = 0; i < list_.count(); ++i) {
+            const PlaylistEntry& entry = list_.entry(i);
+            lines(entry.leadingLines);
+            line(pathText(entry));
+            if (entry.hasTitle()) line("#a " + entry.title());
+            if (!entry.lPath().empty()) line("#l " + relativeText(entry.lPath()));
+            if (!entry.iPath().empty()) line("#i " + relativeText(entry.iPath()));
+            if (entry.fValue != 1.0f) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%g", static_cast<double>(entry.fValue));
+                line(std::string("#f ") + number);
+            }
+            if (format_ == ListFormat::Zenlith) line("");
+        }
+        lines(layout_.trailingLines);
+    }
+
+    void writePls() {
+        line("[playlist]");
+        lines(layout_.headerLines);
+        for (int i = 0; i < list_.count(); ++i) {
+            const PlaylistEntry& entry = list_.entry(i);
+            const std::string number = std::to_string(i + 1);
+            line("File" + number + "=" + pathText(entry));
+            if (!entry.shownTitle().empty()) line("Title" + number + "=" + entry.shownTitle());
+            if (!entry.listLength().empty()) line("Length" + number + "=" + entry.listLength());
+        }
+        line("NumberOfEntries=" + std::to_string(list_.count()));
+        line("Version=2");
+        lines(layout_.trailingLines);
+    }
+
+    const Playlist& list_;
+    const ListFileLayout& layout_;
+    const ListFormat format_;
+    const std::string_view readFolder_;
+    const std::string_view writeFolder_;
+    const bool keepLines_;
+    const std::string_view lineEnd_;
+    std::string text_;
+};
+
+}  // namespace
+
+std::string listFileBytes(const Playlist& list, std::string_view path) {
+    const std::string text = ListWriter(list, path).text();
+    const ListFileLayout& layout = list.layout();
+    // A list read in the system code page stays in it, so that the player
+    // that wrote it still reads it; one whose new names that code page cannot
+    // spell becomes UTF-8, marked as such. So does one whose bytes would read
+    // back as UTF-8, as the reader takes them.
+    bool mark = layout.fromFile && layout.byteOrderMark;
+    std::string bytes;
+    if (layout.fromFile && layout.encoding == TextEncoding::Ansi &&
+        !endsWithIgnoreCase(path, ".m3u8")) {
+        if (encodeText(text, TextEncoding::Ansi, bytes) && !isValidUtf8(bytes)) return bytes;
+        mark = true;
+    }
+    bytes.clear();
+    if (mark) bytes.append(kUtf8ByteOrderMark);
+    bytes.append(text);
+    return bytes;
+}
+
+}  // namespace zenlith
