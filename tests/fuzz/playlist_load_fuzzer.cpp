@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "playlist/playlist.h"
@@ -27,8 +28,9 @@ class AlternatingMessageBox final : public zenlith::MessageBoxService {
     bool yes_ = false;
 };
 
-// A plain array, so that the clean-up at exit does not outlive it.
-char folderName[] = "/tmp/zenlith-playlist-fuzz-XXXXXX";
+// A plain array, so that the clean-up at exit does not outlive it. In memory
+// where there is such a folder: a save waits for its file to reach the disc.
+char folderName[] = "/dev/shm/zenlith-playlist-fuzz-XXXXXX";
 
 void removeWorkFiles() {
     std::remove((std::string(folderName) + "/fuzz.lst").c_str());
@@ -39,7 +41,11 @@ void removeWorkFiles() {
 
 std::string workFolder() {
     static const bool made = [] {
-        if (::mkdtemp(folderName) == nullptr) std::abort();
+        if (::mkdtemp(folderName) == nullptr) {
+            std::memcpy(folderName, "/tmp/zenlith-playlist-fuzz-XXXXXX",
+                        sizeof "/tmp/zenlith-playlist-fuzz-XXXXXX");
+            if (::mkdtemp(folderName) == nullptr) std::abort();
+        }
         std::atexit(removeWorkFiles);
         return true;
     }();
