@@ -1,68 +1,121 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what it needs, builds the native, sanitizer,
-# fuzz and Windows builds, and runs every test group.
-# ZENLITH_FUZZ_SECONDS (default 60) sets how long each fuzz target runs.
+# The whole test suite, as CI runs it: installs what it needs, builds the
+# Windows cross build and the native, sanitizer (with the fuzz targets) and
+# ThreadSanitizer trees, and runs every test group but the benchmarks
+# (tools/bench.sh runs those). Each tree is one chain of build and tests; with
+# eight processors or more the three chains run side by side, below that one
+# after the other, so that the display tests have the machine to themselves.
+# Every server a test starts (Xvfb, Wine, PulseAudio) is its own and ends
+# with it.
+#   ZENLITH_FUZZ_SECONDS  how long each fuzz target runs (default 60)
+#   ZENLITH_JOBS          processors to use (default: all of them)
+# Each chain's output is in build/logs/; the console gets a line per step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
+jobs=${ZENLITH_JOBS:-$(nproc)}
 fuzz_seconds=${ZENLITH_FUZZ_SECONDS:-60}
+logs=$root/build/logs
+begin=$SECONDS
 
 bash tools/install-deps.sh
+rm -rf "$logs"
+mkdir -p "$logs"
 
-summary=()
-run_ctest() {  # name, preset/build dir, extra ctest args...
-  local name=$1 dir=$2
-  shift 2
-  local log=$root/build/ctest-$name.log
-  local status=0
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --no-tests=error "$@" 2>&1 | tee "$log" || status=$?
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1 || true)
-  summary+=("$name: ${line:-no result}")
-  [ $status -eq 0 ] || failed=1
-}
-failed=0
-
-echo "== Windows cross build"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j"$jobs"
-
-echo "== Native build"
-cmake --preset native -DZENLITH_WINDOWS_TOOLS_DIR="$root/build/mingw/tools" >/dev/null
-cmake --build --preset native -j"$jobs"
-bash tools/start-services.sh
-run_ctest native build/native
-
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest asan build/asan -LE 'wine-integration|benchmark'
-
-if [ -f tests/CMakeLists.txt ] && grep -q ZENLITH_TSAN CMakeLists.txt && \
-   grep -rqs 'LABELS tsan\|LABEL tsan' tests; then
-  echo "== ThreadSanitizer build"
-  cmake --preset tsan >/dev/null
-  cmake --build --preset tsan -j"$jobs"
-  TSAN_OPTIONS=halt_on_error=1 run_ctest tsan build/tsan -L tsan
+if [ "$jobs" -ge 8 ]; then
+  side_by_side=1
+  build_jobs=$(((jobs + 1) / 2))
+else
+  side_by_side=0
+  build_jobs=$jobs
 fi
 
-echo "== Fuzz targets, ${fuzz_seconds} s each"
-cmake --preset fuzz -DZENLITH_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
-cmake --build --preset fuzz -j"$jobs"
-run_ctest fuzz build/fuzz -L fuzz
+# step CHAIN NAME COMMAND...: one step of a chain, its output appended to the
+# chain's log; says how it went and how long it took.
+step() {
+  local chain=$1 name=$2 started=$SECONDS status=0
+  shift 2
+  echo "== $name" >>"$logs/$chain.log"
+  "$@" >>"$logs/$chain.log" 2>&1 || status=$?
+  if [ $status -eq 0 ]; then
+    printf '%-28s done in %4d s\n' "$name" $((SECONDS - started))
+  else
+    printf '%-28s FAILED after %d s (build/logs/%s.log)\n' "$name" $((SECONDS - started)) "$chain"
+  fi
+  return $status
+}
+
+build() {  # PRESET [CMAKE_BUILD_ARGUMENT...]
+  local preset=$1
+  shift
+  cmake --build --preset "$preset" -j"$build_jobs" "$@"
+}
+
+run_tests() {  # TREE [CTEST_ARGUMENT...]
+  local tree=$1
+  shift
+  ctest --test-dir "build/$tree" --output-on-failure -j"$jobs" --no-tests=error "$@"
+}
+
+# The chains run in subshells of their own: their settings stay theirs.
+native_chain() (
+  step native "Windows cross build" build mingw &&
+    step native "native build" build native &&
+    step native "native tests" run_tests native -LE benchmark
+)
+
+asan_chain() (
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  step asan "sanitizer build" build asan &&
+    step asan "sanitizer and fuzz tests" run_tests asan -LE 'wine-integration|benchmark'
+)
+
+tsan_chain() (
+  export TSAN_OPTIONS=halt_on_error=1
+  step tsan "ThreadSanitizer build" build tsan --target zenlith_tsan_tests &&
+    step tsan "ThreadSanitizer tests" run_tests tsan -L tsan
+)
+
+echo "== Configuring"
+cmake --preset mingw >"$logs/configure.log" 2>&1
+cmake --preset native -DZENLITH_WINDOWS_TOOLS_DIR="$root/build/mingw/tools" >>"$logs/configure.log" 2>&1
+cmake --preset asan -DZENLITH_FUZZ_SECONDS="$fuzz_seconds" >>"$logs/configure.log" 2>&1
+cmake --preset tsan >>"$logs/configure.log" 2>&1
+
+failed=()
+if [ $side_by_side -eq 1 ]; then
+  echo "== Building and testing, three chains side by side ($jobs processors)"
+  native_chain & pids=($!)
+  asan_chain & pids+=($!)
+  tsan_chain & pids+=($!)
+  chains=(native asan tsan)
+  for i in 0 1 2; do
+    wait "${pids[$i]}" || failed+=("${chains[$i]}")
+  done
+else
+  echo "== Building and testing, one chain after the other ($jobs processors)"
+  native_chain || failed+=(native)
+  asan_chain || failed+=(asan)
+  tsan_chain || failed+=(tsan)
+fi
 
 echo
 echo "== Summary"
-printf '%s\n' "${summary[@]}"
 passed_total=0
 failed_total=0
-for line in "${summary[@]}"; do
+for chain in native asan tsan; do
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$logs/$chain.log" | tail -n 1 || true)
+  echo "$chain: ${line:-no result}"
   if [[ $line =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
     failed_total=$((failed_total + BASH_REMATCH[2]))
     passed_total=$((passed_total + BASH_REMATCH[3] - BASH_REMATCH[2]))
   fi
 done
-echo "all: $passed_total passed, $failed_total failed"
-exit $failed
+for chain in "${failed[@]}"; do
+  echo
+  echo "== The end of build/logs/$chain.log"
+  tail -n 40 "$logs/$chain.log"
+done
+echo "all: $passed_total passed, $failed_total failed, in $((SECONDS - begin)) s"
+[ ${#failed[@]} -eq 0 ]

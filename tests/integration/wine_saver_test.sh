@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows screen saver under Wine, on the X server of display :94 (or
-# ZENLITH_WINE_DISPLAY).
+# The Windows screen saver under Wine, one case, on the X server of DISPLAY
+# and in the Wine prefix of WINEPREFIX, both the case's own (CTest runs it
+# through tests/support/xvfb.py and wine_case.sh).
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
@@ -8,9 +9,9 @@
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
-export DISPLAY=:${ZENLITH_WINE_DISPLAY:-94} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+: "${DISPLAY:?the test sets DISPLAY}"
 : "${WINEPREFIX:?the test sets WINEPREFIX}"
-export WINEPREFIX
+export DISPLAY WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 saver=$tools/zenlith2.scr
 driver=$tools/zenlith-test-driver.exe
 key='HKCU\Software\Corvane\Zenlith GL Saver'
@@ -48,8 +49,8 @@ wait_saver() {
   echo running
 }
 still_running() { [ ! -f "$work/exit" ]; }
-# A saver left running by a failed case: every Wine process of this test
-# prefix ends (the cases run one at a time).
+# A saver left running by a failed case: every Wine process of the case's
+# own prefix ends.
 stop_leftovers() {
   if [ -n "$saver_pid" ] && still_running; then timeout 60 wineserver -k 2>/dev/null || true; fi
 }
@@ -62,6 +63,19 @@ wait_window() {
     sleep 0.1
   done
   fail "no saver window"
+}
+# The saver has handled every message posted to it so far.
+handled() { wine "$driver" sync OpenGL minimal || fail "the saver window is gone"; }
+# Runs an input command (xdotool) and waits until the saver has taken the
+# input in and handled it.
+input() {
+  local reply pid
+  coproc waiter { wine "$driver" wait-input OpenGL minimal 30; }
+  pid=$waiter_PID
+  read -r reply <&"${waiter[0]}" || true
+  [ "${reply%$'\r'}" = ready ] || fail "the driver did not start"
+  "$@"
+  wait "$pid" || fail "the saver did not take in: $*"
 }
 
 # Mean brightness and number of distinct colours of the screen.
@@ -98,19 +112,25 @@ run-modes)
 draws-and-ends-on-key)
   reset_settings
   set_number Resolution 2
+  # No delay: the key goes through the password check at once, and Windows
+  # NT asks no password.
+  wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Screen Savers' \
+    /v "Password Delay" /t REG_DWORD /d 0 /f >/dev/null
   # A program path with blanks, quoted on the command line, and -S.
   mkdir -p "$work/Zenlith Saver"
   cp "$saver" "$work/Zenlith Saver/zenlith2.scr"
   xdotool mousemove 512 384
   start_saver "$work/Zenlith Saver/zenlith2.scr" -S
   wait_window
-  sleep 3
-  read -r mean colours < <(screen_figures)
+  # The scene is on the screen within a minute.
+  for _ in $(seq 1 120); do
+    read -r mean colours < <(screen_figures)
+    python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" && break
+    sleep 0.5
+  done
   echo "screen: mean brightness $mean, $colours colours"
   python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
     || fail "the screen shows no scene"
-  # After the five-second password delay: Windows NT asks no password.
-  sleep 4
   still_running || fail "the saver ended by itself"
   xdotool key a
   code=$(wait_saver 30)
@@ -123,18 +143,20 @@ ignores-close-and-counts-moves)
   xdotool mousemove 512 384
   start_saver "$saver" /s
   wait_window
-  sleep 2
+  handled
   wine "$driver" post-close OpenGL minimal || fail "could not post WM_CLOSE"
-  xdotool key alt+F4
-  sleep 3
+  handled
+  # Alt+F4 comes back as a posted system command.
+  input xdotool key alt+F4
+  handled
   still_running || fail "a close from outside or Alt+F4 ended the saver"
   echo "WM_CLOSE from another program and Alt+F4: ignored"
+  # Each move is taken in before the next: moves that wait in the queue
+  # together are merged into one.
   for position in "100 100" "900 100" "100 700"; do
     # shellcheck disable=SC2086
-    xdotool mousemove $position
-    sleep 1
+    input xdotool mousemove $position
   done
-  sleep 2
   still_running || fail "three far mouse moves ended the saver"
   echo "three far mouse moves: still running"
   xdotool mousemove 900 700
@@ -258,7 +280,13 @@ editor)
   wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder\\a.mp3" press 1 >/dev/null
   expect_rows 1 "Add with one file"
   # A folder's name and Add: the browser opens the folder.
-  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 >/dev/null
+  # "Look in" (1137) names the folder once the browser shows it.
+  for _ in $(seq 1 60); do
+    wine "$driver" wait-dialog "Edit Playlist" 30 state | tr -d '\r' |
+      grep -qxF "1137=$(basename "$music")" && break
+    sleep 0.5
+  done
   wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"b.mp3" "c.mp3" "d.mp3"' press 1 \
     >/dev/null
   expect_rows 4 "Add with three files"
@@ -275,10 +303,12 @@ editor)
     >/dev/null || fail "no save dialog"
   saved=$(wine "$driver" wait-dialog "Sucess!" 30 text press 1 | tr -d '\r') || fail "no message"
   [ "$saved" = "This has been set as the Zenlith playlist." ] || fail "message \"$saved\""
-  # The editor goes on once the message box has gone.
-  sleep 2
   printf '#n Zenlith\r\n%%BASE_DIR%%\\a.mp3\r\n\r\n%%BASE_DIR%%\\b.mp3\r\n\r\n%%BASE_DIR%%\\c.mp3\r\n\r\n%%BASE_DIR%%\\d.mp3\r\n\r\nTrack5.cda\r\n\r\n' \
     > "$work/expected.lst"
+  for _ in $(seq 1 60); do
+    cmp -s "$work/expected.lst" "$music/saved.lst" && break
+    sleep 0.5
+  done
   cp "$music/saved.lst" "$work/saved.lst" 2>/dev/null || true
   cmp "$work/expected.lst" "$work/saved.lst" || fail "Save List wrote other bytes (see $work/saved.lst)"
   grep -qxF "Playlist=$folder\\saved.lst" <(stored_values) || fail "Playlist value not set"
@@ -330,44 +360,48 @@ music)
   recorder=$!
   start_saver "$saver" /s
   wait_window
-  # 13.4 s of music, with time to spare for the start and the hand-over.
-  sleep 26
+  # 13.4 s of music: done once more than 10.5 s have sounded and the last
+  # two seconds were silent, within a minute.
+  for _ in $(seq 1 120); do
+    python3 - "$work/recording.raw" <<'PY' && break
+import array, sys
+data = open(sys.argv[1], "rb").read()
+left = array.array("h", data[:len(data) // 4 * 4])[0::2]
+sys.exit(0 if sum(1 for x in left if x) > 10.5 * 44100 and not any(left[-2 * 44100:]) else 1)
+PY
+    still_running || fail "the saver ended while playing"
+    sleep 0.5
+  done
   still_running || fail "the saver ended while playing"
   xdotool key a
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "exit $code"
   kill "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
-  # What sounded: its total length, the loudness of its first quarter
-  # second (the music peaks near 3300) and the last half second's peak and
-  # zero crossings (the tone: full scale, 2000 a second). A decoder that
-  # falls behind on a loaded machine leaves gaps, which do not count.
+  # What sounded, gaps left out (a decoder that falls behind on a loaded
+  # machine leaves stretches of silence): its length, the loudness of its
+  # first quarter second (the music peaks near 3300), and the peak and zero
+  # crossings of its last second but a half (the tone: full scale, 2000 a
+  # second).
   python3 - "$work/recording.raw" <<'PY' > "$work/figures" || true
 import array, sys
-samples = array.array("h", open(sys.argv[1], "rb").read())
-left = samples[0::2]
-window = 44100 // 4
-loud = [k for k in range(len(left) // window)
-        if any(left[i] for i in range(k * window, (k + 1) * window, 7))]
-if not loud:
-    print("0 0 0 0")
+data = open(sys.argv[1], "rb").read()
+sound = [x for x in array.array("h", data[:len(data) // 4 * 4])[0::2] if x]
+rate = 44100
+if len(sound) < 2 * rate:
+    print(len(sound) / rate, 0, 0, 0)
     sys.exit()
-first = left[loud[0] * window:(loud[0] + 1) * window]
-last_end = (loud[-1] + 1) * window
-# The last full half second of sound, before the stretch's fading end.
-while last_end > 0 and not any(left[last_end - window:last_end]):
-    last_end -= window
-# Gaps (silence from a saver that fell behind) are left out of the count.
-tail = [x for x in left[last_end - 3 * window:last_end - window] if x]
+first = sound[:rate // 4]
+tail = sound[-3 * rate // 2:-rate // 2]
 crossings = sum(1 for a, b in zip(tail, tail[1:]) if (a < 0) != (b < 0))
-print(len(loud) / 4, max(abs(x) for x in first), max(abs(x) for x in tail),
-      crossings * 44100 // max(len(tail), 1))
+print(round(len(sound) / rate, 2), max(abs(x) for x in first), max(abs(x) for x in tail),
+      crossings * rate // len(tail))
 PY
   read -r sounding first_peak last_peak last_crossings < "$work/figures"
   echo "sounded ${sounding} s; first peak $first_peak; last peak $last_peak, $last_crossings crossings/s"
-  # Wine returns buffers once its sound server holds them, so the end of
-  # each entry, up to about a second, may go unheard.
-  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 10.5 <= t <= 14.25 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
+  # 13.4 s in all; Wine returns buffers once its sound server holds them, so
+  # the end of each entry, up to about a second, may go unheard.
+  python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 10.5 <= t <= 13.6 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
     "$sounding" "$first_peak" "$last_peak" "$last_crossings" ||
     fail "the sound does not match the two files in list order"
   echo "music: both files, in list order"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""zenlith2 on X11, run as a user and XScreenSaver would run it, on the
-virtual display :93 (tools/start-xvfb.sh starts it when it is not there).
+"""zenlith2 on X11, run as a user and XScreenSaver would run it, each test on
+a virtual display of its own (Xvfb, started and ended by the test).
 
 usage: linux_saver_test.py ZENLITH2 [unittest arguments, e.g. a test name]
 Every wait is bounded; a saver left running is killed at the end of its test.
@@ -17,10 +17,12 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "screenshot"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import xvfb  # noqa: E402
 import xwd_to_png  # noqa: E402
 
 ZENLITH2 = None
-DISPLAY = ":" + os.environ.get("ZENLITH_TEST_DISPLAY", "93")
+DISPLAY = None  # the running test's display
 OWN_KEY = "Software\\Corvane\\Zenlith GL Saver"
 
 
@@ -95,9 +97,10 @@ def screen_mode():
 
 class SaverTestCase(unittest.TestCase):
     def setUp(self):
-        started = subprocess.run(["bash", os.path.join(ROOT, "tools", "start-xvfb.sh")],
-                                 capture_output=True, text=True, timeout=90)
-        self.assertEqual(started.returncode, 0, started.stderr)
+        global DISPLAY
+        self.display = xvfb.VirtualDisplay()
+        DISPLAY = self.display.start()
+        self.addCleanup(self.display.stop)
         self.folder = tempfile.mkdtemp(prefix="zenlith-x11-")
         self.config = os.path.join(self.folder, "config")
         self.processes = []
@@ -112,11 +115,6 @@ class SaverTestCase(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
                 process.wait(timeout=30)
-        # The server drops a dead client's windows on its own time; a window
-        # still going away would hand its focus to the next test's saver.
-        wait_until(lambda: not run_x("xdotool", "search", "--onlyvisible", "--class",
-                                     "xlogo").stdout.strip(), 10)
-        time.sleep(0.2)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def write_settings(self, values, raw_lines=()):

@@ -18,6 +18,13 @@
 //     that a panel inside a common dialog is reached too.
 //   zenlith-test-driver post-close CLASS TITLE
 //     posts WM_CLOSE to the window, as another program could
+//   zenlith-test-driver sync CLASS TITLE
+//     returns once the window's thread has handled every message posted to
+//     it before; fails when the window is gone
+//   zenlith-test-driver wait-input CLASS TITLE SECONDS
+//     prints "ready", then waits until the next keyboard or mouse input has
+//     reached the system (an X event that the window's thread took in) and
+//     until that thread has handled what came with it
 #include <windows.h>
 
 #include <cstdio>
@@ -168,13 +175,53 @@ int postClose(int argc, char** argv) {
     return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
+// Two round trips of a sent message: the first is handled before the
+// thread's next posted message, the second after it (sent messages come
+// first in each look at the queue).
+bool handledSoFar(HWND window) {
+    for (int trip = 0; trip < 2; ++trip) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) return false;
+    }
+    return true;
+}
+
+int syncWindow(int argc, char** argv) {
+    if (argc < 4) return 2;
+    HWND window = FindWindowA(argv[2], argv[3]);
+    return window != nullptr && handledSoFar(window) ? 0 : 1;
+}
+
+int waitInput(int argc, char** argv) {
+    if (argc < 5) return 2;
+    HWND window = FindWindowA(argv[2], argv[3]);
+    if (window == nullptr) return 1;
+    LASTINPUTINFO before{sizeof(LASTINPUTINFO), 0};
+    if (!GetLastInputInfo(&before)) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const DWORD limit = GetTickCount() + static_cast<DWORD>(std::atoi(argv[4])) * 1000u;
+    for (;;) {
+        LASTINPUTINFO now{sizeof(LASTINPUTINFO), 0};
+        if (GetLastInputInfo(&now) && now.dwTime != before.dwTime) break;
+        if (static_cast<LONG>(GetTickCount() - limit) > 0) {
+            std::fprintf(stderr, "no input arrived\n");
+            return 1;
+        }
+        Sleep(10);
+    }
+    return handledSoFar(window) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "wait-dialog") == 0) return driveDialog(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "post-close") == 0) return postClose(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "sync") == 0) return syncWindow(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "wait-input") == 0) return waitInput(argc, argv);
     std::fprintf(stderr,
                  "usage: zenlith-test-driver wait-dialog CAPTION SECONDS OP... | "
-                 "post-close CLASS TITLE\n");
+                 "post-close CLASS TITLE | sync CLASS TITLE | wait-input CLASS TITLE SECONDS\n");
     return 2;
 }
