@@ -338,8 +338,9 @@ music)
     rm -rf "$runtime" "$music"
   }
   trap end_music EXIT
-  # In the foreground of a background job, so that this test ends it.
-  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  # In the foreground of a background job, so that this test ends it (and
+  # so does the test's end by a signal: pdeathsig).
+  setpriv --pdeathsig TERM pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
     --load="module-null-sink sink_name=zenlith_null rate=44100" \
     --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null &
   server=$!
@@ -355,7 +356,7 @@ music)
   set_number Resolution 2
   set_number PlayMP3 1
   wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\music.lst" /f >/dev/null
-  parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
+  setpriv --pdeathsig TERM parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
     > "$work/recording.raw" &
   recorder=$!
   start_saver "$saver" /s
