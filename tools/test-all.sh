@@ -22,12 +22,16 @@ bash tools/install-deps.sh
 rm -rf "$logs"
 mkdir -p "$logs"
 
+# Side by side, the sanitizer tree, the longest chain, builds at full width;
+# the other two builds give way to it (half width, lower priority).
 if [ "$jobs" -ge 8 ]; then
   side_by_side=1
-  build_jobs=$(((jobs + 1) / 2))
+  minor_build=(nice -n 10)
+  minor_jobs=$(((jobs + 1) / 2))
 else
   side_by_side=0
-  build_jobs=$jobs
+  minor_build=()
+  minor_jobs=$jobs
 fi
 
 # step CHAIN NAME COMMAND...: one step of a chain, its output appended to the
@@ -48,7 +52,11 @@ step() {
 build() {  # PRESET [CMAKE_BUILD_ARGUMENT...]
   local preset=$1
   shift
-  cmake --build --preset "$preset" -j"$build_jobs" "$@"
+  if [ "$preset" = asan ]; then
+    cmake --build --preset "$preset" -j"$jobs" "$@"
+  else
+    "${minor_build[@]}" cmake --build --preset "$preset" -j"$minor_jobs" "$@"
+  fi
 }
 
 run_tests() {  # TREE [CTEST_ARGUMENT...]
