@@ -2,9 +2,10 @@
 # The whole test suite, as CI runs it: installs what it needs, builds the
 # Windows cross build and the native, sanitizer (with the fuzz targets) and
 # ThreadSanitizer trees, and runs every test group but the benchmarks
-# (tools/bench.sh runs those). Each tree is one chain of build and tests; with
-# eight processors or more the three chains run side by side, below that one
-# after the other, so that the display tests have the machine to themselves.
+# (tools/bench.sh runs those), in three chains of build and tests: native;
+# sanitizer and fuzz; Windows, then ThreadSanitizer. With eight processors or
+# more the chains run side by side, below that one after the other, so that
+# the display tests have the machine to themselves.
 # Every server a test starts (Xvfb, Wine, PulseAudio) is its own and ends
 # with it.
 #   ZENLITH_FUZZ_SECONDS  how long each fuzz target runs (default 60)
@@ -22,15 +23,13 @@ bash tools/install-deps.sh
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# Side by side, the sanitizer tree, the longest chain, builds at full width;
-# the other two builds give way to it (half width, lower priority).
+# Side by side, the sanitizer build, the longest, runs at full width and the
+# other two at half width.
 if [ "$jobs" -ge 8 ]; then
   side_by_side=1
-  minor_build=(nice -n 10)
   minor_jobs=$(((jobs + 1) / 2))
 else
   side_by_side=0
-  minor_build=()
   minor_jobs=$jobs
 fi
 
@@ -55,7 +54,7 @@ build() {  # PRESET [CMAKE_BUILD_ARGUMENT...]
   if [ "$preset" = asan ]; then
     cmake --build --preset "$preset" -j"$jobs" "$@"
   else
-    "${minor_build[@]}" cmake --build --preset "$preset" -j"$minor_jobs" "$@"
+    cmake --build --preset "$preset" -j"$minor_jobs" "$@"
   fi
 }
 
@@ -65,11 +64,15 @@ run_tests() {  # TREE [CTEST_ARGUMENT...]
   ctest --test-dir "build/$tree" --output-on-failure -j"$jobs" --no-tests=error "$@"
 }
 
-# The chains run in subshells of their own: their settings stay theirs.
+# The chains run in subshells of their own: their settings stay theirs. The
+# native tests need the Windows build (the Wine tests), which the other
+# chain makes first and marks done or failed.
+windows_mark=$logs/windows-build
 native_chain() (
-  step native "Windows cross build" build mingw &&
-    step native "native build" build native &&
-    step native "native tests" run_tests native -LE benchmark
+  step native "native build" build native || exit 1
+  while [ ! -e "$windows_mark.done" ] && [ ! -e "$windows_mark.failed" ]; do sleep 1; done
+  [ -e "$windows_mark.done" ] || { echo "no Windows build: no native tests" >>"$logs/native.log"; exit 1; }
+  step native "native tests" run_tests native -LE benchmark
 )
 
 asan_chain() (
@@ -79,7 +82,13 @@ asan_chain() (
     step asan "sanitizer and fuzz tests" run_tests asan -LE 'wine-integration|benchmark'
 )
 
-tsan_chain() (
+windows_and_tsan_chain() (
+  if step tsan "Windows cross build" build mingw; then
+    touch "$windows_mark.done"
+  else
+    touch "$windows_mark.failed"
+    exit 1
+  fi
   export TSAN_OPTIONS=halt_on_error=1
   step tsan "ThreadSanitizer build" build tsan --target zenlith_tsan_tests &&
     step tsan "ThreadSanitizer tests" run_tests tsan -L tsan
@@ -92,20 +101,20 @@ cmake --preset asan -DZENLITH_FUZZ_SECONDS="$fuzz_seconds" >>"$logs/configure.lo
 cmake --preset tsan >>"$logs/configure.log" 2>&1
 
 failed=()
+chains=(native asan tsan)
 if [ $side_by_side -eq 1 ]; then
   echo "== Building and testing, three chains side by side ($jobs processors)"
   native_chain & pids=($!)
   asan_chain & pids+=($!)
-  tsan_chain & pids+=($!)
-  chains=(native asan tsan)
+  windows_and_tsan_chain & pids+=($!)
   for i in 0 1 2; do
     wait "${pids[$i]}" || failed+=("${chains[$i]}")
   done
 else
   echo "== Building and testing, one chain after the other ($jobs processors)"
+  windows_and_tsan_chain || failed+=(tsan)
   native_chain || failed+=(native)
   asan_chain || failed+=(asan)
-  tsan_chain || failed+=(tsan)
 fi
 
 echo
