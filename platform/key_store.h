@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zenlith {
 
@@ -45,6 +46,9 @@ class KeyStore {
     virtual Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
                             std::uint32_t size) = 0;
     virtual Result closeKey(KeyHandle key) = 0;
+    // Why the last change failed, in words, where the store can tell more
+    // than its result; empty otherwise.
+    virtual std::string failureReason() const { return {}; }
 };
 
 }  // namespace zenlith

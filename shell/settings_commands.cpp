@@ -11,6 +11,12 @@
 namespace zenlith {
 namespace {
 
+// ": <reason>" when the store tells why it failed.
+std::string reasonOf(const KeyStore& keys) {
+    const std::string reason = keys.failureReason();
+    return reason.empty() ? std::string() : ": " + reason;
+}
+
 std::string trimmed(const std::string& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -64,7 +70,7 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
         if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
             keys.setValue(key.handle(), "Playlist", KeyStore::kTypeString, value.c_str(),
                           static_cast<std::uint32_t>(value.size() + 1)) != KeyStore::kSuccess) {
-            error = "Playlist: the settings could not be written";
+            error = "Playlist: the settings could not be written" + reasonOf(keys);
             return false;
         }
         return true;
@@ -91,7 +97,8 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
         keys.setValue(key.handle(), setting->storedName, KeyStore::kTypeDword, bytes,
                       sizeof bytes) != KeyStore::kSuccess) {
-        error = std::string(setting->storedName) + ": the settings could not be written";
+        error = std::string(setting->storedName) + ": the settings could not be written" +
+                reasonOf(keys);
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "platform/linux/settings_file_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "platform/os_file.h"
 
 namespace zenlith {
 namespace {
@@ -81,6 +84,53 @@ bool isPlainText(const std::vector<std::uint8_t>& data) {
     return true;
 }
 
+// The settings file's lock: an exclusive flock on a file beside it, held by
+// one change at a time across processes.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            error_ = path + ": " + std::strerror(errno);
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            error_ = path + ": " + std::strerror(errno);
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing the file gives the lock up
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+// The user's home folder: $HOME, or the password database's entry.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(static_cast<std::size_t>(size > 0 ? size : 16384), '\0');
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
 }  // namespace
 
 SettingsFileStore::SettingsFileStore(std::string folder)
@@ -89,8 +139,10 @@ SettingsFileStore::SettingsFileStore(std::string folder)
 std::string SettingsFileStore::defaultFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') return std::string(config) + "/zenlith2";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/zenlith2";
+    // Without any home the folder is one that cannot be made: writes then
+    // fail with its name rather than land in the working folder.
+    const std::string home = homeFolder();
+    return (home.empty() ? std::string("/nonexistent") : home) + "/.config/zenlith2";
 }
 
 bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
@@ -187,9 +239,29 @@ std::string SettingsFileStore::formatValueLine(const Line& value) {
     return line;
 }
 
-SettingsFileStore::Document SettingsFileStore::load() const {
-    Document document;
-    std::ifstream in(filePath_, std::ios::binary);
+bool SettingsFileStore::load(Document& document, std::string& error) const {
+    document = Document{};
+    const int fd = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        error = filePath_ + ": cannot read it: " + std::strerror(errno);
+        return false;
+    }
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = filePath_ + ": cannot read it: " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    std::istringstream in(content);
     std::string line;
     Section* section = nullptr;
     while (std::getline(in, line)) {
@@ -227,12 +299,20 @@ SettingsFileStore::Document SettingsFileStore::load() const {
         }
         section->lines.push_back(std::move(entry));
     }
+    return true;
+}
+
+// For reading values: a file that cannot be read gives the defaults.
+SettingsFileStore::Document SettingsFileStore::loadForReading() const {
+    Document document;
+    std::string ignored;
+    if (!load(document, ignored)) document = Document{};
     return document;
 }
 
 std::vector<std::string> SettingsFileStore::unreadableLines() const {
     const std::lock_guard lock(mutex_);
-    const Document document = load();
+    const Document document = loadForReading();
     std::vector<std::string> lines;
     const auto isComment = [](const std::string& line) {
         return line.empty() || line[0] == ';' || line[0] == '#';
@@ -248,14 +328,7 @@ std::vector<std::string> SettingsFileStore::unreadableLines() const {
     return lines;
 }
 
-bool SettingsFileStore::save(const Document& document) const {
-    // Create the folder and its parents as needed.
-    for (std::size_t slash = 1; slash <= folder_.size(); ++slash) {
-        if (slash == folder_.size() || folder_[slash] == '/') {
-            const std::string part = folder_.substr(0, slash);
-            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-    }
+bool SettingsFileStore::save(const Document& document, std::string& error) const {
     std::ostringstream out;
     if (document.preamble.empty()) out << "; Zenlith2 GL settings\n";
     for (const std::string& line : document.preamble) out << line << '\n';
@@ -265,26 +338,40 @@ bool SettingsFileStore::save(const Document& document) const {
             out << (line.isValue ? formatValueLine(line) : line.text) << '\n';
         }
     }
-    const std::string text = out.str();
-    const std::string temporary = filePath_ + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
+    return os::replaceFile(filePath_.c_str(), out.str(), error);
+}
+
+KeyStore::Result SettingsFileStore::change(const std::function<void(Document&)>& edit) {
+    failure_.clear();
+    // Create the folder and its parents as needed.
+    for (std::size_t slash = 1; slash <= folder_.size(); ++slash) {
+        if (slash == folder_.size() || folder_[slash] == '/') {
+            const std::string part = folder_.substr(0, slash);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                failure_ = part + ": " + std::strerror(errno);
+                return kWriteFault;
+            }
         }
-        written += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), filePath_.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    const FileLock lock(filePath_ + ".lock");
+    if (!lock.held()) {
+        failure_ = lock.error();
+        return kWriteFault;
+    }
+    // Read again under the lock: another process may have changed the file.
+    Document document;
+    if (!load(document, failure_)) return kAccessDenied;
+    // A new file is the user's alone, as settings files are; the save keeps
+    // the mode of the file it replaces.
+    const int made = ::open(filePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made >= 0) ::close(made);
+    edit(document);
+    return save(document, failure_) ? kSuccess : kWriteFault;
+}
+
+std::string SettingsFileStore::failureReason() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 bool SettingsFileStore::keyExists(const Document& document, const std::string& key) {
@@ -323,7 +410,7 @@ KeyStore::Result SettingsFileStore::openKey(const char* subKey, Access access, K
     const std::lock_guard lock(mutex_);
     key = kNoKey;
     std::string name = normalizedKey(subKey);
-    if (!keyExists(load(), name)) return kFileNotFound;
+    if (!keyExists(loadForReading(), name)) return kFileNotFound;
     key = remember(std::move(name), access == Access::ReadWrite);
     return kSuccess;
 }
@@ -333,10 +420,12 @@ KeyStore::Result SettingsFileStore::createKey(const char* subKey, KeyHandle& key
     key = kNoKey;
     std::string name = normalizedKey(subKey);
     if (name.empty()) return kInvalidParameter;
-    Document document = load();
-    if (findSection(document, name) == nullptr) {
-        document.sections.push_back({name, {}});
-        if (!save(document)) return kWriteFault;
+    Document current = loadForReading();
+    if (findSection(current, name) == nullptr) {
+        const Result made = change([&name](Document& document) {
+            if (findSection(document, name) == nullptr) document.sections.push_back({name, {}});
+        });
+        if (made != kSuccess) return made;
     }
     key = remember(std::move(name), true);
     return kSuccess;
@@ -347,7 +436,7 @@ KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name, 
     const std::lock_guard lock(mutex_);
     const OpenedKey* opened = find(key);
     if (opened == nullptr || name == nullptr) return kInvalidHandle;
-    Document document = load();
+    Document document = loadForReading();
     const Section* section = findSection(document, opened->key);
     if (section == nullptr) return kFileNotFound;
     for (const Line& line : section->lines) {
@@ -376,28 +465,27 @@ KeyStore::Result SettingsFileStore::setValue(KeyHandle key, const char* name, st
     if (opened == nullptr || name == nullptr) return kInvalidHandle;
     if (!opened->writable) return kAccessDenied;
     if (data == nullptr && size > 0) return kInvalidParameter;
-    Document document = load();
-    Section* section = findSection(document, opened->key);
-    if (section == nullptr) {
-        document.sections.push_back({opened->key, {}});
-        section = &document.sections.back();
-    }
     Line value;
     value.isValue = true;
     value.name = name;
     value.type = type;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size > 0) value.data.assign(bytes, bytes + size);
-    bool replaced = false;
-    for (Line& line : section->lines) {
-        if (line.isValue && equalNoCase(line.name, name)) {
-            line = value;
-            replaced = true;
-            break;
+    const std::string& keyName = opened->key;
+    return change([&](Document& document) {
+        Section* section = findSection(document, keyName);
+        if (section == nullptr) {
+            document.sections.push_back({keyName, {}});
+            section = &document.sections.back();
         }
-    }
-    if (!replaced) section->lines.push_back(std::move(value));
-    return save(document) ? kSuccess : kWriteFault;
+        for (Line& line : section->lines) {
+            if (line.isValue && equalNoCase(line.name, value.name)) {
+                line = value;
+                return;
+            }
+        }
+        section->lines.push_back(value);
+    });
 }
 
 KeyStore::Result SettingsFileStore::closeKey(KeyHandle key) {

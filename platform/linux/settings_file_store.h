@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,14 +14,19 @@ namespace zenlith {
 // The key store as one text file, "settings.ini" in the given folder: a
 // section per key ("[Software\Corvane\Zenlith GL Saver]"), a line per value in
 // the registry editor's notation ("Name"=dword:00000001, "Name"="text",
-// "Name"=hex(N):01,02). Every change rewrites the file through a temporary
-// file and a rename, so a crash leaves the old or the new file, never half of
-// one. Lines that cannot be read are kept as they are and written back.
+// "Name"=hex(N):01,02). Every change holds an exclusive lock on
+// "settings.ini.lock" beside it while it reads the file, changes one value and
+// renames a new file over the old (the target, when settings.ini is a
+// symbolic link): writers in other processes lose none of each other's values,
+// and a crash leaves the old or the new file, never half of one. A file that
+// exists but cannot be read reads as empty and is never written over. Lines
+// that cannot be read are kept as they are and written back.
 class SettingsFileStore final : public KeyStore {
   public:
     explicit SettingsFileStore(std::string folder);
 
-    // $XDG_CONFIG_HOME/zenlith2, or ~/.config/zenlith2 when that is unset.
+    // $XDG_CONFIG_HOME/zenlith2, or ~/.config/zenlith2 when that is unset;
+    // the home folder is $HOME, or the user's in the password database.
     static std::string defaultFolder();
     const std::string& filePath() const { return filePath_; }
     // The lines of the file that hold no readable key or value (comments
@@ -34,6 +40,8 @@ class SettingsFileStore final : public KeyStore {
     Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
                     std::uint32_t size) override;
     Result closeKey(KeyHandle key) override;
+    // The file and the reason, when the last change could not be made.
+    std::string failureReason() const override;
 
   private:
     struct Line {
@@ -56,8 +64,13 @@ class SettingsFileStore final : public KeyStore {
         bool writable = false;
     };
 
-    Document load() const;
-    bool save(const Document& document) const;
+    // The file's content; false (with the reason) when it exists but cannot
+    // be read. A missing file is an empty one.
+    bool load(Document& document, std::string& error) const;
+    Document loadForReading() const;
+    bool save(const Document& document, std::string& error) const;
+    // Reads the file under the lock, lets change alter it and saves it.
+    Result change(const std::function<void(Document&)>& edit);
     static bool keyExists(const Document& document, const std::string& key);
     static Section* findSection(Document& document, const std::string& key);
     static bool parseValueLine(const std::string& line, Line& value);
@@ -68,6 +81,7 @@ class SettingsFileStore final : public KeyStore {
     std::string folder_;
     std::string filePath_;
     mutable std::mutex mutex_;
+    std::string failure_;
     std::map<KeyHandle, OpenedKey> opened_;
     KeyHandle nextHandle_ = 1;
 };

@@ -31,6 +31,7 @@ class MemoryKeyStore final : public KeyStore {
     Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
                     std::uint32_t size) override;
     Result closeKey(KeyHandle key) override;
+    std::string failureReason() const override { return failure; }
 
     void putNumber(const std::string& key, const std::string& name, std::uint32_t number);
     void putText(const std::string& key, const std::string& name, const std::string& text);
@@ -39,6 +40,7 @@ class MemoryKeyStore final : public KeyStore {
     std::map<std::string, std::map<std::string, Value>> keys;
     std::vector<Call> calls;
     bool failCreate = false;
+    std::string failure;  // what failureReason tells
 
   private:
     std::map<KeyHandle, std::string> opened_;

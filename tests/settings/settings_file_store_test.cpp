@@ -1,13 +1,20 @@
 #include "platform/linux/settings_file_store.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/open_key.h"
 #include "settings/settings_store.h"
@@ -173,21 +180,154 @@ TEST_F(SettingsFileStoreTest, RegistryResultsForSizesAccessAndParents) {
     EXPECT_STREQ(back, odd);
 }
 
-TEST_F(SettingsFileStoreTest, FailedWriteLeavesTheOldFile) {
-    writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n");
-    SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.open("Software\\Corvane\\Zenlith GL Saver", KeyStore::Access::ReadWrite),
-              KeyStore::kSuccess);
-    // A folder in the temporary file's place makes the write fail.
-    fs::create_directory(folder + "/settings.ini.tmp" + std::to_string(::getpid()));
-    const std::uint8_t zero[4] = {};
-    EXPECT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, zero, 4),
-              KeyStore::kWriteFault);
-    EXPECT_NE(fileText().find("\"Random\"=dword:00000001"), std::string::npos);
+// Runs body in a child process; its exit code (0 for success).
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
-TEST_F(SettingsFileStoreTest, DefaultFolderFollowsXdgConfigHome) {
+const char kOwn[] = "Software\\Corvane\\Zenlith GL Saver";
+const std::uint8_t kZero[4] = {};
+
+TEST_F(SettingsFileStoreTest, FailedWriteLeavesTheOldFile) {
+    writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n");
+    const std::string before = fileText();
+    // A file size limit fails the write as a full disc does.
+    const int code = inChild([this] {
+        SettingsFileStore store(folder);
+        OpenKey key(store);
+        if (key.open(kOwn, KeyStore::Access::ReadWrite) != KeyStore::kSuccess) return 10;
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4) !=
+            KeyStore::kWriteFault) {
+            return 11;
+        }
+        return store.failureReason().find("settings.ini") != std::string::npos ? 0 : 12;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fileText(), before);
+    for (const auto& item : fs::directory_iterator(folder)) {
+        EXPECT_EQ(item.path().filename().string().find(".tmp"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsFileStoreTest, WritersInSeveralProcessesLoseNoValue) {
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 25;
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SettingsFileStore store(folder);
+            OpenKey key(store);
+            if (key.create(kOwn) != KeyStore::kSuccess) _exit(2);
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string name =
+                    "Writer " + std::to_string(writer) + " round " + std::to_string(round);
+                const std::uint8_t data[4] = {static_cast<std::uint8_t>(writer),
+                                              static_cast<std::uint8_t>(round), 0, 0};
+                if (store.setValue(key.handle(), name.c_str(), KeyStore::kTypeDword, data, 4) !=
+                    KeyStore::kSuccess) {
+                    _exit(3);
+                }
+            }
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    SettingsFileStore store(folder);
+    OpenKey key(store);
+    ASSERT_EQ(key.open(kOwn, KeyStore::Access::Read), KeyStore::kSuccess);
+    int found = 0;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string name =
+                "Writer " + std::to_string(writer) + " round " + std::to_string(round);
+            std::uint32_t type = 0;
+            std::uint8_t data[4] = {};
+            std::uint32_t size = sizeof data;
+            if (store.queryValue(key.handle(), name.c_str(), type, data, size) ==
+                    KeyStore::kSuccess &&
+                data[0] == writer && data[1] == round) {
+                ++found;
+            }
+        }
+    }
+    EXPECT_EQ(found, kWriters * kRounds);
+}
+
+TEST_F(SettingsFileStoreTest, FileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string text = "[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n";
+    const std::string file = folder + "/settings.ini";
+    // The change fails with the file's name and the reason, and the file
+    // stays as it was.
+    const auto tryWrite = [this, &file] {
+        SettingsFileStore store(folder);
+        OpenKey key(store);
+        const KeyStore::Result created = key.create(kOwn);
+        if (created == KeyStore::kSuccess &&
+            store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4) ==
+                KeyStore::kSuccess) {
+            return 20;
+        }
+        const std::string reason = store.failureReason();
+        return reason.find(file + ": cannot read it: ") == 0 ? 0 : 21;
+    };
+    // A file of another user's that this one may not read, as when it was
+    // once written with sudo.
+    writeFile(text);
+    ::chmod(file.c_str(), 0600);
+    const int code = inChild([&] {
+        if (::geteuid() == 0) {
+            // As root, the test plays the user: the folders are the user's
+            // (open to them), the file is root's.
+            ::chmod(root.c_str(), 0755);
+            ::chmod((root + "/config").c_str(), 0755);
+            ::chmod(folder.c_str(), 0777);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 30;
+        } else {
+            ::chmod(file.c_str(), 0);
+        }
+        return tryWrite();
+    });
+    EXPECT_EQ(code, 0);
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(fileText(), text);
+
+    // A folder where the file should be cannot be read either.
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(tryWrite(), 0);
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(SettingsFileStoreTest, LinkedSettingsFileStaysALink) {
+    fs::create_directories(folder);
+    fs::create_directories(root + "/dotfiles");
+    std::ofstream(root + "/dotfiles/settings.ini")
+        << "[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n";
+    fs::create_symlink("../../dotfiles/settings.ini", folder + "/settings.ini");
+    SettingsFileStore store(folder);
+    OpenKey key(store);
+    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+    ASSERT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4),
+              KeyStore::kSuccess);
+    EXPECT_TRUE(fs::is_symlink(folder + "/settings.ini"));
+    EXPECT_NE(fileText().find("\"Random\"=dword:00000000"), std::string::npos);
+}
+
+TEST_F(SettingsFileStoreTest, DefaultFolderFollowsXdgConfigHomeThenTheHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string old = saved != nullptr ? saved : "";
     const char* savedHome = std::getenv("HOME");
@@ -197,6 +337,12 @@ TEST_F(SettingsFileStoreTest, DefaultFolderFollowsXdgConfigHome) {
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", "/home/user", 1);
     EXPECT_EQ(SettingsFileStore::defaultFolder(), "/home/user/.config/zenlith2");
+    // Without either, the user's home from the password database, never
+    // the working folder.
+    ::unsetenv("HOME");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(SettingsFileStore::defaultFolder(), std::string(user->pw_dir) + "/.config/zenlith2");
     if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", old.c_str(), 1);
     if (savedHome != nullptr) ::setenv("HOME", oldHome.c_str(), 1);
 }

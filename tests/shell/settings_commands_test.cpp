@@ -91,9 +91,12 @@ TEST(SetPlaylist, StoresTextThatFitsTheSaversBuffer) {
 TEST(SetFailure, AStoreThatCannotWriteIsReported) {
     MemoryKeyStore keys;
     keys.failCreate = true;
+    keys.failure = "/home/me/.config/zenlith2/settings.ini: cannot read it: Permission denied";
     std::string error;
     EXPECT_FALSE(SettingsCommands::assign(keys, "Resolution=1", error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "Resolution: the settings could not be written: " + keys.failure);
+    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=/a.lst", error));
+    EXPECT_EQ(error, "Playlist: the settings could not be written: " + keys.failure);
 }
 
 TEST(Report, NamesTheFileAndEveryValue) {
