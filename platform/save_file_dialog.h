@@ -28,7 +28,8 @@ enum class SaveDialogOutcome { Chosen, Cancelled, Failed };
 // holds the proposed name on entry and the chosen path on return.
 class SaveFileDialog {
   public:
-    static constexpr std::size_t kPathCapacity = 260;
+    // A path of the dialog's 260 UTF-16 characters as UTF-8.
+    static constexpr std::size_t kPathCapacity = 4 * 260;
     using PathBuffer = std::array<char, kPathCapacity>;
 
     virtual ~SaveFileDialog() = default;

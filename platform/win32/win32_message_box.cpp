@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win32/win32_text.h"
+
 namespace zenlith {
 
 MessageResult Win32MessageBox::show(WindowHandle owner, std::string_view text,
@@ -23,9 +25,10 @@ MessageResult Win32MessageBox::show(WindowHandle owner, std::string_view text,
         case MessageIcon::Exclamation: style |= MB_ICONEXCLAMATION; break;
         case MessageIcon::Information: style |= MB_ICONINFORMATION; break;
     }
-    const std::string textCopy(text);
-    const std::string captionCopy(caption);
-    switch (MessageBoxA(static_cast<HWND>(owner), textCopy.c_str(), captionCopy.c_str(), style)) {
+    // UTF-8 texts (paths among them) as the system's UTF-16.
+    const std::wstring textCopy = win32::toWide(text);
+    const std::wstring captionCopy = win32::toWide(caption);
+    switch (MessageBoxW(static_cast<HWND>(owner), textCopy.c_str(), captionCopy.c_str(), style)) {
         case IDCANCEL: return MessageResult::Cancel;
         case IDYES: return MessageResult::Yes;
         case IDNO: return MessageResult::No;

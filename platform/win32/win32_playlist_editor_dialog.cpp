@@ -3,9 +3,12 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
 #include "resources/resource_ids.h"
 
 namespace zenlith {
@@ -13,7 +16,7 @@ namespace zenlith {
 namespace {
 
 // The dialog's one type: ".mp3" with an empty pattern, then the list's end.
-constexpr char kFilter[] = ".mp3\0\0";
+constexpr wchar_t kFilter[] = L".mp3\0\0";
 
 constexpr std::array<int, 3> kEntryButtons = {IDC_EDITOR_RANDOMIZE, IDC_EDITOR_REMOVE,
                                               IDC_EDITOR_SAVE_LIST};
@@ -27,42 +30,72 @@ struct EntryTexts {
 };
 
 std::string itemText(HWND dialog, int id) {
-    const int length = GetWindowTextLengthA(GetDlgItem(dialog, id));
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    const int copied = GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size()));
+    const int length = GetWindowTextLengthW(GetDlgItem(dialog, id));
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const int copied = GetDlgItemTextW(dialog, id, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    return win32::toUtf8(text);
+}
+
+void setItemText(HWND dialog, int id, const std::string& text) {
+    SetDlgItemTextW(dialog, id, win32::toWide(text).c_str());
 }
 
 }  // namespace
 
 void Win32PlaylistEditorDialog::run(HWND owner) {
-    OPENFILENAMEA dialog{};
+    // The dialog works in UTF-16 (any file name); the editor in UTF-8.
+    fileNames_.assign(PlaylistEditor::kFileNameBufferSize, L'\0');
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.hInstance = GetModuleHandleA(nullptr);
+    dialog.hInstance = GetModuleHandleW(nullptr);
     dialog.lpstrFilter = kFilter;
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = editor_.fileNameBuffer();
-    dialog.nMaxFile = static_cast<DWORD>(PlaylistEditor::kFileNameBufferSize);
+    dialog.lpstrFile = fileNames_.data();
+    dialog.nMaxFile = static_cast<DWORD>(fileNames_.size());
     dialog.lpstrFileTitle = fileTitle_.data();
     dialog.nMaxFileTitle = static_cast<DWORD>(fileTitle_.size());
-    dialog.lpstrTitle = "Edit Playlist";
-    dialog.lpstrDefExt = "MP*";
+    dialog.lpstrTitle = L"Edit Playlist";
+    dialog.lpstrDefExt = L"MP*";
     dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
                    OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
-    dialog.lpTemplateName = MAKEINTRESOURCEA(ZENLITH_DIALOG_EDITOR);
+    dialog.lpTemplateName = MAKEINTRESOURCEW(ZENLITH_DIALOG_EDITOR);
     dialog.lpfnHook = &hook;
     dialog.lCustData = reinterpret_cast<LPARAM>(this);
     // Everything happens inside the hook; the dialog's own result means nothing.
-    GetOpenFileNameA(&dialog);
+    GetOpenFileNameW(&dialog);
     finish();
+}
+
+// The dialog's selection (a folder and names, or one path, UTF-16) into the
+// editor's file-name buffer as UTF-8; names that do not fit are left out.
+void Win32PlaylistEditorDialog::takeFileNames() {
+    char* out = editor_.fileNameBuffer();
+    const std::size_t room = PlaylistEditor::kFileNameBufferSize;
+    std::size_t used = 0;
+    const wchar_t* name = fileNames_.data();
+    const wchar_t* end = fileNames_.data() + fileNames_.size();
+    while (name < end && *name != L'\0') {
+        const std::size_t length = std::wcslen(name);
+        const std::string text = win32::toUtf8(std::wstring_view(name, length));
+        if (used + text.size() + 2 <= room) {
+            std::memcpy(out + used, text.data(), text.size());
+            used += text.size();
+            out[used++] = '\0';
+        } else if (used == 0) {
+            break;  // not even the folder fits
+        }
+        name += length + 1;
+    }
+    out[used] = '\0';
+    if (used + 1 < room) out[used + 1] = '\0';
 }
 
 UINT_PTR CALLBACK Win32PlaylistEditorDialog::hook(HWND panel, UINT message, WPARAM wParam,
                                                   LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        const auto* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+        const auto* dialog = reinterpret_cast<const OPENFILENAMEW*>(lParam);
         auto* self = reinterpret_cast<Win32PlaylistEditorDialog*>(dialog->lCustData);
         SetWindowLongPtrA(panel, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->initialize(panel);
@@ -81,6 +114,7 @@ UINT_PTR CALLBACK Win32PlaylistEditorDialog::hook(HWND panel, UINT message, WPAR
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->code == CDN_FILEOK) {
                 // "Add": the names join the list and the dialog stays open.
+                self->takeFileNames();
                 self->readSelection();
                 self->editor_.add();
                 self->afterCommand(false);
@@ -119,7 +153,7 @@ void Win32PlaylistEditorDialog::initialize(HWND panel) {
     showRows(false);
 
     HWND openDialog = GetParent(panel);
-    SendMessageA(openDialog, CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>("Add"));
+    SendMessageW(openDialog, CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>(L"Add"));
     SendMessageA(openDialog, CDM_HIDECONTROL, IDCANCEL, 0);
 
     DragAcceptFiles(list_, TRUE);
@@ -156,13 +190,14 @@ void Win32PlaylistEditorDialog::showRows(bool moved) {
     }
     for (int row = first; row < editor_.rowCount(); ++row) {
         const PlaylistEntry* entry = editor_.rowEntry(row);
-        LVITEMA item{};
+        std::wstring text = win32::toWide(editor_.rowText(row));
+        LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = row;
-        item.pszText = const_cast<char*>(editor_.rowText(row).c_str());
+        item.pszText = text.data();
         item.iImage = entry != nullptr ? icons_.iconIndexForFile(entry->path().c_str()) : -1;
         item.lParam = row;
-        SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
     for (int row = 0; row < editor_.rowCount(); ++row) {
         LVITEMA state{};
@@ -232,13 +267,13 @@ LRESULT CALLBACK Win32PlaylistEditorDialog::listProcedure(HWND list, UINT messag
 
 void Win32PlaylistEditorDialog::dropFiles(HDROP drop) {
     std::vector<std::string> paths;
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        std::string path(length + 1, '\0');
-        DragQueryFileA(drop, i, path.data(), length + 1);
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), length + 1);
         path.resize(length);
-        paths.push_back(std::move(path));  // the editor leaves out what is too long
+        paths.push_back(win32::toUtf8(path));  // the editor leaves out what is too long
     }
     POINT point{};
     DragQueryPoint(drop, &point);
@@ -278,10 +313,10 @@ INT_PTR CALLBACK Win32PlaylistEditorDialog::propertiesProcedure(HWND dialog, UIN
         case WM_INITDIALOG: {
             SetWindowLongPtrA(dialog, DWLP_USER, lParam);
             const auto* texts = reinterpret_cast<const EntryTexts*>(lParam);
-            SetDlgItemTextA(dialog, IDC_ENTRY_PATH, texts->path.c_str());
-            SetDlgItemTextA(dialog, IDC_ENTRY_TITLE, texts->title.c_str());
-            SetDlgItemTextA(dialog, IDC_ENTRY_LPATH, texts->lPath.c_str());
-            SetDlgItemTextA(dialog, IDC_ENTRY_IPATH, texts->iPath.c_str());
+            setItemText(dialog, IDC_ENTRY_PATH, texts->path);
+            setItemText(dialog, IDC_ENTRY_TITLE, texts->title);
+            setItemText(dialog, IDC_ENTRY_LPATH, texts->lPath);
+            setItemText(dialog, IDC_ENTRY_IPATH, texts->iPath);
             return TRUE;
         }
         case WM_COMMAND: {

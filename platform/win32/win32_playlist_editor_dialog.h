@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/win32/win32_icon_cache.h"
 #include "playlist/playlist_editor.h"
@@ -41,10 +42,12 @@ class Win32PlaylistEditorDialog {
     void listKey(int key);
     void dropFiles(HDROP drop);
     void editProperties();
+    void takeFileNames();
 
     PlaylistEditor& editor_;
     Win32IconCache icons_;
-    std::array<char, 260> fileTitle_{};
+    std::vector<wchar_t> fileNames_;
+    std::array<wchar_t, MAX_PATH> fileTitle_{};
     HWND panel_ = nullptr;
     HWND list_ = nullptr;
     WNDPROC listDefault_ = nullptr;

@@ -5,7 +5,8 @@
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
-#       settings-unlisted-star-number | editor | music | missing-playlist
+#       settings-unlisted-star-number | editor | music | music-utf8-list |
+#       missing-playlist
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -324,9 +325,12 @@ editor)
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
   ;;
-music)
+music|music-utf8-list)
   # A PulseAudio server of this test with a null sink, whose monitor is
-  # recorded while the saver plays a list of two MP3 files.
+  # recorded while the saver plays a list of two MP3 files: the saver's own
+  # list, or a UTF-8 .m3u8 list as VLC writes it, whose entries are named
+  # beyond the ANSI code page and relative to the list's folder (the saver's
+  # working folder is another).
   runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
   music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
   chmod 700 "$runtime"
@@ -349,13 +353,26 @@ music)
   pactl set-default-sink zenlith_null || fail "no null sink"
   # Music (5.2 s, 48 kHz mono, peaks near 3300), then a 1 kHz tone (8.2 s,
   # 44.1 kHz stereo, full scale).
-  cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
-  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
-  printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/music.lst"
+  if [ "$case" = music-utf8-list ]; then
+    # Wine names Unix files in the locale's encoding: UTF-8, as on any desktop.
+    export LC_ALL=C.UTF-8
+    list=music.m3u8
+    cafe=$(printf 'Caf\xc3\xa9 \xc3\x89t\xc3\xa9.mp3') nihon=$(printf '\xe6\x97\xa5\xe6\x9c\xac')
+    mkdir -p "$music/$nihon"
+    cp "$here/../data/conformance/l3-compl.bit" "$music/$cafe"
+    cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/$nihon/two.mp3"
+    printf '#EXTM3U\n#EXTINF:5,Music\n%s\n#EXTINF:8,Tone\n%s\\two.mp3\n' "$cafe" "$nihon" \
+      > "$music/$list"
+  else
+    list=music.lst
+    cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
+    cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+    printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/$list"
+  fi
   reset_settings
   set_number Resolution 2
   set_number PlayMP3 1
-  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\music.lst" /f >/dev/null
+  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\$list" /f >/dev/null
   setpriv --pdeathsig TERM parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
     > "$work/recording.raw" &
   recorder=$!
