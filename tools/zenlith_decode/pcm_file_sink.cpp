@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace zenlith {
 
@@ -19,6 +20,15 @@ std::int16_t fileOrder(std::int16_t sample) {
     if constexpr (std::endian::native == std::endian::little) return sample;
     const auto v = static_cast<std::uint16_t>(sample);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((v >> 8) | (v << 8)));
+}
+// Sample frames of two channels; the arrays do not overlap, which lets the
+// compiler turn the loop into vector shuffles.
+void interleave(const std::int16_t* __restrict left, const std::int16_t* __restrict right,
+                std::int16_t* __restrict out, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[2 * i] = fileOrder(left[i]);
+        out[2 * i + 1] = fileOrder(right[i]);
+    }
 }
 }  // namespace
 
@@ -51,24 +61,31 @@ void PcmFileSink::writeWavHeader(std::uint32_t dataBytes) {
 void PcmFileSink::putSample(int channel, int sample) {
     const unsigned c = channel == 1 ? 1 : 0;
     if (c >= channels_ || count_[c] >= kMaxFrameSamples) return;
-    buffer_[(frameStart_ + count_[c]++) * channels_ + c] =
-        fileOrder(static_cast<std::int16_t>(sample));
+    frame_[c][count_[c]++] = static_cast<std::int16_t>(sample);
 }
 
 void PcmFileSink::putSlot(int channel, const std::int16_t (&samples)[32]) {
     const unsigned c = channel == 1 ? 1 : 0;
     if (c >= channels_) return;
-    const unsigned n = std::min(32u, kMaxFrameSamples - count_[c]);
-    std::int16_t* out = buffer_.data() + (frameStart_ + count_[c]) * channels_ + c;
-    for (unsigned i = 0; i < n; ++i) out[i * channels_] = fileOrder(samples[i]);
-    count_[c] += n;
+    if (count_[c] + 32 <= kMaxFrameSamples) {
+        std::memcpy(frame_[c] + count_[c], samples, sizeof samples);
+        count_[c] += 32;
+    } else {
+        for (const std::int16_t sample : samples) putSample(channel, sample);
+    }
 }
 
 void PcmFileSink::endFrame() {
     const unsigned frames = channels_ == 1 ? count_[0] : std::max(count_[0], count_[1]);
     // A channel that gave fewer samples than the other is filled with silence.
     for (unsigned c = 0; c < channels_; ++c) {
-        for (unsigned i = count_[c]; i < frames; ++i) buffer_[(frameStart_ + i) * channels_ + c] = 0;
+        std::fill(frame_[c] + count_[c], frame_[c] + frames, std::int16_t{0});
+    }
+    std::int16_t* out = buffer_.data() + frameStart_ * channels_;
+    if (channels_ == 1) {
+        for (unsigned i = 0; i < frames; ++i) out[i] = fileOrder(frame_[0][i]);
+    } else {
+        interleave(frame_[0], frame_[1], out, frames);
     }
     frameStart_ += frames;
     samplesWritten_ += frames;

@@ -8,8 +8,9 @@
 
 namespace zenlith {
 
-// Writes 16-bit little-endian PCM to a file, raw or as a WAV file: samples
-// are interleaved into a buffer as they come, and the buffer is written
+// Writes 16-bit little-endian PCM to a file, raw or as a WAV file: each
+// channel's samples of a frame are gathered side by side as they come, the
+// channels interleaved into a buffer once per frame, and the buffer written
 // when it holds many frames.
 class PcmFileSink final : public PcmSink {
 public:
@@ -41,11 +42,12 @@ private:
     Format format_;
     unsigned channels_;
     unsigned sampleRate_;
-    // Interleaved samples in file byte order; sample frames before
-    // frameStart_ are complete, the current frame's channels follow them.
+    // The current frame, channel by channel.
+    std::int16_t frame_[2][kMaxFrameSamples] = {};
+    unsigned count_[2] = {};
+    // Complete sample frames, interleaved in file byte order.
     std::vector<std::int16_t> buffer_;
     std::size_t frameStart_ = 0;
-    unsigned count_[2] = {};
     std::uint64_t samplesWritten_ = 0;
     bool ok_ = true;
     bool finished_ = false;
