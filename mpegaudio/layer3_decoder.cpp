@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "mpegaudio/mpeg_tables.h"
-#include "mpegaudio/vector_clones.h"
 
 namespace zenlith {
 
@@ -83,10 +82,11 @@ bool Layer3Decoder::decodeFrame() {
         processStereo(gr);
         for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
             reorder(ch, gr);
-            antialias(ch, gr);
             hybridSynthesis(ch, gr);
-            output(ch);
         }
+    }
+    for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
+        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink_);
     }
     sink_.endFrame();
     return true;
@@ -514,7 +514,7 @@ void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
     const float* src = stereoSpectrum_[channel];
     float* dst = hybridBuffer_;
     if (!g.isShort()) {
-        std::memcpy(dst, src, sizeof hybridBuffer_);
+        std::memcpy(dst, src, 576 * sizeof(float));
         return;
     }
     const std::uint16_t* s = tables::kShortBands[rateIndex_];
@@ -532,86 +532,13 @@ void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
     }
 }
 
-ZENLITH_VECTOR_CLONES
-void Layer3Decoder::antialias(unsigned channel, unsigned granule) {
-    const GranuleInfo& g = sideInfo_.granules[granule][channel];
-    if (g.isShort() && !g.isMixed()) return;
-    const unsigned boundaries = g.isMixed() ? 1 : 31;
-    float* x = hybridBuffer_;
-    for (unsigned b = 0; b < boundaries; ++b) {
-        for (unsigned k = 0; k < 8; ++k) {
-            float& u = x[18 * b + 17 - k];
-            float& d = x[18 * (b + 1) + k];
-            const float up = u * tables_.aliasCs[k] - d * tables_.aliasCa[k];
-            const float down = d * tables_.aliasCs[k] + u * tables_.aliasCa[k];
-            u = up;
-            d = down;
-        }
-    }
-}
-
-ZENLITH_VECTOR_CLONES
 void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
-    float* overlap = overlap_[channel];
-    for (unsigned b = 0; b < 32; ++b) {
-        float* in = hybridBuffer_ + 18 * b;
-        float* saved = overlap + 18 * b;
-        const bool allZero = std::all_of(in, in + 18, [](float v) { return v == 0.0f; });
-        if (allZero) {
-            // The transform of silence is silence: only the overlap comes out.
-            for (int k = 0; k < 18; ++k) {
-                in[k] = saved[k];
-                saved[k] = 0.0f;
-            }
-            continue;
-        }
-        const unsigned blockType =
-            g.window_switching_flag && g.mixed_block_flag && b < 2 ? 0 : g.block_type;
-        float out[36];
-        if (blockType != 2) {
-            // The 36-point inverse transform as an 18-point type-IV cosine
-            // transform, unfolded by its symmetries.
-            alignas(32) float c[24] = {};
-            for (int m = 0; m < 18; ++m) {
-                const float xm = in[m];
-                const float* row = tables_.kernel18[m];
-                for (int k = 0; k < 24; ++k) c[k] += row[k] * xm;
-            }
-            const float* win = tables_.window[blockType & 3];
-            for (int k = 0; k < 9; ++k) out[k] = c[k + 9] * win[k];
-            for (int k = 9; k < 27; ++k) out[k] = -c[26 - k] * win[k];
-            for (int k = 27; k < 36; ++k) out[k] = -c[k - 27] * win[k];
-        } else {
-            std::fill(out, out + 36, 0.0f);
-            const float* win = tables_.window[2];
-            for (int w = 0; w < 3; ++w) {
-                alignas(32) float c[8] = {};
-                for (int m = 0; m < 6; ++m) {
-                    const float xm = in[w + 3 * m];
-                    const float* row = tables_.kernel6[m];
-                    for (int k = 0; k < 8; ++k) c[k] += row[k] * xm;
-                }
-                float* y = out + 6 + 6 * w;
-                for (int i = 0; i < 3; ++i) y[i] += c[i + 3] * win[i];
-                for (int i = 3; i < 9; ++i) y[i] += -c[8 - i] * win[i];
-                for (int i = 9; i < 12; ++i) y[i] += -c[i - 9] * win[i];
-            }
-        }
-        for (int k = 0; k < 18; ++k) {
-            in[k] = out[k] + saved[k];
-            saved[k] = out[18 + k];
-        }
-    }
-    // Frequency inversion of the odd subbands.
-    for (unsigned b = 1; b < 32; b += 2) {
-        for (unsigned k = 1; k < 18; k += 2) hybridBuffer_[18 * b + k] = -hybridBuffer_[18 * b + k];
-    }
-}
-
-void Layer3Decoder::output(unsigned channel) {
-    // Subband b of slot k is line 18 b + k.
-    filters_[channel]->synthesize(hybridBuffer_, 18, 18, 1, sink_);
+    // Subbands 0 and 1 of a mixed block are long blocks of type 0; alias
+    // reduction leaves out the short subbands.
+    const HybridFilterBank::Blocks blocks{g.block_type, g.isShort() ? (g.isMixed() ? 2u : 0u) : 32u,
+                                          g.window_switching_flag && g.mixed_block_flag};
+    hybridBanks_[channel].process(hybridBuffer_, blocks, slots_[channel] + 18 * granule);
 }
 
 }  // namespace zenlith

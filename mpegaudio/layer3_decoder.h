@@ -5,6 +5,7 @@
 #include "mpegaudio/bit_reader.h"
 #include "mpegaudio/channel_selection.h"
 #include "mpegaudio/frame_header.h"
+#include "mpegaudio/hybrid_filter_bank.h"
 #include "mpegaudio/layer3_tables.h"
 #include "mpegaudio/main_data_reservoir.h"
 #include "mpegaudio/pcm_sink.h"
@@ -47,9 +48,7 @@ private:
     void decodeHuffman(unsigned channel, unsigned granule);
     void processStereo(unsigned granule);
     void reorder(unsigned channel, unsigned granule);
-    void antialias(unsigned channel, unsigned granule);
     void hybridSynthesis(unsigned channel, unsigned granule);
-    void output(unsigned channel);
 
     const Layer3Tables& tables_;
     BitReader& reader_;
@@ -64,8 +63,11 @@ private:
     // Room for a quadruple that starts at line 574.
     alignas(16) float spectrum_[2][576 + 4] = {};
     alignas(16) float stereoSpectrum_[2][576] = {};
-    alignas(16) float hybridBuffer_[576] = {};
-    alignas(16) float overlap_[2][576] = {};
+    alignas(32) HybridFilterBank::Lines hybridBuffer_ = {};
+    HybridFilterBank hybridBanks_[2];
+    // The filter bank's output of both granules, per channel: slot k holds
+    // subband b at [k][b]. The synthesis takes a frame's slots at once.
+    alignas(32) float slots_[2][36][32] = {};
     float lsfIntensityFactors_[2][576] = {};
     // Half sample rates: per band of the intensity-coded channel, the
     // position that means "not intensity coded" (the largest its slice holds).

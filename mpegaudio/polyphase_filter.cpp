@@ -4,32 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "mpegaudio/float_lanes.h"
 #include "mpegaudio/mpeg_tables.h"
-
-// The kernels are written once over a vector type of GCC's vector extensions
-// (float for the scalar kernel) and compiled for each instruction set; every
-// lane does the same operations in the same order, so that all kernels give
-// the same samples.
-#if defined(__x86_64__) || defined(__i386__)
-#define ZENLITH_AVX2_TARGET __attribute__((target("avx2")))
-#define ZENLITH_HAS_AVX2_KERNEL 1
-#else
-#define ZENLITH_AVX2_TARGET
-#define ZENLITH_HAS_AVX2_KERNEL 0
-#endif
-#define ZENLITH_INLINE inline __attribute__((always_inline))
-// The 256-bit vector type passes through inline functions only, which never
-// see a call boundary: the note on its calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zenlith {
 
 namespace {
 
-typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float8 __attribute__((vector_size(32)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-typedef std::int32_t Int8 __attribute__((vector_size(32)));
+using lanes::Float4;
+using lanes::Float8;
+using lanes::Int4;
+using lanes::Int8;
+using lanes::Lanes;
 typedef std::int16_t Short4 __attribute__((vector_size(8)));
 typedef std::int16_t Short8 __attribute__((vector_size(16)));
 
@@ -66,67 +52,6 @@ const SynthesisTables& synthesisTables() {
     static const SynthesisTables instance;
     return instance;
 }
-
-// What a kernel needs of its vector type: loads and stores of consecutive
-// floats, and the transpose of a square of rows (lane m of row k becomes lane
-// k of row m).
-template <typename V>
-struct Lanes;
-
-template <>
-struct Lanes<float> {
-    static constexpr unsigned kCount = 1;
-    static ZENLITH_INLINE float load(const float* p) { return *p; }
-    static ZENLITH_INLINE void store(float* p, float v) { *p = v; }
-    static ZENLITH_INLINE void transpose(float (&)[1]) {}
-};
-
-template <typename V, unsigned N>
-struct VectorLanes {
-    static constexpr unsigned kCount = N;
-    static ZENLITH_INLINE V load(const float* p) {
-        V v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static ZENLITH_INLINE void store(float* p, V v) { std::memcpy(p, &v, sizeof v); }
-};
-
-template <>
-struct Lanes<Float4> : VectorLanes<Float4, 4> {
-    static ZENLITH_INLINE void transpose(Float4 (&r)[4]) {
-        const Float4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-        const Float4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-        const Float4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-        const Float4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-        r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-        r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-        r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-        r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-    }
-};
-
-template <>
-struct Lanes<Float8> : VectorLanes<Float8, 8> {
-    static ZENLITH_INLINE void transpose(Float8 (&r)[8]) {
-        Float8 a[8];
-        for (int i = 0; i < 8; i += 2) {
-            a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-            a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-        }
-        Float8 b[8];
-        for (int i = 0; i < 8; i += 4) {
-            b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-            b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-            b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-        for (int i = 0; i < 4; ++i) {
-            r[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-            r[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-        }
-    }
-};
 
 // Unnormalised DCT-II, X[i] = sum x[k] cos(pi i (2k + 1) / 2N), by Lee's
 // recursive split into sums and scaled differences; stages[0] holds the
@@ -335,27 +260,9 @@ KernelEntry kernelEntry(PolyphaseFilter::Kernel kernel) {
     return {blockScalar, 1};
 }
 
-PolyphaseFilter::Kernel bestKernel() {
-    static const PolyphaseFilter::Kernel best = [] {
-        if (PolyphaseFilter::supports(PolyphaseFilter::Kernel::Avx2)) {
-            return PolyphaseFilter::Kernel::Avx2;
-        }
-        return PolyphaseFilter::Kernel::Sse2;
-    }();
-    return best;
-}
-
 }  // namespace
 
-bool PolyphaseFilter::supports(Kernel kernel) {
-    if (kernel != Kernel::Avx2) return true;
-#if ZENLITH_HAS_AVX2_KERNEL
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
+bool PolyphaseFilter::supports(Kernel kernel) { return supportsKernel(kernel); }
 
 PolyphaseFilter::PolyphaseFilter(int channel, float scale)
     : PolyphaseFilter(channel, scale, bestKernel()) {}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mpegaudio/pcm_sink.h"
+#include "mpegaudio/vector_kernel.h"
 
 namespace zenlith {
 
@@ -12,9 +13,8 @@ namespace zenlith {
 // that decodes the file.
 class PolyphaseFilter {
 public:
-    // The instructions the filter runs on. Every kind gives the same samples
-    // bit for bit; the best one the processor has is chosen once at start-up.
-    enum class Kernel { Scalar, Sse2, Avx2 };
+    // The instructions the filter runs on; all give the same samples.
+    using Kernel = VectorKernel;
     static bool supports(Kernel kernel);
 
     PolyphaseFilter(int channel, float scale);
