@@ -10,7 +10,7 @@ namespace zenlith {
 // the frequency inversion of the odd subbands. The transforms run on several
 // subbands at once, a subband a lane. Used by the thread that decodes the file.
 class HybridFilterBank {
-  public:
+public:
     using Kernel = VectorKernel;
 
     // Lines of one granule, 18 per subband, subband b from line 18 b on. The
@@ -40,7 +40,7 @@ class HybridFilterBank {
 
     Kernel kernel() const { return kernel_; }
 
-  private:
+private:
     // Second halves of the last transforms, laid out as the output; the
     // first granule joins silence.
     alignas(32) float overlap_[18][32] = {};

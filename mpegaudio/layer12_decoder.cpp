@@ -10,67 +10,59 @@ namespace zenlith {
 
 namespace {
 
-// Scale factors, Layer I requantization by allocation, and the Layer II
-// classes of every allocation of every table with the grouping tables of the
-// 3-, 5- and 9-level classes. The grouping tables have an entry for every
-// code the field can hold; codes beyond L^3 - 1 (damaged data) give silence.
+// Scale factors, the coding of every Layer I allocation and of every
+// allocation of every Layer II table, and the digits of the grouped codes of
+// 3, 5 and 9 levels. The digit tables have an entry for every code the field
+// can hold; codes beyond L^3 - 1 (damaged data) give the middle digit, silence.
 struct Layer12Tables {
     float scaleFactors[64];  // 2^(1 - k/3), code 63 silent
-    float factor[16];
-    float offset[16];
-    Layer12Decoder::Quantizer quantizers[5][32][16];
-    float group3[32 * 3] = {};
-    float group5[128 * 3] = {};
-    float group9[1024 * 3] = {};
+    Layer12Decoder::Coding layer1[16];
+    Layer12Decoder::Coding layer2[5][32][16];
+    std::uint8_t digits3[32][3] = {};
+    std::uint8_t digits5[128][3] = {};
+    std::uint8_t digits9[1024][3] = {};
 
     Layer12Tables() {
         for (int k = 0; k < 63; ++k) scaleFactors[k] = static_cast<float>(std::exp2(1.0 - k / 3.0));
         scaleFactors[63] = 0.0f;
-        factor[0] = offset[0] = 0.0f;
-        for (int a = 1; a <= 14; ++a) {
-            const double levels = std::exp2(a + 1) - 1.0;  // 2^nb - 1
-            factor[a] = static_cast<float>(2.0 / levels);
-            offset[a] = static_cast<float>(-(levels - 1.0) / levels);
-        }
+        for (unsigned a = 1; a <= 14; ++a) layer1[a] = {a + 1, (1u << (a + 1)) - 1, false};
         // Allocation 15 is forbidden: its 16-bit samples are read and give silence.
-        factor[15] = offset[15] = 0.0f;
+        layer1[15] = {16, 0, false};
 
-        fillGroups(group3, 3);
-        fillGroups(group5, 5);
-        fillGroups(group9, 9);
+        fillDigits(digits3, 3);
+        fillDigits(digits5, 5);
+        fillDigits(digits9, 9);
         for (int t = 0; t < 5; ++t) {
             for (int sb = 0; sb < 32; ++sb) {
                 for (int a = 0; a < 16; ++a) {
                     const tables::Layer2Class& cls = tables::kLayer2Allocation[t].classes[sb][a];
-                    Layer12Decoder::Quantizer& q = quantizers[t][sb][a];
-                    q.codeBits = cls.bits;
                     if (cls.steps == 0) continue;
-                    if (cls.grouped) {
-                        q.groups = cls.steps == 3 ? group3 : cls.steps == 5 ? group5 : group9;
-                        q.c = static_cast<float>(cls.steps == 3   ? 4.0 / 3.0
-                                                 : cls.steps == 5 ? 8.0 / 5.0
-                                                                  : 16.0 / 9.0);
-                        q.d = 0.5f;
-                    } else {
-                        const double full = std::exp2(cls.bits);
-                        q.step = static_cast<float>(std::exp2(1.0 - cls.bits));
-                        q.c = static_cast<float>(full / (full - 1.0));
-                        q.d = q.step;
-                    }
+                    // A grouped code indexes its digit table: 5, 7 or 10 bits.
+                    const std::uint32_t bits = !cls.grouped     ? cls.bits
+                                               : cls.steps == 3 ? 5
+                                               : cls.steps == 5 ? 7
+                                                                : 10;
+                    layer2[t][sb][a] = {bits, cls.steps, cls.grouped != 0};
                 }
             }
         }
     }
 
-    static void fillGroups(float* table, int levels) {
-        for (int g = 0; g < levels * levels * levels; ++g) {
-            int rest = g;
-            for (int i = 0; i < 3; ++i) {
-                const int s = rest % levels;
+    template <std::size_t Count>
+    static void fillDigits(std::uint8_t (&table)[Count][3], unsigned levels) {
+        for (unsigned g = 0; g < Count; ++g) {
+            unsigned rest = g;
+            for (unsigned i = 0; i < 3; ++i) {
+                table[g][i] = static_cast<std::uint8_t>(g < levels * levels * levels ? rest % levels
+                                                                                     : levels / 2);
                 rest /= levels;
-                table[3 * g + i] = static_cast<float>(2.0 * s - levels + 1) / levels;
             }
         }
+    }
+
+    // The digits of the codes of a grouped class, three by code.
+    const std::uint8_t* digits(unsigned levels) const {
+        return levels == 3 ? digits3[0] : levels == 5 ? digits5[0] : digits9[0];
     }
 };
 
@@ -97,42 +89,114 @@ inline std::uint32_t readChecked(BitReader& reader, unsigned bits, FrameCrc* che
     return value;
 }
 
+// The sample bits of a frame, taken from the reader into a local array at
+// once: the same bits as the reader's, zeros past the frame's end.
+class SampleBits {
+public:
+    SampleBits(BitReader& reader, std::uint32_t bits) {
+        // Room for as many bits as any frame's codes can ask for: twelve
+        // granules of three 16-bit codes in 32 subbands of two channels.
+        const std::uint32_t needed = std::min((bits + 31) / 32, kMaxWords);
+        const std::uint32_t copied = std::min(needed, BitReader::kWordCount + 1);
+        for (std::uint32_t i = 0; i < copied; ++i) words_[i] = reader.getBitsLong(32);
+        std::fill(words_ + copied, words_ + needed + 2, 0u);
+    }
+
+    // At least 33 bits from bit position on, at the top of the word.
+    std::uint64_t window(std::uint32_t position) const {
+        const std::uint32_t index = position >> 5;
+        return ((std::uint64_t{words_[index]} << 32) | words_[index + 1]) << (position & 31);
+    }
+
+private:
+    static constexpr std::uint32_t kMaxWords = 12 * 3 * 16 * 32 * 2 / 32;
+    std::uint32_t words_[kMaxWords + 2];
+};
+
+// How one subband and channel's codes of a granule are read, for a frame.
+struct CodeRead {
+    std::uint32_t at;            // of the first granule's first code in the codes
+    std::uint32_t bits;          // of one code
+    bool shared;                 // joint stereo above the bound: the codes serve both channels
+    const std::uint8_t* digits;  // grouped: three digits by code, else null
+
+    // The bits a granule's codes take.
+    std::uint32_t granuleBits(bool layer1) const { return layer1 || digits ? bits : 3 * bits; }
+};
+
+// Reads the codes of the granules of a frame into codes[channel][slot][subband]:
+// one code a granule in Layer I, three in Layer II.
+template <bool Layer1>
+void readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCount,
+               unsigned granules, std::int32_t (*codes)[36][32]) {
+    constexpr unsigned kSamples = Layer1 ? 1 : 3;
+    std::uint32_t position = 0;
+    for (unsigned gr = 0; gr < granules; ++gr) {
+        std::int32_t* granuleCodes = codes[0][kSamples * gr];
+        for (unsigned r = 0; r < readCount; ++r) {
+            const CodeRead& read = reads[r];
+            const unsigned n = read.bits;
+            std::uint64_t window = source.window(position);
+            std::int32_t value[kSamples];
+            if constexpr (Layer1) {
+                value[0] = static_cast<std::int32_t>(window >> (64 - n));
+                position += n;
+            } else if (read.digits) {
+                const std::uint8_t* digits = read.digits + 3 * (window >> (64 - n));
+                for (unsigned i = 0; i < 3; ++i) value[i] = digits[i];
+                position += n;
+            } else {
+                // Two codes of up to 16 bits come from one window, three of
+                // up to 11.
+                value[0] = static_cast<std::int32_t>(window >> (64 - n));
+                value[1] = static_cast<std::int32_t>((window << n) >> (64 - n));
+                position += 2 * n;
+                window = 3 * n <= 33 ? window << (2 * n) : source.window(position);
+                value[2] = static_cast<std::int32_t>(window >> (64 - n));
+                position += n;
+            }
+            std::int32_t* out = granuleCodes + read.at;
+            for (unsigned i = 0; i < kSamples; ++i) out[32 * i] = value[i];
+            if (read.shared) {
+                // The second channel's codes follow the first's.
+                for (unsigned i = 0; i < kSamples; ++i) out[36 * 32 + 32 * i] = value[i];
+            }
+        }
+    }
+}
+
+// The read of the codes of a subband and channel.
+CodeRead codeRead(const Layer12Decoder::Coding& c, unsigned sb, unsigned ch, bool shared) {
+    return {36 * 32 * ch + sb, c.codeBits, shared,
+            c.grouped ? layer12Tables().digits(c.levels) : nullptr};
+}
+
+inline float requantized(std::int32_t code, std::int32_t levelOffset, float gain) {
+    return static_cast<float>(2 * code + levelOffset) * gain;
+}
+
+// The scale factor over the levels of a coding, for requantized.
+inline float gainOf(const Layer12Decoder::Coding& c, double scale) {
+    return c.levels == 0 ? 0.0f : static_cast<float>(scale / c.levels);
+}
+
 }  // namespace
 
-const Layer12Decoder::Quantizer& Layer12Decoder::quantizer(unsigned table, unsigned sb,
-                                                           unsigned a) {
-    return layer12Tables().quantizers[table % 5][sb & 31][a & 15];
-}
-
-void Layer12Decoder::readSamples(BitReader& reader, const Quantizer& q, float (&values)[3]) {
-    if (q.groups) {
-        const float* group = q.groups + 3 * reader.getBits(q.codeBits);
-        values[0] = group[0];
-        values[1] = group[1];
-        values[2] = group[2];
-        return;
-    }
-    // (code * step - 1 + D) * C. Three codes of up to ten bits come in one read.
-    const unsigned bits = q.codeBits;
-    std::uint32_t codes[3];
-    if (3 * bits <= 32) {
-        const std::uint32_t all = reader.getBitsLong(3 * bits);
-        const std::uint32_t mask = (1u << bits) - 1;
-        codes[0] = all >> (2 * bits);
-        codes[1] = (all >> bits) & mask;
-        codes[2] = all & mask;
-    } else {
-        for (std::uint32_t& code : codes) code = reader.getBits(bits);
-    }
-    for (int i = 0; i < 3; ++i) {
-        const float value = static_cast<float>(codes[i]) * q.step - 1.0f;
-        values[i] = (value + q.d) * q.c;
+void Layer12Decoder::readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
+                                 float (&values)[3]) {
+    const Coding& c = layer12Tables().layer2[table % 5][sb & 31][a & 15];
+    const CodeRead read = codeRead(c, 0, 0, false);
+    const SampleBits bits(reader, read.granuleBits(false));
+    std::int32_t codes[2][36][32] = {};
+    readCodes<false>(bits, &read, 1, 1, codes);
+    const auto levelOffset = 1 - static_cast<std::int32_t>(c.levels);
+    for (unsigned s = 0; s < 3; ++s) {
+        values[s] = requantized(codes[0][s][0], levelOffset, gainOf(c, 1.0));
     }
 }
 
-bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header,
-                                 FrameCrc* checksum, PolyphaseFilter& first,
-                                 PolyphaseFilter* second, PcmSink& sink) {
+bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header, FrameCrc* checksum,
+                                 PolyphaseFilter& first, PolyphaseFilter* second, PcmSink& sink) {
     const unsigned count = std::min(header.subbandCount, 32u);
     if (count == 0) return false;
     const unsigned channels = header.mode == 3 ? 1 : 2;
@@ -161,18 +225,29 @@ bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header,
         readScalesLayer2(reader, count, channels);
     }
 
-    // Subbands that this frame does not code stay silent.
-    std::memset(samples_, 0, sizeof samples_);
-    const unsigned slots = layer1 ? 1 : 3;
-    for (unsigned gr = 0; gr < 12; ++gr) {
-        if (layer1) {
-            granuleLayer1(reader, count, bound, channels);
-        } else {
-            granuleLayer2(reader, gr / 4, count, bound, channels);
+    // The reads of a granule's codes, in stream order: from the bound on, one
+    // code serves both channels.
+    CodeRead reads[64];
+    unsigned readCount = 0;
+    std::uint32_t granuleBits = 0;
+    for (unsigned sb = 0; sb < count; ++sb) {
+        const unsigned coded = sb < bound ? channels : 1;
+        for (unsigned ch = 0; ch < coded; ++ch) {
+            if (allocation_[ch][sb] == 0) continue;
+            reads[readCount] = codeRead(*coding_[ch][sb], sb, ch, coded < channels);
+            granuleBits += reads[readCount++].granuleBits(layer1);
         }
-        first.synthesize(samples_[0][0], slots, 1, 32, sink);
-        if (second) second->synthesize(samples_[1][0], slots, 1, 32, sink);
     }
+    const SampleBits bits(reader, 12 * granuleBits);
+    if (layer1) {
+        readCodes<true>(bits, reads, readCount, 12, codes_);
+    } else {
+        readCodes<false>(bits, reads, readCount, 12, codes_);
+    }
+    const unsigned slots = layer1 ? 12 : 36;
+    requantize(count, channels, slots, layer1 ? 1 : 3);
+    first.synthesize(samples_[0][0], slots, 1, 32, sink);
+    if (second) second->synthesize(samples_[1][0], slots, 1, 32, sink);
     sink.endFrame();
     return true;
 }
@@ -185,9 +260,7 @@ void Layer12Decoder::readLayer1(BitReader& reader, unsigned count, unsigned boun
             const std::uint32_t a =
                 sb < bound || ch == 0 ? readChecked(reader, 4, checksum) : allocation_[0][sb];
             allocation_[ch][sb] = a;
-            sampleBits_[ch][sb] = a == 0 ? 0 : a + 1;
-            factor_[ch][sb] = t.factor[a];
-            offset_[ch][sb] = t.offset[a];
+            coding_[ch][sb] = &t.layer1[a];
         }
     }
 }
@@ -202,7 +275,7 @@ void Layer12Decoder::readLayer2(BitReader& reader, const FrameHeader& header, un
             const std::uint32_t a = sb < bound || ch == 0 ? readChecked(reader, nbal[sb], checksum)
                                                           : allocation_[0][sb];
             allocation_[ch][sb] = a;
-            quantizer_[ch][sb] = &t.quantizers[table][sb][a];
+            coding_[ch][sb] = &t.layer2[table][sb][a];
         }
     }
     for (unsigned sb = 0; sb < count; ++sb) {
@@ -229,7 +302,9 @@ void Layer12Decoder::readScalesLayer2(BitReader& reader, unsigned count, unsigne
                     scale[0][sb] = scale[1][sb] = factors[reader.getBits(6)];
                     scale[2][sb] = factors[reader.getBits(6)];
                     break;
-                case 2: scale[0][sb] = scale[1][sb] = scale[2][sb] = factors[reader.getBits(6)]; break;
+                case 2:
+                    scale[0][sb] = scale[1][sb] = scale[2][sb] = factors[reader.getBits(6)];
+                    break;
                 default:
                     scale[0][sb] = factors[reader.getBits(6)];
                     scale[1][sb] = scale[2][sb] = factors[reader.getBits(6)];
@@ -239,43 +314,28 @@ void Layer12Decoder::readScalesLayer2(BitReader& reader, unsigned count, unsigne
     }
 }
 
-void Layer12Decoder::granuleLayer1(BitReader& reader, unsigned count, unsigned bound,
-                                   unsigned channels) {
-    for (unsigned sb = 0; sb < count; ++sb) {
-        if (sb < bound) {
-            for (unsigned ch = 0; ch < channels; ++ch) {
-                if (allocation_[ch][sb] == 0) continue;
-                const auto code = static_cast<float>(reader.getBits(sampleBits_[ch][sb]));
-                samples_[ch][0][sb] = (code * factor_[ch][sb] + offset_[ch][sb]) * scale_[ch][0][sb];
+void Layer12Decoder::requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts) {
+    // Subbands that this frame does not code, and a second channel that the
+    // stream does not have, get weight 0: silence.
+    for (unsigned ch = 0; ch < 2; ++ch) {
+        for (unsigned sb = 0; sb < 32; ++sb) {
+            const bool coded = ch < channels && sb < count && allocation_[ch][sb] != 0;
+            levelOffsets_[ch][sb] =
+                coded ? 1 - static_cast<std::int32_t>(coding_[ch][sb]->levels) : 0;
+            for (unsigned part = 0; part < parts; ++part) {
+                gains_[ch][part][sb] =
+                    coded ? gainOf(*coding_[ch][sb], scale_[ch][part][sb]) : 0.0f;
             }
-        } else if (allocation_[0][sb] != 0) {
-            const auto code = static_cast<float>(reader.getBits(sampleBits_[0][sb]));
-            const float value = code * factor_[0][sb] + offset_[0][sb];
-            samples_[0][0][sb] = value * scale_[0][0][sb];
-            samples_[1][0][sb] = value * scale_[1][0][sb];
         }
-    }
-}
-
-void Layer12Decoder::granuleLayer2(BitReader& reader, unsigned part, unsigned count,
-                                   unsigned bound, unsigned channels) {
-    float values[3];
-    for (unsigned sb = 0; sb < count; ++sb) {
-        if (sb < bound) {
-            for (unsigned ch = 0; ch < channels; ++ch) {
-                if (allocation_[ch][sb] == 0) continue;
-                readSamples(reader, *quantizer_[ch][sb], values);
-                const float scale = scale_[ch][part][sb];
-                for (unsigned s = 0; s < 3; ++s) samples_[ch][s][sb] = values[s] * scale;
-            }
-        } else if (allocation_[0][sb] != 0) {
-            readSamples(reader, *quantizer_[0][sb], values);
-            const float scale0 = scale_[0][part][sb];
-            const float scale1 = scale_[1][part][sb];
-            for (unsigned s = 0; s < 3; ++s) {
-                samples_[0][s][sb] = values[s] * scale0;
-                samples_[1][s][sb] = values[s] * scale1;
-            }
+        // A part is a third of the frame's slots: 12 of Layer II's 36.
+        for (unsigned slot = 0; slot < slots; ++slot) {
+            const unsigned part = slot / 12;
+            const std::int32_t* codes = codes_[ch][slot];
+            const std::int32_t* levelOffsets = levelOffsets_[ch];
+            const float* gains = gains_[ch][part];
+            float* out = samples_[ch][slot];
+            for (unsigned sb = 0; sb < 32; ++sb)
+                out[sb] = requantized(codes[sb], levelOffsets[sb], gains[sb]);
         }
     }
 }

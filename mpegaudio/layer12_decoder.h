@@ -11,19 +11,22 @@
 namespace zenlith {
 
 // Decodes Layer I and II frames in one pass over arrays: allocations, scale
-// factors and quantization classes of every subband and channel, then granule
-// by granule the samples, requantized as they are read. Layer I is Layer II
+// factors and quantization classes of every subband and channel, then the
+// codes of all granules, then the requantization of every sample at once, and
+// the frame's slots to the synthesis filters together. Layer I is Layer II
 // with twelve granules of one sample and no scale-factor selection.
 // Used by the thread that decodes the file.
 class Layer12Decoder {
 public:
-    // A quantization class of Layer II with what requantization needs.
-    struct Quantizer {
-        std::uint32_t codeBits = 0;     // bits of one code (of a group of three when grouped)
-        const float* groups = nullptr;  // three values per code for grouped classes, else null
-        float step = 0.0f;
-        float c = 0.0f;
-        float d = 0.0f;
+    // How the samples of a subband are coded: codeBits bits a code, of a
+    // quantizer of levels levels; one code for three samples when grouped (3,
+    // 5 or 9 levels), else one code a sample. A code (or a digit of a grouped
+    // one) c stands for (2c - levels + 1) / levels, before the scale factor;
+    // levels 0 stands for silence.
+    struct Coding {
+        std::uint32_t codeBits = 0;
+        std::uint32_t levels = 0;
+        bool grouped = false;
     };
 
     // Decodes the frame the reader holds into the filters (second may be null:
@@ -32,11 +35,11 @@ public:
     bool decodeFrame(BitReader& reader, const FrameHeader& header, FrameCrc* checksum,
                      PolyphaseFilter& first, PolyphaseFilter* second, PcmSink& sink);
 
-    // The quantization class of allocation a in subband sb of allocation table t.
-    static const Quantizer& quantizer(unsigned table, unsigned sb, unsigned a);
-    // Reads the three samples of one Layer II subband and granule of a class
-    // and requantizes them, before the scale factor.
-    static void readSamples(BitReader& reader, const Quantizer& q, float (&values)[3]);
+    // Reads the three samples of one Layer II subband and granule coded with
+    // allocation a of subband sb in allocation table t, requantized before
+    // the scale factor.
+    static void readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
+                            float (&values)[3]);
 
 private:
     void readLayer1(BitReader& reader, unsigned count, unsigned bound, unsigned channels,
@@ -44,21 +47,23 @@ private:
     void readLayer2(BitReader& reader, const FrameHeader& header, unsigned count, unsigned bound,
                     unsigned channels, FrameCrc* checksum);
     void readScalesLayer2(BitReader& reader, unsigned count, unsigned channels);
-    void granuleLayer1(BitReader& reader, unsigned count, unsigned bound, unsigned channels);
-    void granuleLayer2(BitReader& reader, unsigned part, unsigned count, unsigned bound,
-                       unsigned channels);
+    void requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts);
 
     std::uint32_t allocation_[2][32] = {};
     std::uint32_t scfsi_[2][32] = {};
     // Scale factors of the three parts of a frame (Layer I uses the first).
     float scale_[2][3][32] = {};
-    const Quantizer* quantizer_[2][32] = {};
-    // Layer I: sample length and requantization constants by subband.
-    std::uint32_t sampleBits_[2][32] = {};
-    float factor_[2][32] = {};
-    float offset_[2][32] = {};
-    // Filter inputs of the current granule: channel, slot, subband.
-    alignas(16) float samples_[2][3][32] = {};
+    const Coding* coding_[2][32] = {};
+    // The codes of the frame (digits of grouped ones): channel, slot, subband.
+    // Slots of subbands that carry no samples hold old codes, given weight 0.
+    std::int32_t codes_[2][36][32] = {};
+    // Per channel and subband 1 - levels, and per channel, part and subband
+    // the scale factor over levels: a code c gives (2c + levelOffsets) gains,
+    // exact but for the last rounding.
+    alignas(32) std::int32_t levelOffsets_[2][32] = {};
+    alignas(32) float gains_[2][3][32] = {};
+    // Filter inputs of the frame: channel, slot, subband.
+    alignas(32) float samples_[2][36][32] = {};
 };
 
 }  // namespace zenlith

@@ -18,7 +18,7 @@ using Blocks = HybridFilterBank::Blocks;
 // Alias reduction, inverse transforms, windows, overlap-add and frequency
 // inversion as the standard writes them, in double precision.
 class ReferenceBank {
-  public:
+public:
     void granule(std::vector<double> lines, Blocks blocks, double (&slots)[18][32]) {
         static constexpr double kAlias[8] = {-0.6,   -0.535, -0.33,   -0.185,
                                              -0.095, -0.041, -0.0142, -0.0037};
@@ -65,7 +65,7 @@ class ReferenceBank {
         }
     }
 
-  private:
+private:
     static double window(unsigned type, int i) {
         const double pi = std::numbers::pi;
         const double rise = std::sin(pi / 36.0 * (i + 0.5));

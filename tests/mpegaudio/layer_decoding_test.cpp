@@ -37,7 +37,7 @@ std::vector<float> subbandZeroSamples(const BitWriter& body) {
     EXPECT_TRUE(reader.readFrameBody(static_cast<std::uint32_t>(body.bytes.size())));
     const std::uint32_t allocation = reader.getBits(tables::kLayer2Allocation[0].nbal[0]);
     float samples[3];
-    Layer12Decoder::readSamples(reader, Layer12Decoder::quantizer(0, 0, allocation), samples);
+    Layer12Decoder::readSamples(reader, 0, 0, allocation, samples);
     return {samples[0], samples[1], samples[2]};
 }
 
