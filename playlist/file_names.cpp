@@ -32,6 +32,16 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::string_view trimLeadingBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    text = trimLeadingBlanks(text);
+    return text.substr(0, text.find_last_not_of(" \t") + 1);
+}
+
 bool samePath(std::string_view a, std::string_view b) {
     return os::kPathsIgnoreCase ? equalsIgnoreCase(a, b) : a == b;
 }

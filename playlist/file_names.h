@@ -22,6 +22,9 @@ std::string_view fileNamePart(std::string_view path);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
+// The text without the blanks and tabs at its start, or at both ends.
+std::string_view trimLeadingBlanks(std::string_view text);
+std::string_view trimBlanks(std::string_view text);
 // Path comparisons as the platform's file system makes them: ignoring case on
 // Windows, exact on Linux.
 bool samePath(std::string_view a, std::string_view b);

@@ -6,17 +6,6 @@ namespace zenlith {
 
 namespace {
 
-std::string_view trimLeft(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    text = trimLeft(text);
-    const std::size_t last = text.find_last_not_of(" \t");
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
 ListItem::Kind fieldKind(char letter) {
     switch (letter) {
         case 'n':
@@ -107,7 +96,7 @@ void ListFileParser::takeExtinf(std::string_view line) {
         if (rest[i] == '"') quoted = !quoted;
         if (rest[i] == ',' && !quoted) comma = i;
     }
-    const std::string_view head = trimLeft(rest.substr(0, comma));
+    const std::string_view head = trimLeadingBlanks(rest.substr(0, comma));
     extinfLength_.assign(head.substr(0, head.find_first_of(" \t")));
     extinfTitle_.assign(comma == std::string_view::npos ? std::string_view{}
                                                         : trimBlanks(rest.substr(comma + 1)));
@@ -116,7 +105,7 @@ void ListFileParser::takeExtinf(std::string_view line) {
 void ListFileParser::parseLine(std::string_view line, ListItem& item) {
     item = ListItem{};
     item.line = line;
-    const std::string_view start = trimLeft(line);
+    const std::string_view start = trimLeadingBlanks(line);
     const bool m3u = format_ == ListFormat::M3u || format_ == ListFormat::ExtendedM3u;
     if (start.empty()) return;  // a blank line
     if (start[0] == '#') {
@@ -126,7 +115,7 @@ void ListFileParser::parseLine(std::string_view line, ListItem& item) {
         }
         if (m3u && startsWithIgnoreCase(start, "#PLAYLIST:")) {
             item.kind = ListItem::Kind::Name;
-            item.text = trimLeft(start.substr(10));
+            item.text = trimLeadingBlanks(start.substr(10));
             return;
         }
         if (start.size() < 2) return;
@@ -134,7 +123,7 @@ void ListFileParser::parseLine(std::string_view line, ListItem& item) {
         // needs a blank after its letter ("#a Intro", not "#Now playing").
         if (m3u && start.size() > 2 && start[2] != ' ' && start[2] != '\t') return;
         item.kind = fieldKind(start[1]);
-        if (item.kind != ListItem::Kind::Kept) item.text = trimLeft(start.substr(2));
+        if (item.kind != ListItem::Kind::Kept) item.text = trimLeadingBlanks(start.substr(2));
         return;
     }
     const std::string_view path = trimBlanks(start);
@@ -157,7 +146,7 @@ bool ListFileParser::next(ListItem& item) {
     // The saver's own format has a blank line after each entry: it writes
     // those itself.
     if (format_ == ListFormat::Zenlith && item.kind == ListItem::Kind::Kept &&
-        trimLeft(line).empty()) {
+        trimLeadingBlanks(line).empty()) {
         item.kind = ListItem::Kind::Ignored;
     }
     return true;

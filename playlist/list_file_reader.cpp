@@ -40,22 +40,31 @@ bool ListFileReader::open(const std::string& path) {
     return true;
 }
 
-// The whole file once: its byte order mark, whether it is UTF-8, whether it
-// holds a NUL; then back to the first line.
+// The file once: its byte order mark, whether it is UTF-8, whether it holds
+// a NUL; then back to the first line. A list fills 1023 entries long before
+// kScanLimit: a bigger file is judged by its start, and not read whole twice.
 bool ListFileReader::scan(const std::string& path) {
+    constexpr std::size_t kScanLimit = std::size_t{16} << 20;
     Utf8Validator validator;
     bool first = true;
-    for (;;) {
+    bool whole = false;
+    for (std::size_t scanned = 0; scanned < kScanLimit;) {
         const std::int64_t got = os::read(handle_, buffer_.data(), buffer_.size());
         if (got < 0) return false;
-        if (got == 0) break;
+        if (got == 0) {
+            whole = true;
+            break;
+        }
         std::string_view bytes(buffer_.data(), static_cast<std::size_t>(got));
+        scanned += bytes.size();
         if (first && bytes.starts_with(kUtf8ByteOrderMark)) byteOrderMark_ = true;
         first = false;
         if (!containsNul_ && bytes.find('\0') != std::string_view::npos) containsNul_ = true;
         validator.feed(bytes);
     }
-    const bool utf8 = byteOrderMark_ || endsWithM3u8(path) || validator.valid();
+    // A start cut off inside a character is no fault of the text.
+    const bool valid = whole ? validator.valid() : !validator.failed();
+    const bool utf8 = byteOrderMark_ || endsWithM3u8(path) || valid;
     encoding_ = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
     return os::seek(handle_, byteOrderMark_ ? static_cast<std::int64_t>(kUtf8ByteOrderMark.size())
                                             : 0);

@@ -76,14 +76,18 @@ class ListWriter {
             }
         } else {
             appendRelativeForm(out, path, writeFolder_);
+            // A name that would read as a comment, or lose its blanks, is
+            // written whole.
+            if (!out.empty() && (out[0] == '#' || out[0] == ' ' || out[0] == '\t')) out.assign(path);
         }
         return out;
     }
 
     void nameLine() {
         if (!list_.hasName()) return;
+        // The name's line as the file had it, while the kind is the same.
         std::string prefix = layout_.namePrefix;
-        if (prefix.empty() || !keepLines_) {
+        if (prefix.empty() || format_ != layout_.format) {
             prefix = format_ == ListFormat::ExtendedM3u ? "#PLAYLIST:" : "#n ";
         }
         line(prefix + list_.name());

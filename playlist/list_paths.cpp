@@ -21,13 +21,6 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // The path of a file URL: "file:///C:/x" and "file:///home/x" name local
 // files, "file://localhost/x" too, "file://server/share/x" a network share.
 // Escapes (%20) are decoded; what they give is UTF-8, whatever the list's

@@ -338,14 +338,25 @@ void Playlist::keepLine(std::string_view line, ReadState& state) {
     if (state.keepLayout) state.pending.emplace_back(line);
 }
 
-// The lines kept before the first entry: the list's header, but for the
-// "#EXT..." lines right before the entry, which belong to it.
-void Playlist::splitHeader(ReadState& state, std::vector<std::string>& leading) {
-    std::size_t own = state.pending.size();
-    while (own > 0 && startsWithIgnoreCase(state.pending[own - 1], "#EXT") &&
-           !startsWithIgnoreCase(state.pending[own - 1], "#EXTM3U")) {
+namespace {
+
+// Where the "#EXT..." lines right before an entry start, which belong to it
+// ("#EXTINF", a player's options), among the lines kept since the last one.
+std::size_t entryLinesStart(const std::vector<std::string>& kept) {
+    std::size_t own = kept.size();
+    while (own > 0 && startsWithIgnoreCase(kept[own - 1], "#EXT") &&
+           !startsWithIgnoreCase(kept[own - 1], "#EXTM3U")) {
         --own;
     }
+    return own;
+}
+
+}  // namespace
+
+// The lines kept before the first entry: the list's header, but for the
+// entry's own lines.
+void Playlist::splitHeader(ReadState& state, std::vector<std::string>& leading) {
+    const std::size_t own = entryLinesStart(state.pending);
     leading.assign(std::make_move_iterator(state.pending.begin() + static_cast<std::ptrdiff_t>(own)),
                    std::make_move_iterator(state.pending.end()));
     state.pending.resize(own);
@@ -399,9 +410,10 @@ bool Playlist::takeItem(const ListItem& item, ReadState& state) {
     const std::string path = resolveListPath(item.text, state.folder);
     // Longer than any path the system opens: refused whole, never cut into
     // the name of some other file.
-    if (path.size() > os::kMaxPathLength ||
-        (checkFiles && !isAcceptableEntry(path))) {
+    if (path.size() > os::kMaxPathLength || (checkFiles && !isAcceptableEntry(path))) {
         if (warnInvalid) reportInvalidEntry(shownPath(path));
+        // A refused entry's own lines go with it.
+        state.pending.resize(entryLinesStart(state.pending));
         return true;
     }
     if (state.expandNested && isPlaylistFileName(path)) {

@@ -123,7 +123,7 @@ bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = temporary + ": " + std::strerror(errno);
+        error = target + ": " + std::strerror(errno);
         return false;
     }
     FileDescriptor file(fd);

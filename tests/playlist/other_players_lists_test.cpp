@@ -194,5 +194,18 @@ TEST(OtherPlayersListEdits, EntriesMoveWithTheirLinesAndCommentsStay) {
               "# the end\n");
 }
 
+TEST(OtherPlayersListEdits, EntryRefusedAsMissingGoesWithItsLines) {
+    TempFolder folder;
+    folder.write("one.mp3", "x");
+    const std::string list = folder.write(
+        "vlc.m3u", "#EXTM3U\n#EXTINF:10,Gone\ngone.mp3\n# kept\n#EXTINF:20,One\none.mp3\n");
+    RecordingMessageBox messages;
+    messages.answer = MessageResult::Yes;
+    Playlist loaded(messages);  // as the editor's Load List reads it: files tested
+    ASSERT_EQ(loaded.load(list, false, false), 1);
+    ASSERT_TRUE(loaded.save(list));
+    EXPECT_EQ(readWholeFile(list), "#EXTM3U\n# kept\n#EXTINF:20,One\none.mp3\n");
+}
+
 }  // namespace
 }  // namespace zenlith

@@ -159,6 +159,10 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
          "\xEF\xBB\xBF#n Zenlith\n" + nihon + ".mp3\n"},
         {"m3u_saved_as_lst_takes_the_saver_format", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
          "new.lst", "", "#n Zenlith\r\n#EXTINF:1,A\r\na.mp3\r\n\r\n"},
+        {"extended_m3u_name_saved_as_lst", "old.m3u", "#EXTM3U\n#PLAYLIST:Old\na.mp3\n",
+         "new.lst", "", "#n Zenlith\r\na.mp3\r\n\r\n"},
+        {"m3u_name_that_reads_as_a_comment_is_written_whole", nullptr, "", "new.m3u", "#1.mp3",
+         "#n Zenlith\r\n" + dir + sep + "#1.mp3\r\n"},
         {"m3u_saved_as_pls_keeps_its_line_ends", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
          "new.pls", "", "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=1\nNumberOfEntries=1\nVersion=2\n"},
     };
