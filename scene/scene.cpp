@@ -84,10 +84,7 @@ void Scene::setUpScene() {
     smallStars_.initSmallStars(random_);
     tunnel_.buildTunnel();
 
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, width, 0.0, height);
+    setProjection();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -102,6 +99,23 @@ void Scene::setUpScene() {
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Scene::setProjection() {
+    const float width = parameters_.screenWidth;
+    const float height = parameters_.screenHeight;
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, width, 0.0, height);
+}
+
+void Scene::resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    parameters_.screenWidth = static_cast<float>(width);
+    parameters_.screenHeight = static_cast<float>(height);
+    smallStars_.resize(parameters_.screenWidth, parameters_.screenHeight);
+    setProjection();
 }
 
 void Scene::chooseRandomBackground() {

@@ -34,6 +34,8 @@ class Scene {
     void setUpScene();
     // Draws the whole picture into the back buffer and swaps buffers.
     void drawFrame();
+    // The window changed size: the picture follows it from the next frame.
+    void resize(int width, int height);
 
     // Sets backgroundNumber from a random draw: 0 to 6, never 7.
     void chooseRandomBackground();
@@ -48,6 +50,7 @@ class Scene {
     long frameCount() const { return frameCount_; }
 
   private:
+    void setProjection();
     void drawBackground();
     void drawStillImage();
 

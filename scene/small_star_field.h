@@ -26,6 +26,12 @@ class SmallStarField {
     void drawSmallStars(float verticalDelta, float horizontalDelta, int dotCount,
                         SceneRandom& random);
 
+    // The screen the stars wrap around changed size.
+    void resize(float screenWidth, float screenHeight) {
+        screenWidth_ = screenWidth;
+        screenHeight_ = screenHeight;
+    }
+
     void driftVertical(float delta, int dotCount);
     void driftHorizontal(float delta, int dotCount);
 

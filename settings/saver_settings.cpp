@@ -7,7 +7,7 @@ void SaverSettings::setDefaults() {
     largeStarNumber = 4;
     smallStarNumber = 300;
     smallStarSpeedIndex = 1;
-    resolution = 0;
+    resolution = kDesktopResolution;
     playMusic = 0;
     showTrails = 1;
     repeatPlaylist = 0;

@@ -9,6 +9,10 @@ namespace zenlith {
 // The one settings record: the user's choices under their stored names, with
 // their defaults, and the saver window's run-time fields.
 struct SaverSettings {
+    // "Resolution" 3: no display-mode switch; the picture takes the window's
+    // own size and aspect.
+    static constexpr std::int32_t kDesktopResolution = 3;
+
     struct Point {
         std::int32_t x = 0;
         std::int32_t y = 0;
@@ -27,7 +31,9 @@ struct SaverSettings {
     std::int32_t smallStarNumber = 300;    // "Small Star Number"
     std::int32_t showTrails = 1;           // "Show Trails"
     std::int32_t largeStarNumber = 4;      // "Large Star Number"
-    std::int32_t resolution = 0;           // "Resolution": 0 640x480, 1 800x600, 2 1024x768
+    // "Resolution": 0 640x480, 1 800x600, 2 1024x768 (display modes), 3 the
+    // desktop as it is (kDesktopResolution)
+    std::int32_t resolution = kDesktopResolution;
     std::int32_t playMusic = 0;            // "PlayMP3"
     std::int32_t repeatPlaylist = 0;       // "RepeatMP3"
     std::int32_t randomBackground = 0;     // "Random"

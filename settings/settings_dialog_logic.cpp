@@ -43,10 +43,6 @@ constexpr std::array<FlagButton, 6> kFlagButtons = {{
     {SettingsDialogLogic::kMoveRandomly, &SaverSettings::moveRandom},
 }};
 
-constexpr std::array<int, 3> kResolutionButtons = {SettingsDialogLogic::kResolution640,
-                                                   SettingsDialogLogic::kResolution800,
-                                                   SettingsDialogLogic::kResolution1024};
-
 }  // namespace
 
 std::span<const char* const> SettingsDialogLogic::comboItems(int combo) {
@@ -136,32 +132,12 @@ void SettingsDialogLogic::open() {
 }
 
 bool SettingsDialogLogic::resolutionClicked(int button) {
-    // Each box clears its lower neighbour when it is checked, is checked
-    // again when the click cleared it, and clears the third box.
-    int neighbour = 0;
-    int third = 0;
-    switch (button) {
-        case kResolution640:
-            neighbour = kResolution800;
-            third = kResolution1024;
-            break;
-        case kResolution800:
-            neighbour = kResolution640;
-            third = kResolution1024;
-            break;
-        case kResolution1024:
-            neighbour = kResolution640;
-            third = kResolution800;
-            break;
-        default:
-            return false;
-    }
-    if (isChecked(button)) {
-        setChecked(neighbour, false);
-    } else {
-        setChecked(button, true);
-    }
-    setChecked(third, false);
+    bool isResolution = false;
+    for (const int box : kResolutionButtons) isResolution = isResolution || box == button;
+    if (!isResolution) return false;
+    // The boxes are check boxes that act as one group of radio buttons: a
+    // click on the checked box leaves it checked.
+    for (const int box : kResolutionButtons) setChecked(box, box == button);
     return true;
 }
 
@@ -198,7 +174,8 @@ const char* SettingsDialogLogic::readMeText() {
            "Big Stars: how many big stars glide over the screen, whether they leave trails and "
            "whether they are steered at random.\r\n"
            "Small Stars: how many small stars drift by, and how fast.\r\n"
-           "Resolution: the screen size while the saver runs.\r\n"
+           "Resolution: the screen size while the saver runs; \"Desktop\" keeps the "
+           "screen as it is and draws the picture at its own size.\r\n"
            "MP3s/CDs: plays the playlist while the saver runs. \"Playlist...\" opens the "
            "playlist editor: pick files and press Add, insert CD tracks, reorder them, and "
            "press Save List to make the list the one the saver plays.\r\n\r\n"

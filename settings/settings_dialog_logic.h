@@ -37,6 +37,7 @@ class SettingsDialogLogic {
         kResolution800 = 1043,
         kResolution1024 = 1044,
         kPlaylist = 1045,
+        kResolutionDesktop = 1046,
         kPlayMusic = 1057,
         kRepeatPlaylist = 1059,
         kRandomBackground = 1060,
@@ -46,11 +47,15 @@ class SettingsDialogLogic {
     };
 
     // Every two-state control (check boxes, radio buttons, resolution boxes).
-    static constexpr std::array<int, 17> kButtons = {
-        kShowBackground, kRandomBackground, kTrails,        kMoveRandomly,   kPlayMusic,
-        kRepeatPlaylist, kResolution640,    kResolution800, kResolution1024, kLiquidMulti,
-        kLightning,      kClouds,           kPlasma,        kLiquidRed,      kSmooth,
+    static constexpr std::array<int, 18> kButtons = {
+        kShowBackground, kRandomBackground, kTrails,          kMoveRandomly,
+        kPlayMusic,      kRepeatPlaylist,   kResolution640,   kResolution800,
+        kResolution1024, kResolutionDesktop, kLiquidMulti,    kLightning,
+        kClouds,         kPlasma,           kLiquidRed,       kSmooth,
         kWhiteNebula,    kDeepBlue};
+    // The resolution boxes, in the order of the values they stand for (0 to 3).
+    static constexpr std::array<int, 4> kResolutionButtons = {kResolution640, kResolution800,
+                                                              kResolution1024, kResolutionDesktop};
     static constexpr std::array<int, 3> kCombos = {kSmallStarNumber, kSmallStarSpeed,
                                                    kLargeStarNumber};
     static constexpr int kNoSelection = -1;
@@ -70,7 +75,7 @@ class SettingsDialogLogic {
     void select(int combo, int index);
 
     // A click on a resolution box, after the box toggled itself: the clicked
-    // box ends checked, the other two clear. False for other controls.
+    // box ends checked, the others clear. False for other controls.
     bool resolutionClicked(int button);
     // OK: the controls into the record and its mirrors, then the store.
     void accept();

@@ -46,7 +46,7 @@ const char* SaverOptions::usage() {
            "                [-background 0..7] [-show-background | -no-show-background]\n"
            "                [-random-background | -no-random-background] [-small-stars 0..400]\n"
            "                [-speed 0..5] [-big-stars 0..8] [-trails | -no-trails]\n"
-           "                [-move-random | -no-move-random] [-resolution 0..2]\n"
+           "                [-move-random | -no-move-random] [-resolution 0..3]\n"
            "                [-music | -no-music] [-repeat | -no-repeat] [-playlist PATH]\n"
            "       zenlith2 -c                 print the settings file and its values\n"
            "       zenlith2 --set NAME=VALUE   store one setting\n"

@@ -59,9 +59,8 @@ class SaverMusic final : public MusicControl {
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
              const char* playlist) {
     SaverSettings& settings = setup.settings;
-    const DisplayMode mode = displayModeFor(settings.resolution);
-    setup.scene.screenWidth = static_cast<float>(mode.width);
-    setup.scene.screenHeight = static_cast<float>(mode.height);
+    std::optional<DisplayMode> mode;
+    if (switchesDisplayMode(settings.resolution)) mode = displayModeFor(settings.resolution);
 
     SystemClock clock;
     SaverMusic music;
@@ -69,6 +68,11 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     if (!platform.openWindow(mode, logic)) return 1;
     platform.windowHost().setScreenSaverRunning(true);
 
+    // The picture takes the window's size: the mode's when the display was
+    // switched, the desktop's or the window's otherwise.
+    WindowSize size = platform.windowSize();
+    setup.scene.screenWidth = static_cast<float>(size.width);
+    setup.scene.screenHeight = static_cast<float>(size.height);
     Scene picture(setup.scene, clock, platform.resources(), platform.bufferSwap());
     picture.setUpScene();
 
@@ -84,7 +88,14 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());
     }
 
-    while (platform.pumpEvents()) picture.drawFrame();
+    while (platform.pumpEvents()) {
+        const WindowSize now = platform.windowSize();
+        if (now != size) {
+            size = now;
+            picture.resize(size.width, size.height);
+        }
+        picture.drawFrame();
+    }
     music.attach(nullptr);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/buffer_swap.h"
 #include "platform/key_store.h"
 #include "platform/mci.h"
@@ -36,14 +38,25 @@ struct SaverSetup {
     SettingsStore store;  // last: it refers to the fields above
 };
 
+// A window's drawable in pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
 // What the saver's run asks of a platform. Everything is called on the main
 // thread but endNotices(), which playback threads post to.
 class SaverPlatform {
   public:
-    // Opens the saver's window over the display mode, with the GL context
-    // current, the cursor hidden and the window shown. The window's events
-    // go to events from its creation on. False after a failure it has shown.
-    virtual bool openWindow(DisplayMode mode, WindowEventSink& events) = 0;
+    // Opens the saver's window, with the GL context current, the cursor
+    // hidden and the window shown: over the display mode, switched to, when
+    // there is one, else over the desktop as it is. The window's events go
+    // to events from its creation on. False after a failure it has shown.
+    virtual bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) = 0;
+    // The window's size, which the picture takes; it may change while the
+    // saver runs.
+    virtual WindowSize windowSize() const = 0;
     // The window's side of the window procedure; valid before openWindow,
     // since the procedure is made before the window.
     virtual SaverWindowHost& windowHost() = 0;
@@ -67,7 +80,7 @@ class SaverPlatform {
 };
 
 // The saver mode: the window over the display mode that "Resolution"
-// chooses, the scene, the music when "PlayMP3" is on (playlist, or the
+// chooses (or the desktop as it is), the scene at the window's size, the music when "PlayMP3" is on (playlist, or the
 // stored "Playlist" when it is null), and the main loop of events and
 // frames until the window's destroy handling ends the saver. Returns the
 // exit code: 1 when the window could not be made, 0 after the end.

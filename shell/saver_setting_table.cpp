@@ -22,7 +22,7 @@ const SaverSettingDescription kSettings[] = {
      400, 0, 400},
     {"Large Star Number", "big-stars", Kind::Number, &S::largeStarNumber, kNoList, 1, 8, 0, 8},
     {"Show Trails", "trails", Kind::Flag, &S::showTrails, kNoList, 0, 1, 0, 1},
-    {"Resolution", "resolution", Kind::Number, &S::resolution, kNoList, 0, 2, 0, 2},
+    {"Resolution", "resolution", Kind::Number, &S::resolution, kNoList, 0, 3, 0, 3},
     {"PlayMP3", "music", Kind::Flag, &S::playMusic, kNoList, 0, 1, 0, 1},
     {"RepeatMP3", "repeat", Kind::Flag, &S::repeatPlaylist, kNoList, 0, 1, 0, 1},
     {"Random", "random-background", Kind::Flag, &S::randomBackground, kNoList, 0, 1, 0, 1},

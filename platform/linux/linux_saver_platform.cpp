@@ -1,7 +1,5 @@
 #include "platform/linux/linux_saver_platform.h"
 
-#include <GL/gl.h>
-
 namespace zenlith {
 namespace {
 
@@ -28,11 +26,14 @@ LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options, MessageBoxSe
     request_.showFps = options.showFps;
 }
 
-bool LinuxSaverPlatform::openWindow(DisplayMode mode, WindowEventSink& events) {
+bool LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) {
     X11SaverWindow::catchTerminationSignals();
     X11SaverWindow::Request request = request_;
-    request.width = mode.width;
-    request.height = mode.height;
+    // An ordinary window without a mode to follow starts at 640 x 480.
+    const DisplayMode size = mode.value_or(kDisplayModeTable[0]);
+    request.width = size.width;
+    request.height = size.height;
+    request.switchMode = mode.has_value();
     events_ = &events;
     return window_.open(request, events);
 }
@@ -51,14 +52,7 @@ bool LinuxSaverPlatform::pumpEvents() {
     window_.dispatchPendingEvents();
     std::uintptr_t token = 0;
     while (!window_.ended() && notices_.next(token, 0)) events_->onMediaNotify(token);
-    if (window_.ended()) return false;
-    // The picture keeps the chosen mode's coordinates, stretched over the
-    // drawable when the display runs at another size.
-    if (window_.takeResize() || viewportStale_) {
-        glViewport(0, 0, window_.width(), window_.height());
-        viewportStale_ = false;
-    }
-    return true;
+    return !window_.ended();
 }
 
 void LinuxSaverPlatform::printFrameStatistics(std::FILE* out) const {

@@ -25,7 +25,8 @@ class LinuxSaverPlatform final : public SaverPlatform {
     // Draws where the options say (-root, -window-id, -window or full screen).
     LinuxSaverPlatform(const SaverOptions& options, MessageBoxService& messages);
 
-    bool openWindow(DisplayMode mode, WindowEventSink& events) override;
+    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override;
+    WindowSize windowSize() const override { return {window_.width(), window_.height()}; }
     SaverWindowHost& windowHost() override { return window_; }
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
@@ -48,7 +49,6 @@ class LinuxSaverPlatform final : public SaverPlatform {
     std::optional<AlsaWaveOut> waveOut_;
     std::optional<GstreamerMci> mci_;
     NoticeQueue notices_;
-    bool viewportStale_ = true;
 };
 
 }  // namespace zenlith

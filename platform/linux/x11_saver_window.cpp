@@ -103,7 +103,6 @@ struct X11SaverWindow::State {
     Atom deleteWindow = 0;
     int width = 0;
     int height = 0;
-    bool resized = false;
     bool focusSeen = false;
     int closePending = 0;
     bool ended = false;
@@ -256,7 +255,7 @@ bool X11SaverWindow::State::openFullScreen() {
     XStoreName(display, window, "minimal");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     sink->onCreate();
-    switchMode();
+    if (request.switchMode) switchMode();
     const bool ok = createContext(visual);
     XFree(visual);
     if (!ok) return false;
@@ -327,7 +326,7 @@ void X11SaverWindow::State::switchMode() {
         return;
     }
     // The screen does not offer the size: a full-screen window at the
-    // current mode, the picture stretched over it.
+    // current mode, with the picture at that size.
 }
 
 // A desktop that draws its background in a window of its own marks that
@@ -512,7 +511,6 @@ void X11SaverWindow::dispatchPendingEvents() {
                         XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width),
                                       static_cast<unsigned>(s.height));
                     }
-                    s.resized = true;
                 }
                 break;
             case DestroyNotify:
@@ -552,12 +550,6 @@ int X11SaverWindow::width() const {
 }
 int X11SaverWindow::height() const {
     return state_->height;
-}
-
-bool X11SaverWindow::takeResize() {
-    const bool resized = state_->resized;
-    state_->resized = false;
-    return resized;
 }
 
 bool X11SaverWindow::ended() const {

@@ -23,6 +23,7 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
         std::uint64_t windowId = 0;  // for Foreign
         int width = 640;             // the wanted display mode, or the ordinary window's size
         int height = 480;
+        bool switchMode = true;  // full screen: switch to width x height when offered
         bool showFps = false;  // frames per second in the corner
     };
     // Figures of a run with showFps, for measurements.
@@ -44,11 +45,9 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     // Hands every waiting event to the sink, then the window's own close
     // request and a termination signal.
     void dispatchPendingEvents();
-    // The drawable's size; the scene's picture is stretched over it.
+    // The drawable's size, which the picture takes.
     int width() const;
     int height() const;
-    // True once after the drawable changed size.
-    bool takeResize();
     bool ended() const;
     FrameStatistics statistics() const;
 

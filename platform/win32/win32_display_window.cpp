@@ -48,13 +48,15 @@ HWND Win32DisplayWindow::create(const Request& request) {
         return nullptr;
     }
 
-    DEVMODEA mode{};
-    if (!findMode(request.width, request.height, mode)) {
-        ChangeDisplaySettingsA(nullptr, 0);
-        showError("Didn't find good fullscreen mode", true);
-        return nullptr;
+    if (request.switchMode) {
+        DEVMODEA mode{};
+        if (!findMode(request.width, request.height, mode)) {
+            ChangeDisplaySettingsA(nullptr, 0);
+            showError("Didn't find good fullscreen mode", true);
+            return nullptr;
+        }
+        if (!switchMode(mode)) return nullptr;
     }
-    if (!switchMode(mode)) return nullptr;
 
     HDC dc = GetDC(window_);
     PIXELFORMATDESCRIPTOR format{};

@@ -8,8 +8,9 @@ namespace zenlith {
 
 // The saver's one window: registers the "OpenGL" class, creates a borderless
 // popup over the chosen display mode, switches the display to that mode at
-// 16 bits per pixel and sets a pixel format for the GL context. Every
-// failure is shown in a message box and gives no window.
+// 16 bits per pixel (or leaves the desktop as it is) and sets a pixel format
+// for the GL context. Every failure is shown in a message box and gives no
+// window.
 class Win32DisplayWindow {
   public:
     struct Request {
@@ -20,6 +21,7 @@ class Win32DisplayWindow {
         int height;
         BYTE pixelType;
         DWORD pixelFlags;
+        bool switchMode;  // false: the desktop's mode stays
         WNDPROC procedure;
         void* createParameter;  // reaches the procedure in WM_NCCREATE
     };

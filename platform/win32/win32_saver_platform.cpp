@@ -2,8 +2,10 @@
 
 namespace zenlith {
 
-bool Win32SaverPlatform::openWindow(DisplayMode mode, WindowEventSink& events) {
-    if (!window_.create(mode.width, mode.height, events)) return false;
+bool Win32SaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) {
+    const Win32SaverWindow::Area area = mode ? Win32SaverWindow::Area{0, 0, mode->width, mode->height}
+                                             : Win32SaverWindow::desktopArea();
+    if (!window_.create(area, mode.has_value(), events)) return false;
     window_.createGlContext();
     ShowCursor(FALSE);
     window_.show(showCommand_);

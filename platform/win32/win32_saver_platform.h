@@ -21,7 +21,8 @@ class Win32SaverPlatform final : public SaverPlatform {
     Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages, int showCommand)
         : window_(settings, messages), showCommand_(showCommand) {}
 
-    bool openWindow(DisplayMode mode, WindowEventSink& events) override;
+    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override;
+    WindowSize windowSize() const override { return {window_.width(), window_.height()}; }
     SaverWindowHost& windowHost() override { return window_; }
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }

@@ -2,18 +2,37 @@
 
 namespace zenlith {
 
-bool Win32SaverWindow::create(int width, int height, WindowEventSink& events) {
+Win32SaverWindow::Area Win32SaverWindow::desktopArea() {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink& events) {
     events_ = &events;
-    const Win32DisplayWindow::Request request{
-        "minimal", 0, 0, width, height, PFD_TYPE_RGBA, PFD_DOUBLEBUFFER, &procedure, this};
+    const Win32DisplayWindow::Request request{"minimal",
+                                              area.x,
+                                              area.y,
+                                              area.width,
+                                              area.height,
+                                              PFD_TYPE_RGBA,
+                                              PFD_DOUBLEBUFFER,
+                                              switchMode,
+                                              &procedure,
+                                              this};
     if (display_.create(request) == nullptr) {
         // A window left by the failure goes without the saver's destroy handling.
         events_ = nullptr;
         return false;
     }
+    RECT client{};
+    GetClientRect(display_.handle(), &client);
+    width_ = client.right - client.left;
+    height_ = client.bottom - client.top;
     noticeTarget_ = display_.handle();
     return true;
 }
+
+
 
 void Win32SaverWindow::dispatchWaitingMessages() {
     MSG message;
@@ -59,6 +78,10 @@ LRESULT Win32SaverWindow::handle(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_CLOSE:
             events.onClose();
             return 0;
+        case WM_SIZE:
+            width_ = LOWORD(lParam);
+            height_ = HIWORD(lParam);
+            break;
         case WM_SETCURSOR:
             events.onSetCursor();
             break;

@@ -29,14 +29,27 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public
     Win32SaverWindow(const Win32SaverWindow&) = delete;
     Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
-    // Creates the window over the display mode of this size and switches
-    // the display; false after a failure that was shown.
-    bool create(int width, int height, WindowEventSink& events);
+    struct Area {
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    // Every monitor of the desktop, as it is.
+    static Area desktopArea();
+
+    // Creates the window over the area; with switchMode the display changes
+    // to a mode of the area's size first. False after a failure that was
+    // shown.
+    bool create(const Area& area, bool switchMode, WindowEventSink& events);
     // The GL context on the window, made current.
     void createGlContext() { glContext_.create(display_.handle()); }
     void show(int showCommand) { ShowWindow(display_.handle(), showCommand); }
     // Dispatches every waiting message, then returns.
     static void dispatchWaitingMessages();
+    // The client area's size, which the picture takes.
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // SaverWindowHost
     Point cursorPosition() override;
@@ -67,6 +80,8 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public
     Win32GlContext glContext_;
     WindowEventSink* events_ = nullptr;
     HWND window_ = nullptr;  // set in WM_NCCREATE, before the first message is handled
+    int width_ = 0;
+    int height_ = 0;
     std::atomic<HWND> noticeTarget_{nullptr};
 };
 

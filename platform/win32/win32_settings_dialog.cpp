@@ -5,6 +5,8 @@
 
 namespace zenlith {
 
+static_assert(SettingsDialogLogic::kResolutionDesktop == IDC_RES_DESKTOP);
+
 INT_PTR Win32SettingsDialog::run(HWND owner) {
     const INT_PTR result =
         DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_SETTINGS), owner,
@@ -71,6 +73,7 @@ bool Win32SettingsDialog::command(HWND dialog, int id, int notification) {
         case SettingsDialogLogic::kResolution640:
         case SettingsDialogLogic::kResolution800:
         case SettingsDialogLogic::kResolution1024:
+        case SettingsDialogLogic::kResolutionDesktop:
             if (notification != BN_CLICKED) return false;
             readControls(dialog);
             logic_.resolutionClicked(id);

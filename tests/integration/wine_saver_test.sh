@@ -192,9 +192,10 @@ settings-defaults-and-ok)
 1020=300
 1026=4
 1028=1
-1042=1
+1042=0
 1043=0
 1044=0
+1046=1
 1057=0
 1059=0
 1060=0
@@ -206,8 +207,8 @@ LIST
   # The resolution boxes act as one group: 800x600 clicked twice stays
   # checked, then 1024x768 takes over.
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1043 click 1043 state |
-    tr -d '\r' | grep -E '^104[234]=' | tr '\n' ' ' > "$work/group"
-  [ "$(cat "$work/group")" = "1042=0 1043=1 1044=0 " ] || fail "group after 800x600: $(cat "$work/group")"
+    tr -d '\r' | grep -E '^104[2346]=' | tr '\n' ' ' > "$work/group"
+  [ "$(cat "$work/group")" = "1042=0 1043=1 1044=0 1046=0 " ] || fail "group after 800x600: $(cat "$work/group")"
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1044 click 1015 click 1057 \
     click 1028 select 1020 0 select 1019 4 select 1026 7 press 1 >/dev/null
   code=$(wait_saver 30)
@@ -253,6 +254,52 @@ settings-unlisted-star-number)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
   grep -qx 'Small Star Number=250' <(stored_values) || fail "OK did not keep 250"
   echo "250 selects nothing, OK keeps 250"
+  ;;
+settings-desktop-choice)
+  # "Desktop", the fourth choice of the Resolution group: it takes over from
+  # a stored mode, OK stores 3, and the next opening shows it.
+  reset_settings
+  set_number Resolution 1
+  start_saver "$saver" /c
+  resolution_boxes() { tr -d '\r' | grep -E '^104[2346]=' | sort | tr '\n' ' '; }
+  shown=$(wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state | resolution_boxes) ||
+    fail "no settings dialog"
+  [ "$shown" = "1042=0 1043=1 1044=0 1046=0 " ] || fail "stored 800x600 shows $shown"
+  shown=$(wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 click 1046 click 1046 state |
+    resolution_boxes)
+  [ "$shown" = "1042=0 1043=0 1044=0 1046=1 " ] || fail "after Desktop: $shown"
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 10 press 1 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  grep -qx 'Resolution=3' <(stored_values) || fail "OK stored $(stored_values | grep Resolution)"
+  start_saver "$saver" /c
+  shown=$(wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 state press 2 | resolution_boxes)
+  [ "$shown" = "1042=0 1043=0 1044=0 1046=1 " ] || fail "stored 3 shows $shown"
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  echo "Desktop: checked alone, stored as 3, shown again"
+  ;;
+desktop-resolution)
+  # No stored "Resolution" (a new user): the desktop's own mode, the window
+  # over the whole screen, the picture drawn at its size.
+  reset_settings
+  xdotool mousemove 512 384
+  start_saver "$saver" /s
+  wait_window
+  sleep 3
+  geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell | tr '\n' ' ')
+  case $geometry in
+    *"WIDTH=1024 HEIGHT=768"*) ;;
+    *) fail "the saver window: $geometry" ;;
+  esac
+  read -r mean colours < <(screen_figures)
+  echo "screen: mean brightness $mean, $colours colours"
+  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
+    || fail "the screen shows no scene"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the key gave exit $code"
+  echo "Desktop: 1024 x 768 window, scene drawn, exit 0 on a key"
   ;;
 editor)
   reset_settings

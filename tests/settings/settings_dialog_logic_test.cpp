@@ -40,8 +40,9 @@ class SettingsDialogLogicTest : public ::testing::Test {
         logic.resolutionClicked(box);
     }
     int checkedResolutionBoxes() const {
-        return logic.isChecked(Logic::kResolution640) + logic.isChecked(Logic::kResolution800) +
-               logic.isChecked(Logic::kResolution1024);
+        int checked = 0;
+        for (const int box : Logic::kResolutionButtons) checked += logic.isChecked(box) ? 1 : 0;
+        return checked;
     }
 
     testing::MemoryKeyStore keys;
@@ -56,13 +57,14 @@ class SettingsDialogLogicTest : public ::testing::Test {
 TEST_F(SettingsDialogLogicTest, DefaultsShowTheStartValues) {
     openWith();
     for (int box : {Logic::kLiquidMulti, Logic::kShowBackground, Logic::kTrails,
-                    Logic::kMoveRandomly, Logic::kResolution640}) {
+                    Logic::kMoveRandomly, Logic::kResolutionDesktop}) {
         EXPECT_TRUE(logic.isChecked(box)) << box;
     }
     for (int box :
          {Logic::kLightning, Logic::kClouds, Logic::kPlasma, Logic::kLiquidRed, Logic::kSmooth,
           Logic::kWhiteNebula, Logic::kDeepBlue, Logic::kRandomBackground, Logic::kPlayMusic,
-          Logic::kRepeatPlaylist, Logic::kResolution800, Logic::kResolution1024}) {
+          Logic::kRepeatPlaylist, Logic::kResolution640, Logic::kResolution800,
+          Logic::kResolution1024}) {
         EXPECT_FALSE(logic.isChecked(box)) << box;
     }
     EXPECT_EQ(comboText(Logic::kSmallStarNumber), "300");
@@ -180,12 +182,14 @@ TEST_F(SettingsDialogLogicTest, SelectOutsideTheItemsClearsTheSelection) {
 }
 
 TEST_F(SettingsDialogLogicTest, StoredResolutionChecksItsBox) {
-    for (std::uint32_t value : {0u, 1u, 2u, 3u}) {
+    // Stored values 0 to 2 are the three display modes as ever, 3 the desktop;
+    // any other value checks none.
+    for (std::uint32_t value : {0u, 1u, 2u, 3u, 4u, 0xffffffffu}) {
         keys.keys.clear();
         openWith("Resolution", value);
-        EXPECT_EQ(logic.isChecked(Logic::kResolution640), value == 0) << value;
-        EXPECT_EQ(logic.isChecked(Logic::kResolution800), value == 1) << value;
-        EXPECT_EQ(logic.isChecked(Logic::kResolution1024), value == 2) << value;
+        for (std::uint32_t box = 0; box < Logic::kResolutionButtons.size(); ++box) {
+            EXPECT_EQ(logic.isChecked(Logic::kResolutionButtons[box]), value == box) << value;
+        }
     }
 }
 
@@ -212,6 +216,22 @@ TEST_F(SettingsDialogLogicTest, ResolutionBoxesActAsOneGroup) {
     EXPECT_FALSE(logic.resolutionClicked(Logic::kTrails));
 }
 
+TEST_F(SettingsDialogLogicTest, DesktopIsTheFourthChoiceOfTheGroup) {
+    openWith("Resolution", 1);
+    click(Logic::kResolutionDesktop);
+    EXPECT_TRUE(logic.isChecked(Logic::kResolutionDesktop));
+    EXPECT_EQ(checkedResolutionBoxes(), 1);
+    click(Logic::kResolutionDesktop);
+    EXPECT_TRUE(logic.isChecked(Logic::kResolutionDesktop));
+    EXPECT_EQ(checkedResolutionBoxes(), 1);
+    logic.accept();
+    EXPECT_EQ(stored("Resolution"), 3);
+    click(Logic::kResolution1024);
+    EXPECT_FALSE(logic.isChecked(Logic::kResolutionDesktop));
+    logic.accept();
+    EXPECT_EQ(stored("Resolution"), 2);
+}
+
 TEST_F(SettingsDialogLogicTest, OkWithoutResolutionKeepsIt) {
     openWith("Resolution", 7);
     logic.accept();
@@ -229,7 +249,7 @@ TEST_F(SettingsDialogLogicTest, OkWritesAllElevenValuesEvenUnchanged) {
     EXPECT_EQ(stored("Small Star Number"), 300);
     EXPECT_EQ(stored("Large Star Number"), 4);
     EXPECT_EQ(stored("Show Trails"), 1);
-    EXPECT_EQ(stored("Resolution"), 0);
+    EXPECT_EQ(stored("Resolution"), 3);
     EXPECT_EQ(stored("PlayMP3"), 0);
     EXPECT_EQ(stored("RepeatMP3"), 0);
     EXPECT_EQ(stored("Random"), 0);
@@ -261,7 +281,7 @@ TEST_F(SettingsDialogLogicTest, ChangesWithoutOkWriteNothing) {
     logic.select(Logic::kSmallStarNumber, 0);
     EXPECT_EQ(keys.keys.count(kOwn), 0u);
     EXPECT_EQ(settings.playMusic, 0);
-    EXPECT_EQ(settings.resolution, 0);
+    EXPECT_EQ(settings.resolution, 3);
     EXPECT_EQ(settings.smallStarNumber, 300);
 }
 

@@ -279,12 +279,26 @@ class FullScreenTest(SaverTestCase):
             self.assertEqual(screen_mode(), mode)
 
     def test_a_mode_the_screen_lacks_fills_the_screen_at_its_own_mode(self):
-        # 640 x 480 is not offered by this screen: the picture is stretched.
+        # 640 x 480 is not offered by this screen: the picture takes the
+        # screen's size.
         self.write_settings({"Resolution": 0})
         saver = self.start("/s")
         picture = self.wait_drawn(saver, minimum_lit=700000)
         self.assertGreater(picture.lit_fraction(), 0.85, picture)
         self.assertEqual(screen_mode(), "1024 x 768")
+        run_x("xdotool", "key", "Return")
+        self.assert_ends(saver, 0)
+
+
+    def test_the_desktop_resolution_keeps_the_mode_and_fills_the_screen(self):
+        # "Resolution" 3, the default: no mode switch, the picture at the
+        # screen's size.
+        mode = screen_mode()
+        saver = self.start("/s")
+        picture = self.wait_drawn(saver, minimum_lit=700000)
+        self.assertEqual((picture.width, picture.height), (1024, 768))
+        self.assertGreater(picture.lit_fraction(), 0.85, picture)
+        self.assertEqual(screen_mode(), mode)
         run_x("xdotool", "key", "Return")
         self.assert_ends(saver, 0)
 
@@ -324,6 +338,25 @@ class ForeignWindowTest(SaverTestCase):
         window = self.make_window()
         saver = self.start("-root", env={"XSCREENSAVER_WINDOW": str(window)})
         self.check_draws_and_ends_on_sigterm(saver, window)
+
+    def test_the_picture_follows_the_window_when_it_is_resized(self):
+        window = self.make_window()
+        saver = self.start("-window-id", str(window))
+        self.wait_drawn(saver, window=window, minimum_lit=100000)
+        run_x("xdotool", "windowsize", str(window), "600", "200")
+
+        def resized():
+            shot = screenshot(window)
+            if shot is None or shot[0] < 600:
+                return None
+            picture = Picture(shot)
+            # The whole new area is drawn, not the old one's corner.
+            return picture if picture.lit_fraction() > 0.8 else None
+        picture = wait_until(resized, 30, step=0.5)
+        self.assertIsNotNone(picture, "the picture did not follow the new size")
+        self.assertIn((picture.width, picture.height), [(600, 200), (602, 202)])
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ends(saver, 0)
 
     def test_the_window_going_away_ends_the_saver(self):
         window = self.make_window()
@@ -451,7 +484,7 @@ class SettingsCommandTest(SaverTestCase):
         self.assertEqual(shown.returncode, 0, shown.stderr)
         self.assertIn("Background Number = 2\n", shown.stdout)
         self.assertIn("Small Star Number = 300\n", shown.stdout)
-        self.assertIn("Resolution = 0\n", shown.stdout)
+        self.assertIn("Resolution = 3\n", shown.stdout)
         self.assertEqual(shown.stderr.count("cannot read"), 3, shown.stderr)
         with open(path, "rb") as f:
             self.assertEqual(f.read(), before)

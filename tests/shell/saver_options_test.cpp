@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-background", "-1"}, nullptr}, ErrorCase{{"-background"}, nullptr},
         ErrorCase{{"-small-stars", "401"}, nullptr}, ErrorCase{{"-big-stars", "9"}, nullptr},
         ErrorCase{{"-speed", "2.5"}, nullptr},
-        ErrorCase{{"-resolution", "99999999999999"}, nullptr}, ErrorCase{{"-playlist"}, nullptr},
+        ErrorCase{{"-resolution", "99999999999999"}, nullptr}, ErrorCase{{"-resolution", "4"}, nullptr},
+        ErrorCase{{"-playlist"}, nullptr},
         ErrorCase{{"--set"}, nullptr}, ErrorCase{{"--set", "Resolution"}, nullptr},
         ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
 

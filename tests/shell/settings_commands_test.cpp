@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Assignment{"Small Star Speed=-1", false, "", 0},
         Assignment{"Large Star Number=1", true, "Large Star Number", 1},
         Assignment{"Large Star Number=0", false, "", 0}, Assignment{"big-stars=9", false, "", 0},
-        Assignment{"Resolution=2", true, "Resolution", 2}, Assignment{"Resolution=3", false, "", 0},
+        Assignment{"Resolution=2", true, "Resolution", 2},
+        Assignment{"Resolution=3", true, "Resolution", 3}, Assignment{"Resolution=4", false, "", 0},
         Assignment{"PlayMP3=1", true, "PlayMP3", 1}, Assignment{"PlayMP3=2", false, "", 0},
         Assignment{"Show Trails=0", true, "Show Trails", 0},
         Assignment{"RepeatMP3=1", true, "RepeatMP3", 1}, Assignment{"Random=1", true, "Random", 1},
@@ -115,7 +116,7 @@ TEST(Report, NamesTheFileAndEveryValue) {
     for (const char* line :
          {"Password Delay = 5\n", "Show Background = 1\n", "Background Number = 7\n",
           "Small Star Speed = 4\n", "Small Star Number = 300\n", "Large Star Number = 4\n",
-          "Show Trails = 1\n", "Resolution = 0\n", "PlayMP3 = 0\n", "RepeatMP3 = 0\n",
+          "Show Trails = 1\n", "Resolution = 3\n", "PlayMP3 = 0\n", "RepeatMP3 = 0\n",
           "Random = 0\n", "Move Random = 1\n", "Playlist = /music/a.lst\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
