@@ -108,6 +108,24 @@ TEST(Scene, SetUpSetsTheGlStateInOrder) {
     EXPECT_EQ(gl.primitives.size(), 0u);
 }
 
+TEST(Scene, ResizeTakesTheNewSizeForTheViewportAndProjection) {
+    SceneRig rig;
+    GlRecorder::instance().reset();
+    rig.scene->resize(1000, 500);
+    const int viewport = indexOf(GlOp::Viewport, 0);
+    ASSERT_GE(viewport, 0);
+    EXPECT_EQ(calls()[viewport].f[0], 1000.0f);
+    EXPECT_EQ(calls()[viewport].f[1], 500.0f);
+    const int ortho = indexOf(GlOp::Ortho2D, 0);
+    ASSERT_GT(ortho, viewport);
+    EXPECT_EQ(calls()[ortho].f[1], 1000.0f);
+    EXPECT_EQ(calls()[ortho].f[3], 500.0f);
+    // A window without area keeps the last picture size.
+    GlRecorder::instance().reset();
+    rig.scene->resize(0, 300);
+    EXPECT_EQ(indexOf(GlOp::Viewport, 0), -1);
+}
+
 TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
     FakeClock clock;
     FakeResources resources;
