@@ -181,6 +181,13 @@ class XScreenSaverTest(unittest.TestCase):
             self.assertEqual(process.wait(timeout=60), 0, args)
         return process
 
+    def log_of(self, program):
+        try:
+            with open(os.path.join(self.folder, program + ".log")) as f:
+                return f.read()[-4000:]
+        except OSError as error:
+            return str(error)
+
     def saver_processes(self):
         found = []
         for pid in self.user_processes():
@@ -223,7 +230,8 @@ class XScreenSaverTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: subprocess.run(
             ["xscreensaver-command", "-display", self.display, "-version"],
             env={"HOME": self.home, "PATH": "/usr/bin:/bin"}, capture_output=True,
-            timeout=30).returncode == 0, 60, step=0.2), "xscreensaver did not start")
+            timeout=30).returncode == 0, 60, step=0.2),
+            "xscreensaver did not start; it said:\n" + self.log_of("xscreensaver"))
 
         self.as_user("xscreensaver-command", "-activate")
         savers = wait_until(self.saver_processes, 60)
