@@ -80,9 +80,11 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
     if (settings.playMusic != 0) {
+        WaveOut& waveOut = platform.waveOut();
+        Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, platform.waveOut(), platform.mediaLayer(), messages,
-                       platform.endNotices(), setup.repeatFlag);
+        player.emplace(*order, waveOut, mediaLayer, messages, platform.endNotices(),
+                       setup.repeatFlag);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());

@@ -1,0 +1,152 @@
+// The saver's run against a platform of the test's: what it asks of the
+// platform and in which order, when it ends, and that the music comes only
+// with "PlayMP3". The scene draws into the recording GL layer.
+#include "shell/saver_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "player/notice_queue.h"
+#include "playlist/global_playlists.h"
+#include "tests/player/fake_mci.h"
+#include "tests/player/fake_wave_out.h"
+#include "tests/scene/recording_gl.h"
+#include "tests/scene/scene_fakes.h"
+#include "tests/settings/memory_key_store.h"
+#include "tests/support/recording_message_box.h"
+
+namespace zenlith {
+namespace {
+
+class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
+  public:
+    bool openWindow(DisplayMode mode, WindowEventSink& events) override {
+        log.push_back("open " + std::to_string(mode.width) + "x" + std::to_string(mode.height));
+        if (!opens) return false;
+        events.onCreate();
+        return true;
+    }
+    SaverWindowHost& windowHost() override { return *this; }
+    BufferSwap& bufferSwap() override { return swap; }
+    ResourceSource& resources() override { return pictures; }
+    PasswordService& passwords() override { return noPasswords; }
+    WaveOut& waveOut() override {
+        log.push_back("wave-out");
+        return device;
+    }
+    Mci& mediaLayer() override {
+        log.push_back("media layer");
+        return mci;
+    }
+    EntryEndNotifier& endNotices() override { return notices; }
+    bool pumpEvents() override {
+        ++pumps;
+        return keepRunning();
+    }
+
+    // SaverWindowHost: only what the run itself asks is logged.
+    Point cursorPosition() override { return {}; }
+    void postClose() override {}
+    void sendSetCursor() override {}
+    void setArrowCursor(bool) override {}
+    std::uint32_t startTimer(std::uint32_t) override { return 1; }
+    void killTimer(std::uint32_t) override {}
+    void setScreenSaverRunning(bool running) override {
+        log.push_back(running ? "saver running" : "saver not running");
+    }
+    void restoreDisplayMode() override {}
+    void showCursor() override {}
+    void releaseGlContext() override {}
+    void destroyWindow() override {}
+    void endProcess(int) override {}
+
+    bool opens = true;
+    std::function<bool()> keepRunning = [this] { return pumps <= 3; };
+    int pumps = 0;
+    std::vector<std::string> log;
+    testing::CountingSwap swap;
+    testing::FakeResources pictures;
+    NoPasswordService noPasswords;
+    testing::FakeWaveOut device;
+    testing::FakeMci mci;
+    NoticeQueue notices;
+};
+
+class SaverRunTest : public ::testing::Test {
+  protected:
+    SaverRunTest() : setup(keys) {
+        playlistMessages.bind(&messages);
+        setup.settings.resolution = 2;
+        testing::GlRecorder::instance().reset(false);
+    }
+    ~SaverRunTest() override { playlistMessages.bind(nullptr); }
+
+    testing::MemoryKeyStore keys;
+    SaverSetup setup;
+    testing::RecordingMessageBox messages;
+    FakeSaverPlatform platform;
+};
+
+TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
+    platform.opens = false;
+    EXPECT_EQ(runSaver(platform, setup, messages), 1);
+    EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
+    EXPECT_EQ(platform.swap.swaps, 0);
+    EXPECT_EQ(platform.pumps, 0);
+}
+
+TEST_F(SaverRunTest, EventsAndFramesAlternateUntilTheWindowHasEnded) {
+    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    // No music: the audio devices are never made.
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"open 1024x768", "saver running"}));
+    EXPECT_EQ(platform.pumps, 4);
+    EXPECT_EQ(platform.swap.swaps, 3);
+    // The window procedure had the window's creation: the one-second timer.
+    EXPECT_EQ(setup.settings.timerId, 1u);
+    EXPECT_EQ(setup.scene.screenWidth, 1024.0f);
+    EXPECT_EQ(setup.scene.screenHeight, 768.0f);
+}
+
+TEST_F(SaverRunTest, AnUnknownResolutionRunsAt640By480) {
+    setup.settings.resolution = 3;
+    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(platform.log.front(), "open 640x480");
+}
+
+TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsWaveOut) {
+    setup.settings.playMusic = 1;
+    const std::string stream = std::string(ZENLITH_TEST_DATA) + "/conformance/l3-si.bit";
+    // The run goes on until the device has played something, for a minute at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    platform.keepRunning = [&] {
+        if (!platform.device.played().empty()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::chrono::steady_clock::now() < deadline;
+    };
+    EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
+    EXPECT_FALSE(platform.device.played().empty());
+    EXPECT_EQ(platform.log,
+              (std::vector<std::string>{"open 1024x768", "saver running", "wave-out",
+                                        "media layer"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SaverRunTest, WithoutARunsPlaylistTheStoredOneIsPlayed) {
+    setup.settings.playMusic = 1;
+    std::snprintf(setup.playlistPath.data(), setup.playlistPath.size(), "/nowhere/missing.lst");
+    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    // The missing list is reported, and the saver goes on without music.
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_NE(messages.shown.front().text.find("missing.lst"), std::string::npos)
+        << messages.shown.front().text;
+    EXPECT_EQ(platform.swap.swaps, 3);
+}
+
+}  // namespace
+}  // namespace zenlith
