@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,12 +28,19 @@ namespace {
 
 class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
   public:
-    bool openWindow(DisplayMode mode, WindowEventSink& events) override {
-        log.push_back("open " + std::to_string(mode.width) + "x" + std::to_string(mode.height));
+    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override {
+        if (mode) {
+            log.push_back("open " + std::to_string(mode->width) + "x" +
+                          std::to_string(mode->height));
+            size = {mode->width, mode->height};
+        } else {
+            log.push_back("open desktop");
+        }
         if (!opens) return false;
         events.onCreate();
         return true;
     }
+    WindowSize windowSize() const override { return size; }
     SaverWindowHost& windowHost() override { return *this; }
     BufferSwap& bufferSwap() override { return swap; }
     ResourceSource& resources() override { return pictures; }
@@ -67,6 +76,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     void endProcess(int) override {}
 
     bool opens = true;
+    WindowSize size{1280, 1024};  // the desktop's, until a mode is switched to
     std::function<bool()> keepRunning = [this] { return pumps <= 3; };
     int pumps = 0;
     std::vector<std::string> log;
@@ -113,10 +123,46 @@ TEST_F(SaverRunTest, EventsAndFramesAlternateUntilTheWindowHasEnded) {
     EXPECT_EQ(setup.scene.screenHeight, 768.0f);
 }
 
-TEST_F(SaverRunTest, AnUnknownResolutionRunsAt640By480) {
-    setup.settings.resolution = 3;
+TEST_F(SaverRunTest, TheResolutionChoosesTheModeOrTheDesktop) {
+    const struct {
+        std::int32_t resolution;
+        const char* opened;
+        float width, height;
+    } cases[] = {
+        {0, "open 640x480", 640, 480},
+        {1, "open 800x600", 800, 600},
+        {SaverSettings::kDesktopResolution, "open desktop", 1280, 1024},
+        {-1, "open 640x480", 640, 480},
+        {7, "open 640x480", 640, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        FakeSaverPlatform run;
+        setup.settings.resolution = c.resolution;
+        EXPECT_EQ(runSaver(run, setup, messages), 0);
+        EXPECT_EQ(run.log.front(), c.opened);
+        EXPECT_EQ(setup.scene.screenWidth, c.width);
+        EXPECT_EQ(setup.scene.screenHeight, c.height);
+    }
+}
+
+TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
+    setup.settings.resolution = SaverSettings::kDesktopResolution;
+    testing::GlRecorder& gl = testing::GlRecorder::instance();
+    gl.reset(true);
+    platform.keepRunning = [&] {
+        if (platform.pumps == 2) platform.size = {900, 700};
+        return platform.pumps <= 3;
+    };
     EXPECT_EQ(runSaver(platform, setup, messages), 0);
-    EXPECT_EQ(platform.log.front(), "open 640x480");
+    std::vector<std::pair<float, float>> viewports;
+    for (const testing::GlCall& call : gl.calls) {
+        if (call.op == testing::GlOp::Viewport) viewports.emplace_back(call.f[0], call.f[1]);
+    }
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_EQ(viewports.front(), std::make_pair(1280.0f, 1024.0f));
+    EXPECT_EQ(viewports.back(), std::make_pair(900.0f, 700.0f));
+    gl.reset(false);
 }
 
 TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsWaveOut) {
