@@ -65,6 +65,18 @@ wait_window() {
   done
   fail "no saver window"
 }
+# The scene is on the screen (bright, many colours) within a minute.
+wait_scene() {
+  local mean colours
+  for _ in $(seq 1 120); do
+    read -r mean colours < <(screen_figures)
+    python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" && break
+    sleep 0.5
+  done
+  echo "screen: mean brightness $mean, $colours colours"
+  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" ||
+    fail "the screen shows no scene"
+}
 # The saver has handled every message posted to it so far.
 handled() { wine "$driver" sync OpenGL minimal || fail "the saver window is gone"; }
 # Runs an input command (xdotool) and waits until the saver has taken the
@@ -123,15 +135,7 @@ draws-and-ends-on-key)
   xdotool mousemove 512 384
   start_saver "$work/Zenlith Saver/zenlith2.scr" -S
   wait_window
-  # The scene is on the screen within a minute.
-  for _ in $(seq 1 120); do
-    read -r mean colours < <(screen_figures)
-    python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" && break
-    sleep 0.5
-  done
-  echo "screen: mean brightness $mean, $colours colours"
-  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
-    || fail "the screen shows no scene"
+  wait_scene
   still_running || fail "the saver ended by itself"
   xdotool key a
   code=$(wait_saver 30)
@@ -286,16 +290,12 @@ desktop-resolution)
   xdotool mousemove 512 384
   start_saver "$saver" /s
   wait_window
-  sleep 3
+  wait_scene
   geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell | tr '\n' ' ')
   case $geometry in
     *"WIDTH=1024 HEIGHT=768"*) ;;
     *) fail "the saver window: $geometry" ;;
   esac
-  read -r mean colours < <(screen_figures)
-  echo "screen: mean brightness $mean, $colours colours"
-  python3 -c "import sys; sys.exit(0 if $mean > 20 and $colours > 200 else 1)" \
-    || fail "the screen shows no scene"
   xdotool key a
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the key gave exit $code"
