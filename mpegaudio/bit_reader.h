@@ -3,33 +3,23 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/input_file.h"
-#include "platform/message_box.h"
-
 namespace zenlith {
 
-// Owns an open MPEG audio file and one frame body at a time, and hands out
-// the body's bits most significant first.
+// Holds one frame body at a time and hands out its bits most significant
+// first. The body comes from the frame stream, or from a test's bytes.
 class BitReader {
 public:
-    static constexpr unsigned kWordCount = 433;  // the largest MPEG-1 frame body fits
+    // The largest frame body the stream hands out (see FrameHeader).
+    static constexpr std::uint32_t kMaxBodyLength = 2880;
+    static constexpr unsigned kWordCount = kMaxBodyLength / 4;
 
-    explicit BitReader(MessageBoxService& messages) : messages_(messages) {}
+    BitReader() = default;
     BitReader(const BitReader&) = delete;
     BitReader& operator=(const BitReader&) = delete;
 
-    // Opens the file; on failure shows "Error opening file: " + name and every
-    // later read fails. Returns whether the file is open.
-    bool openFile(const char* fileName);
-    void close() { file_.close(); }
-    bool isOpen() const { return file_.isOpen(); }
-
-    // Scans byte by byte for the next header; see the frame search rules.
-    bool findHeader(std::uint32_t& headerWord, bool matchPrevious);
-    // Moves the file position by offset bytes (the search steps back with it).
-    bool seekRelative(std::int64_t offset) { return file_.seekRelative(offset); }
-    bool readFrameBody(std::uint32_t n);
-    void setHeaderPattern(std::uint32_t headerWord);
+    // Takes n bytes as the current body (at most kWordCount * 4; more are
+    // cut off) and rewinds the cursor to its first bit.
+    void setBody(const std::uint8_t* bytes, std::uint32_t n);
 
     // The next n bits (0 <= n <= 16). Past the end of the word buffer the
     // reader yields zero bits and stays there.
@@ -54,16 +44,9 @@ public:
         return (joined >> (48 - s)) & kMasks[n];
     }
 
-    // Copies count bytes of the body from byte offset first on, without
-    // moving the cursor; bytes beyond the buffer read as zero.
-    void copyBytes(std::uint32_t first, std::uint32_t count, std::uint8_t* out) const {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t at = first + i;
-            out[i] = at < kWordCount * 4
-                         ? static_cast<std::uint8_t>(words_[at >> 2] >> (24 - 8 * (at & 3)))
-                         : 0;
-        }
-    }
+    // The body's bytes as they came; the buffer holds kWordCount * 4 of
+    // them, zero past byteCount.
+    const std::uint8_t* bodyBytes() const { return bytes_.data(); }
     // The next n bits for 1 <= n <= 32 at once: the same bits as getBits
     // calls that add up to n.
     std::uint32_t getBitsLong(unsigned n) {
@@ -77,8 +60,6 @@ public:
         return result;
     }
     std::uint32_t byteCount() const { return byteCount_; }
-    bool singleChannel() const { return singleChannel_; }
-    std::uint32_t headerPattern() const { return headerPattern_; }
     // Position of the next unread bit from the start of the body.
     std::uint32_t bitPosition() const { return wordCursor_ * 32 + bitIndex_; }
 
@@ -87,14 +68,11 @@ private:
         0x0,    0x1,    0x3,    0x7,    0xF,    0x1F,   0x3F,    0x7F,   0xFF,
         0x1FF,  0x3FF,  0x7FF,  0xFFF,  0x1FFF, 0x3FFF, 0x7FFF,  0xFFFF};
 
-    MessageBoxService& messages_;
-    InputFile file_;
     std::array<std::uint32_t, kWordCount + 1> words_{};
+    std::array<std::uint8_t, kWordCount * 4> bytes_{};
     std::uint32_t byteCount_ = 0;
     std::uint32_t wordCursor_ = 0;
     std::uint32_t bitIndex_ = 0;
-    std::uint32_t headerPattern_ = 0;
-    bool singleChannel_ = false;
 };
 
 }  // namespace zenlith

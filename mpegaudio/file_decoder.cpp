@@ -4,41 +4,87 @@
 
 namespace zenlith {
 
-bool FileDecoder::open(const char* path) {
-    reader_.openFile(path);
-    ready_ = header_.readFrame(reader_, firstChecksum_);
-    if (!ready_) {
-        messages_.show(nullptr, "No header found!", "File format error", MessageButtons::Ok,
-                       MessageIcon::Stop);
-    }
-    return ready_;
+FileDecoder::FileDecoder() = default;
+FileDecoder::~FileDecoder() = default;
+
+StreamError FileDecoder::open(const char* path) {
+    if (!file_.open(path)) return StreamError::CannotOpen;
+    return open(file_);
+}
+
+StreamError FileDecoder::open(ByteSource& source) {
+    const StreamError error = stream_.open(source);
+    opened_ = error == StreamError::None;
+    if (!opened_) return error;
+    first_.decode(stream_.firstWord());
+    first_.freeFormatLength = stream_.freeFormatLength();
+    first_.computeFrameLength();
+    return StreamError::None;
 }
 
 unsigned FileDecoder::channelCount(ChannelSelection selection) const {
-    return FrameDecoder::outputChannelCount(header_, selection);
+    return FrameDecoder::outputChannelCount(first_, selection);
+}
+
+void FileDecoder::start(PcmSink& sink, ChannelSelection selection) {
+    if (!opened_) return;
+    opened_ = false;
+    summary_ = DecodeSummary{};
+    summary_.layer = first_.layer;
+    summary_.versionId = first_.versionId;
+    summary_.mpeg25 = first_.mpeg25;
+    summary_.sampleRate = first_.sampleRate();
+    summary_.channels = channelCount(selection);
+    PcmSink* out = &sink;
+    if (gapless_ && hasEncoderDelay()) {
+        trim_.emplace(sink, stream_.tag(), first_.samplesPerFrame());
+        out = &*trim_;
+        summary_.trimmed = true;
+    }
+    header_ = first_;
+    decoder_ = std::make_unique<FrameDecoder>(reader_, header_, *out, selection);
+}
+
+bool FileDecoder::decodeNext() {
+    if (!decoder_) return false;
+    FrameStream::Frame frame;
+    if (!stream_.next(frame)) return false;
+    if (frame.framesLost > 0) {
+        decoder_->loseFrames(frame.framesLost);
+        summary_.framesSilent += frame.framesLost;
+    }
+    header_.decode(frame.word);
+    header_.freeFormatLength = frame.freeFormatLength;
+    header_.computeFrameLength();
+    reader_.setBody(frame.bytes + 4, frame.length - 4);
+    FrameCrc* checksum = header_.startChecksum(reader_);
+    // The first frame is decoded without a checksum test, as in playback.
+    if (!firstDecoded_) checksum = nullptr;
+    firstDecoded_ = true;
+    switch (decoder_->decodeFrame(checksum)) {
+        case FrameDecoder::Outcome::Decoded: ++summary_.framesDecoded; break;
+        case FrameDecoder::Outcome::Silent: ++summary_.framesSilent; break;
+        case FrameDecoder::Outcome::Nothing:
+            ++summary_.framesSkipped;
+            if (trim_) trim_->skipFrame(header_.samplesPerFrame());
+            break;
+    }
+    return true;
+}
+
+void FileDecoder::finish() {
+    decoder_.reset();
+    trim_.reset();
+    file_.close();
 }
 
 DecodeSummary FileDecoder::decodeInto(PcmSink& sink, ChannelSelection selection) {
-    DecodeSummary summary;
-    if (!ready_) return summary;
-    ready_ = false;
-    summary.layer = header_.layer;
-    summary.versionId = header_.versionId;
-    summary.sampleRate = header_.sampleRate();
-    summary.channels = channelCount(selection);
-
-    FrameDecoder decoder(reader_, header_, sink, selection);
-    // The first frame is decoded without a checksum test, as in playback.
-    FrameCrc* checksum = nullptr;
-    do {
-        if (decoder.decodeFrame(checksum)) {
-            ++summary.framesDecoded;
-        } else {
-            ++summary.framesSkipped;
-        }
-    } while (header_.readFrame(reader_, checksum));
-    reader_.close();
-    return summary;
+    if (!opened_) return summary_;
+    start(sink, selection);
+    while (decodeNext()) {
+    }
+    finish();
+    return summary_;
 }
 
 }  // namespace zenlith

@@ -33,7 +33,7 @@ FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink
 
 FrameDecoder::~FrameDecoder() = default;
 
-bool FrameDecoder::decodeFrame(FrameCrc* checksum) {
+FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
     if (header_.layer != currentLayer_) {
         if (header_.layer == 3) {
             // A new Layer III stretch starts with an empty reservoir.
@@ -44,10 +44,38 @@ bool FrameDecoder::decodeFrame(FrameCrc* checksum) {
             layer3_.reset();
         }
         currentLayer_ = header_.layer;
+        started_ = false;
     }
-    if (currentLayer_ == 3) return layer3_->decodeFrame();
-    return layer12_.decodeFrame(reader_, header_, checksum, firstFilter_,
-                                secondFilter_ ? &*secondFilter_ : nullptr, sink_);
+    const bool decoded =
+        currentLayer_ == 3
+            ? layer3_->decodeFrame()
+            : layer12_.decodeFrame(reader_, header_, checksum, firstFilter_,
+                                   secondFilter_ ? &*secondFilter_ : nullptr, sink_);
+    if (decoded) {
+        started_ = true;
+        return Outcome::Decoded;
+    }
+    if (!started_) return Outcome::Nothing;
+    putSilence(1);
+    return Outcome::Silent;
+}
+
+void FrameDecoder::loseFrames(unsigned frames) {
+    putSilence(frames);
+    if (layer3_) layer3_->dropMainData();
+}
+
+void FrameDecoder::putSilence(unsigned frames) {
+    // Through the filters, so that the last frame's sound fades out.
+    static constexpr float kSilence[32] = {};
+    const unsigned slots = header_.samplesPerFrame() / 32;
+    for (unsigned frame = 0; frame < frames; ++frame) {
+        for (unsigned slot = 0; slot < slots; ++slot) {
+            firstFilter_.synthesize(kSilence, sink_);
+            if (secondFilter_) secondFilter_->synthesize(kSilence, sink_);
+        }
+        sink_.endFrame();
+    }
 }
 
 }  // namespace zenlith

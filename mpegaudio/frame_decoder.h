@@ -19,12 +19,8 @@ class Layer3Decoder;
 // The frame loop's decoding half for one file: owns the synthesis filters,
 // the Layer I/II decoder and the Layer III decoder, follows layer
 // changes from frame to frame and decodes whatever frame readFrame has just
-// read. The playback thread and zenlith-decode both drive it:
-//
-//   FrameCrc* checksum = nullptr;           // none for the first frame
-//   header.readFrame(reader, checksum);     // done when the file is opened
-//   FrameDecoder decoder(reader, header, sink, ChannelSelection::Both);
-//   do { decoder.decodeFrame(checksum); } while (header.readFrame(reader, checksum));
+// put into the reader and header. FileDecoder drives it for the playback
+// thread and zenlith-decode.
 class FrameDecoder {
 public:
     // The header holds the file's first frame. The sink must outlive the decoder
@@ -40,15 +36,27 @@ public:
     static unsigned outputChannelCount(const FrameHeader& firstFrame,
                                        ChannelSelection channelSelection);
 
-    // Decodes the frame held by the reader; checksum is what readFrame handed
-    // out for it. True when the frame produced samples (and endFrame was called).
-    bool decodeFrame(FrameCrc* checksum);
+    enum class Outcome {
+        Decoded,  // its samples went to the sink
+        Silent,   // unusable in mid-stream: a frame of silence in its place
+        Nothing,  // unusable before anything was decoded: no samples
+    };
+    // Decodes the frame held by the reader; checksum is the one its header
+    // started, or null. A frame is unusable when its checksum fails, its
+    // side information is invalid or its main data is not at hand; in
+    // mid-stream it gives silence, so that the music keeps its time.
+    Outcome decodeFrame(FrameCrc* checksum);
+    // Frames lost from the stream (cut short): silence in their place. The
+    // Layer III main data before them is gone.
+    void loseFrames(unsigned frames);
 
     ChannelSelection selection() const { return selection_; }
     std::int32_t currentLayer() const { return currentLayer_; }
     bool hasLayer3Decoder() const { return layer3_ != nullptr; }
 
 private:
+    void putSilence(unsigned frames);
+
     BitReader& reader_;
     FrameHeader& header_;
     PcmSink& sink_;
@@ -58,6 +66,7 @@ private:
     std::int32_t currentLayer_;
     std::unique_ptr<Layer3Decoder> layer3_;
     Layer12Decoder layer12_;
+    bool started_ = false;  // a frame of this layer's stretch has been decoded
 };
 
 }  // namespace zenlith

@@ -16,7 +16,29 @@ bool isHalfRateLayer2(std::int32_t layer, std::uint32_t versionId) {
 
 }  // namespace
 
-unsigned FrameHeader::sampleRate() const { return kSampleRates[versionId & 1][sampleRateIndex % 3]; }
+bool FrameHeader::isValid(std::uint32_t word) {
+    if ((word & 0xFFE00000u) != 0xFFE00000u) return false;
+    const std::uint32_t version = (word >> 19) & 3;
+    const std::uint32_t layerBits = (word >> 17) & 3;
+    const std::uint32_t index = (word >> 12) & 15;
+    if (version == 1 || layerBits == 0 || index == 15) return false;
+    if (((word >> 10) & 3) == 3) return false;
+    if (version == 0 && layerBits != 1) return false;
+    if (index == 0 && layerBits == 3) return false;
+    return true;
+}
+
+std::uint32_t FrameHeader::frameLength(std::uint32_t word, std::uint32_t freeFormatLength) {
+    FrameHeader header;
+    header.decode(word);
+    header.freeFormatLength = freeFormatLength;
+    header.computeFrameLength();
+    return header.bodyLength < 0 ? 0 : static_cast<std::uint32_t>(header.bodyLength) + 4;
+}
+
+unsigned FrameHeader::sampleRate() const {
+    return kSampleRates[versionId & 1][sampleRateIndex % 3] >> (mpeg25 ? 1 : 0);
+}
 
 unsigned FrameHeader::bitrate() const {
     if (layer < 1 || layer > 3) return 0;
@@ -29,16 +51,11 @@ unsigned FrameHeader::samplesPerFrame() const {
     return 1152;
 }
 
-bool FrameHeader::isUnreadable(std::uint32_t word) const {
-    const std::uint32_t layerBits = (word >> 17) & 3;
-    if (layerBits == 0) return true;
-    const std::uint32_t index = (word >> 12) & 15;
-    const bool isLayer1 = layerBits == 3;
-    const bool padded = ((word >> 9) & 1) != 0;
-    return isLayer1 && padded && (index == 0 || index == 15);
-}
-
-void FrameHeader::decodeFields(std::uint32_t word) {
+void FrameHeader::decode(std::uint32_t headerWord) {
+    word = headerWord;
+    versionId = (word >> 19) & 1;
+    mpeg25 = ((word >> 19) & 3) == 0;
+    sampleRateIndex = (word >> 10) & 3;
     noChecksum = (word >> 16) & 1;
     padding = (word >> 9) & 1;
     layer = static_cast<std::int32_t>((4 - ((word >> 17) & 3)) % 4);
@@ -54,6 +71,7 @@ void FrameHeader::decodeFields(std::uint32_t word) {
     } else if (isHalfRateLayer2(layer, versionId)) {
         subbandCount = tables::kLayer2Allocation[4].sblimit;
     } else {
+        // Free format (index 0) counts as a high bit rate per channel.
         std::int32_t b = static_cast<std::int32_t>(bitrateIndex);
         if (mode != 3) b = b == 4 ? 1 : b - 4;
         if (b == 1 || b == 2) {
@@ -71,7 +89,9 @@ void FrameHeader::computeFrameLength() {
     const std::int64_t rate = sampleRate();
     const std::int64_t bits = bitrate();
     std::int64_t length;
-    if (layer == 1) {
+    if (bitrateIndex == 0) {
+        length = freeFormatLength == 0 ? 0 : freeFormatLength + (layer == 1 ? 4 : 1) * padding;
+    } else if (layer == 1) {
         length = (12 * bits / rate + padding) * 4;
     } else {
         length = 144 * bits / rate;
@@ -88,40 +108,13 @@ void FrameHeader::computeFrameLength() {
     }
 }
 
-bool FrameHeader::readFrame(BitReader& reader, FrameCrc*& checksum) {
-    checksum = nullptr;
-    std::uint32_t word = 0;
-    for (;;) {
-        if (!reader.findHeader(word, headerSeen)) return false;
-        if (!isUnreadable(word)) break;
-        // Step past this false header: the search resumes one byte further on.
-        if (!reader.seekRelative(-3)) return false;
-    }
-    if (!headerSeen) {
-        const std::uint32_t rateIndex = (word >> 10) & 3;
-        if (rateIndex == 3) {
-            messages_.show(nullptr, "Unknown sample frequency in header", "Stream not supported",
-                           MessageButtons::Ok, MessageIcon::Stop);
-            return false;
-        }
-        versionId = (word >> 19) & 1;
-        sampleRateIndex = rateIndex;
-        reader.setHeaderPattern(word);
-        headerSeen = true;
-    }
-    decodeFields(word);
-    computeFrameLength();
-    if (bodyLength < 0 || !reader.readFrameBody(static_cast<std::uint32_t>(bodyLength))) {
-        return false;
-    }
-    if (noChecksum == 0) {
-        storedChecksum = static_cast<std::uint16_t>(reader.getBits(16));
-        if (!checksum_) checksum_.emplace();
-        checksum_->reset();
-        checksum_->update(word, 16);
-        checksum = &*checksum_;
-    }
-    return true;
+FrameCrc* FrameHeader::startChecksum(BitReader& reader) {
+    if (noChecksum != 0) return nullptr;
+    storedChecksum = static_cast<std::uint16_t>(reader.getBits(16));
+    if (!checksum_) checksum_.emplace();
+    checksum_->reset();
+    checksum_->update(word, 16);
+    return &*checksum_;
 }
 
 }  // namespace zenlith

@@ -30,7 +30,8 @@ Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
       firstChannel_(0),
       lastChannel_(header.mode == 3 || selection == ChannelSelection::FirstOnly || !filter1 ? 0
                                                                                             : 1),
-      rateIndex_(static_cast<std::int32_t>(header.sampleRateIndex % 3 + 3 * header.versionId)) {}
+      rateIndex_(static_cast<std::int32_t>(header.sampleRateIndex % 3 +
+                                           (header.mpeg25 ? 6 : 3 * header.versionId))) {}
 
 bool Layer3Decoder::decodeFrame() {
     const bool sideInfoValid = sideInfo_.read(reader_, header_);
@@ -38,10 +39,8 @@ bool Layer3Decoder::decodeFrame() {
     // The main data follows the side information, wherever its reading stopped.
     const std::uint32_t mainStart =
         (header_.noChecksum == 0 ? 16u : 0u) + 8u * SideInfo::size(header_);
-    std::uint8_t mainData[BitReader::kWordCount * 4];
-    const auto mainDataLength = static_cast<std::uint32_t>(header_.mainDataLength);
-    reader_.copyBytes(mainStart / 8, mainDataLength, mainData);
-    reservoir_.putBytes(mainData, mainDataLength);
+    reservoir_.putBytes(reader_.bodyBytes() + mainStart / 8,
+                        static_cast<std::uint32_t>(header_.mainDataLength));
 
     std::int32_t bytesRead = reservoir_.totalBits() / 8;
     if (reservoir_.totalBits() % 8 != 0) {

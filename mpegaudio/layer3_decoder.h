@@ -28,6 +28,12 @@ public:
     // endFrame was called; false when its main data reaches back before what
     // the reservoir holds, or its side information is invalid.
     bool decodeFrame();
+    // The main data received so far is not to be used (frames were lost):
+    // frames that reach back into it yield nothing, as at a stream's start.
+    void dropMainData() {
+        reservoir_ = MainDataReservoir{};
+        frameStart_ = 0;
+    }
 
     // State that tests look at.
     const MainDataReservoir& reservoir() const { return reservoir_; }

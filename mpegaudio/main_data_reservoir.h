@@ -21,7 +21,16 @@ public:
     }
 
     void putBytes(const std::uint8_t* bytes, std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) putByte(bytes[i]);
+        if (count > kSize) {  // only the last ring's worth stays
+            writeIndex_ = (writeIndex_ + count - kSize) & (kSize - 1);
+            bytes += count - kSize;
+            count = kSize;
+        }
+        const std::uint32_t first = count < kSize - writeIndex_ ? count : kSize - writeIndex_;
+        std::memcpy(bytes_.data() + writeIndex_, bytes, first);
+        std::memcpy(bytes_.data(), bytes + first, count - first);
+        std::memcpy(bytes_.data() + kSize, bytes_.data(), kMirror);
+        writeIndex_ = (writeIndex_ + count) & (kSize - 1);
     }
 
     // The next 57 bits (at least) without consuming them, most significant

@@ -43,9 +43,10 @@ extern const HuffmanTable kHuffmanTables[34];
 extern const std::uint32_t kHuffmanEntries[];
 extern const std::uint32_t kHuffmanEntryCount;
 
-// Layer III scale-factor bands by rate index (22.05, 24, 16, 44.1, 48, 32 kHz).
-extern const std::uint16_t kLongBands[6][23];
-extern const std::uint16_t kShortBands[6][14];
+// Layer III scale-factor bands by rate index (22.05, 24, 16, 44.1, 48, 32,
+// then 11.025, 12, 8 kHz).
+extern const std::uint16_t kLongBands[9][23];
+extern const std::uint16_t kShortBands[9][14];
 extern const std::uint8_t kSlen[2][16];
 extern const std::uint8_t kPretab[22];
 // Half-sample-rate scale factors per slice: [case][block kind][slice].

@@ -20,6 +20,8 @@ FileHandle openForReading(const char* path);
 std::int64_t read(FileHandle file, void* buffer, std::size_t size);
 // Moves to an absolute position; false on error.
 bool seek(FileHandle file, std::int64_t position);
+// The file's length in bytes, or -1 on error.
+std::int64_t size(FileHandle file);
 void close(FileHandle file);
 
 // Makes standard output carry bytes unchanged (no text-mode line ends).

@@ -4,9 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "mpegaudio/bit_reader.h"
 #include "mpegaudio/channel_selection.h"
-#include "mpegaudio/frame_header.h"
+#include "mpegaudio/file_decoder.h"
 #include "platform/wave_out.h"
 
 namespace zenlith {
@@ -18,8 +17,7 @@ struct Mp3Control {
     bool stopRequest = false;
     bool finished = false;
     bool handOverCancelled = false;  // guarded by the player's own lock
-    std::unique_ptr<BitReader> bitReader;
-    std::unique_ptr<FrameHeader> frameHeader;
+    std::unique_ptr<FileDecoder> decoder;  // the file, opened at its first frame
     ChannelSelection channelSelection = ChannelSelection::Both;
     std::atomic<WaveOutDevice*> deviceSlot{nullptr};
     std::atomic<bool> threadDone{false};

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "mpegaudio/frame_decoder.h"
+#include "mpegaudio/file_decoder.h"
+#include "mpegaudio/stream_messages.h"
 #include "player/mci_paths.h"
 #include "player/wave_out_sink.h"
 
@@ -268,8 +269,8 @@ void MusicPlayer::stopCurrentLocked() {
                 mp3Thread_.release();
             }
         }
-        // The reader and header go with the last owner: a thread left to
-        // finish keeps them until it ends.
+        // The decoder goes with the last owner: a thread left to
+        // finish keeps it until it ends.
         mp3Control_.reset();
         return;
     }
@@ -458,17 +459,13 @@ void MusicPlayer::runMciThread(const std::shared_ptr<MciControl>& shared) {
 bool MusicPlayer::openMp3() {
     isMp3_ = true;
     auto control = std::make_shared<Mp3Control>();
-    control->bitReader = std::make_unique<BitReader>(messages_);
-    control->bitReader->openFile(currentPath_.data());
-    control->frameHeader = std::make_unique<FrameHeader>(messages_);
+    control->decoder = std::make_unique<FileDecoder>();
     control->channelSelection = ChannelSelection::Both;
-    FrameCrc* checksum = nullptr;
-    const bool found = control->frameHeader->readFrame(*control->bitReader, checksum);
+    const StreamError error = control->decoder->open(currentPath_.data());
     // The entry stays open, found or not, until stopCurrent releases it.
     mp3Control_ = std::move(control);
-    if (!found) {
-        messages_.show(nullptr, "No header found!", "File format error", MessageButtons::Ok,
-                       MessageIcon::Stop);
+    if (error != StreamError::None) {
+        reportStreamError(messages_, error, currentPath_.data());
         return false;
     }
     return true;
@@ -476,34 +473,31 @@ bool MusicPlayer::openMp3() {
 
 void MusicPlayer::runMp3Thread(const std::shared_ptr<Mp3Control>& shared) {
     Mp3Control& control = *shared;
-    BitReader& reader = *control.bitReader;
-    FrameHeader& header = *control.frameHeader;
+    FileDecoder& decoder = *control.decoder;
     auto sink = std::make_unique<WaveOutSink>(
-        waveOut_, FrameDecoder::outputChannelCount(header, control.channelSelection), header,
+        waveOut_, decoder.channelCount(control.channelSelection), decoder.firstFrame(),
         control.deviceSlot, messages_);
-    auto decoder = std::make_unique<FrameDecoder>(reader, header, *sink, control.channelSelection);
-    FrameCrc* checksum = nullptr;  // the first frame is decoded without a test
+    decoder.start(*sink, control.channelSelection);
     bool stopped = false;
     for (;;) {
         {
             const std::lock_guard lock(control.mutex);
             if (control.stopRequest) {
-                decoder.reset();
+                decoder.finish();
                 sink->setStopping();
                 sink.reset();  // drops the queued sound at once
                 stopped = true;
                 break;
             }
         }
-        decoder->decodeFrame(checksum);
-        if (!header.readFrame(reader, checksum)) break;
+        if (!decoder.decodeNext()) break;
     }
     if (!stopped) {
         bool goOn = false;
         {
             // A stop that comes now waits for the drain.
             const std::lock_guard lock(control.mutex);
-            decoder.reset();
+            decoder.finish();
             sink.reset();
             control.finished = true;
             goOn = !control.stopRequest;

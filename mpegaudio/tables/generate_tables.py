@@ -217,11 +217,13 @@ def main():
             pretab = [int(v) for v in w[1:]]
         elif w[0] == "slices":
             slices[(int(w[1]), int(w[2]))] = [int(v) for v in w[3:]]
-    out.append("const std::uint16_t kLongBands[6][23] = {")
-    out.extend("    {%s}," % ", ".join(map(str, longs[r])) for r in range(6))
+    rates = len(longs)
+    assert sorted(longs) == sorted(shorts) == list(range(rates))
+    out.append("const std::uint16_t kLongBands[%d][23] = {" % rates)
+    out.extend("    {%s}," % ", ".join(map(str, longs[r])) for r in range(rates))
     out.append("};\n")
-    out.append("const std::uint16_t kShortBands[6][14] = {")
-    out.extend("    {%s}," % ", ".join(map(str, shorts[r])) for r in range(6))
+    out.append("const std::uint16_t kShortBands[%d][14] = {" % rates)
+    out.extend("    {%s}," % ", ".join(map(str, shorts[r])) for r in range(rates))
     out.append("};\n")
     out.append("const std::uint8_t kSlen[2][16] = {{%s}, {%s}};\n" % (
         ", ".join(map(str, slen["slen1"])), ", ".join(map(str, slen["slen2"]))))

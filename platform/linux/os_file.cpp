@@ -38,6 +38,12 @@ bool seek(FileHandle file, std::int64_t position) {
     return ::lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
+std::int64_t size(FileHandle file) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 void close(FileHandle file) { ::close(static_cast<int>(file)); }
 
 void setBinaryStdout() {}

@@ -34,6 +34,12 @@ bool seek(FileHandle file, std::int64_t position) {
     return SetFilePointerEx(reinterpret_cast<HANDLE>(file), target, nullptr, FILE_BEGIN) != 0;
 }
 
+std::int64_t size(FileHandle file) {
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &length)) return -1;
+    return length.QuadPart;
+}
+
 void close(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 void setBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }

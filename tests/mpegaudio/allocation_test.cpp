@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "mpegaudio/file_decoder.h"
-#include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,9 +41,8 @@ struct DecodeRun {
 };
 
 DecodeRun decode(const std::string& path) {
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    EXPECT_TRUE(decoder.open(path.c_str()));
+    FileDecoder decoder;
+    EXPECT_EQ(decoder.open(path.c_str()), StreamError::None);
     CountingSink sink;
     const long before = allocations.load();
     decoder.decodeInto(sink);

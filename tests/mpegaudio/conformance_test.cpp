@@ -10,7 +10,6 @@
 
 #include "mpegaudio/file_decoder.h"
 #include "tests/mpegaudio/memory_pcm_sink.h"
-#include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace zenlith {
@@ -29,12 +28,12 @@ class Conformance : public ::testing::TestWithParam<Stream> {};
 
 TEST_P(Conformance, MatchesReferenceOutput) {
     const Stream& stream = GetParam();
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    ASSERT_TRUE(decoder.open(testing::testDataPath(std::string("conformance/") + stream.name + ".bit").c_str()));
+    FileDecoder decoder;
+    decoder.setGapless(false);  // the references keep what the encoder added
+    ASSERT_EQ(decoder.open(testing::testDataPath(std::string("conformance/") + stream.name + ".bit").c_str()),
+              StreamError::None);
     testing::MemoryPcmSink sink;
     const DecodeSummary summary = decoder.decodeInto(sink);
-    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(summary.layer, stream.layer);
     EXPECT_EQ(summary.sampleRate, stream.rate);
     ASSERT_EQ(summary.channels, stream.channels);

@@ -1,13 +1,16 @@
-// Frame search, header decoding, frame lengths, bit extraction and the
-// frame checksum.
+// Header decoding, frame lengths, bit extraction, the frame checksum, the
+// file source and the messages for files that do not play.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "mpegaudio/bit_reader.h"
+#include "mpegaudio/file_byte_source.h"
+#include "mpegaudio/file_decoder.h"
 #include "mpegaudio/frame_crc.h"
 #include "mpegaudio/frame_header.h"
+#include "mpegaudio/stream_messages.h"
 #include "tests/mpegaudio/stream_builder.h"
 #include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
@@ -18,41 +21,25 @@ namespace {
 using testing::BitWriter;
 using testing::HeaderFields;
 
-// A stream of frames with the given headers and zero bodies of their length.
-std::vector<unsigned char> framesOf(const std::vector<HeaderFields>& headers,
-                                    std::vector<unsigned char> prefix = {}) {
-    testing::RecordingMessageBox messages;
-    FrameHeader lengths(messages);
-    BitWriter out;
-    out.bytes = std::move(prefix);
-    for (const HeaderFields& h : headers) {
-        const std::size_t start = out.bytes.size();
-        h.write(out);
-        lengths.versionId = h.versionId;
-        lengths.sampleRateIndex = h.rateIndex;
-        lengths.layer = static_cast<std::int32_t>((4 - h.layerBits) % 4);
-        lengths.bitrateIndex = h.bitrateIndex;
-        lengths.padding = h.padding;
-        lengths.mode = h.mode;
-        lengths.noChecksum = h.protection;
-        lengths.computeFrameLength();
-        out.padTo(start + 4 + static_cast<std::size_t>(std::max(lengths.bodyLength, 0)));
-    }
-    return out.bytes;
+FrameHeader decoded(const HeaderFields& fields) {
+    FrameHeader header;
+    header.decode(fields.word());
+    header.freeFormatLength = fields.freeFormatLength;
+    header.computeFrameLength();
+    return header;
 }
 
-struct Opened {
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
-    BitReader reader{messages};
-    FrameHeader header{messages};
-    FrameCrc* checksum = nullptr;
+HeaderFields mpeg25(unsigned bitrateIndex, unsigned rateIndex, unsigned mode) {
+    HeaderFields h{0, 1, 1, bitrateIndex, rateIndex, 0, mode, 0};
+    h.mpeg25 = true;
+    return h;
+}
 
-    explicit Opened(const std::vector<unsigned char>& bytes) {
-        reader.openFile(dir.write("stream.bit", bytes).c_str());
-    }
-    bool next() { return header.readFrame(reader, checksum); }
-};
+HeaderFields freeFormat(unsigned layerBits, unsigned length, unsigned padding) {
+    HeaderFields h{1, layerBits, 1, 0, 1, padding, 0, 0};
+    h.freeFormatLength = length;
+    return h;
+}
 
 struct LengthCase {
     const char* what;
@@ -60,117 +47,94 @@ struct LengthCase {
     std::int32_t bodyLength;
     std::int32_t mainDataLength;
     std::uint32_t subbandCount;
+    unsigned sampleRate;
 };
 
 TEST(FrameHeader, FrameLengthsAndSubbands) {
     const LengthCase cases[] = {
-        {"Layer III 128 kbit/s 44.1 kHz", {1, 1, 1, 9, 0, 0, 0, 0}, 413, 381, 27},
-        {"same, padded", {1, 1, 1, 9, 0, 1, 0, 0}, 414, 382, 27},
-        {"same with checksum", {1, 1, 0, 9, 0, 0, 0, 0}, 413, 379, 27},
-        {"Layer III mono", {1, 1, 1, 9, 0, 0, 3, 0}, 413, 396, 30},
-        {"Layer I 448 kbit/s 32 kHz", {1, 3, 1, 14, 2, 0, 0, 0}, 668, 0, 32},
-        {"Layer I padded", {1, 3, 1, 14, 2, 1, 0, 0}, 672, 0, 32},
-        {"half rate Layer III 64 kbit/s 22.05 kHz", {0, 1, 1, 8, 0, 0, 0, 0}, 204, 187, 27},
-        {"half rate, padded", {0, 1, 1, 8, 0, 1, 0, 0}, 205, 188, 27},
-        {"Layer II 192 kbit/s stereo 48 kHz", {1, 2, 1, 10, 1, 0, 0, 0}, 572, 0, 27},
-        {"Layer II 192 kbit/s stereo 44.1 kHz", {1, 2, 1, 10, 0, 0, 0, 0}, 622, 0, 30},
-        {"Layer II 64 kbit/s stereo 44.1 kHz", {1, 2, 1, 4, 0, 0, 0, 0}, 204, 0, 8},
-        {"Layer II 64 kbit/s stereo 32 kHz", {1, 2, 1, 4, 2, 0, 0, 0}, 284, 0, 12},
-        {"Layer II 384 kbit/s 32 kHz padded", {1, 2, 1, 14, 2, 1, 0, 0}, 1725, 0, 30},
-        {"Layer II half rate follows its own standard", {0, 2, 1, 8, 0, 0, 0, 0}, 413, 0, 30},
+        {"Layer III 128 kbit/s 44.1 kHz", {1, 1, 1, 9, 0, 0, 0, 0}, 413, 381, 27, 44100},
+        {"same, padded", {1, 1, 1, 9, 0, 1, 0, 0}, 414, 382, 27, 44100},
+        {"same with checksum", {1, 1, 0, 9, 0, 0, 0, 0}, 413, 379, 27, 44100},
+        {"Layer III mono", {1, 1, 1, 9, 0, 0, 3, 0}, 413, 396, 30, 44100},
+        {"Layer I 448 kbit/s 32 kHz", {1, 3, 1, 14, 2, 0, 0, 0}, 668, 0, 32, 32000},
+        {"Layer I padded", {1, 3, 1, 14, 2, 1, 0, 0}, 672, 0, 32, 32000},
+        {"half rate Layer III 64 kbit/s 22.05 kHz", {0, 1, 1, 8, 0, 0, 0, 0}, 204, 187, 27, 22050},
+        {"half rate, padded", {0, 1, 1, 8, 0, 1, 0, 0}, 205, 188, 27, 22050},
+        {"Layer II 192 kbit/s stereo 48 kHz", {1, 2, 1, 10, 1, 0, 0, 0}, 572, 0, 27, 48000},
+        {"Layer II 192 kbit/s stereo 44.1 kHz", {1, 2, 1, 10, 0, 0, 0, 0}, 622, 0, 30, 44100},
+        {"Layer II 64 kbit/s stereo 44.1 kHz", {1, 2, 1, 4, 0, 0, 0, 0}, 204, 0, 8, 44100},
+        {"Layer II 64 kbit/s stereo 32 kHz", {1, 2, 1, 4, 2, 0, 0, 0}, 284, 0, 12, 32000},
+        {"Layer II 384 kbit/s 32 kHz padded", {1, 2, 1, 14, 2, 1, 0, 0}, 1725, 0, 30, 32000},
+        {"Layer II half rate follows its own standard", {0, 2, 1, 8, 0, 0, 0, 0}, 413, 0, 30, 22050},
+        {"MPEG-2.5 Layer III 32 kbit/s 8 kHz", mpeg25(4, 2, 0), 284, 267, 12, 8000},
+        {"MPEG-2.5 64 kbit/s 11.025 kHz mono", mpeg25(8, 0, 3), 413, 404, 30, 11025},
+        {"MPEG-2.5 64 kbit/s 12 kHz", mpeg25(8, 1, 0), 380, 363, 27, 12000},
+        {"free format Layer III", freeFormat(1, 1200, 0), 1196, 1164, 27, 48000},
+        {"free format Layer III, padded", freeFormat(1, 1200, 1), 1197, 1165, 27, 48000},
+        {"free format Layer II", freeFormat(2, 1500, 1), 1497, 0, 27, 48000},
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Opened stream(framesOf({c.fields}));
-        ASSERT_TRUE(stream.next());
-        EXPECT_EQ(stream.header.bodyLength, c.bodyLength);
-        EXPECT_EQ(stream.header.mainDataLength, c.mainDataLength);
-        EXPECT_EQ(stream.header.subbandCount, c.subbandCount);
-        EXPECT_EQ(stream.checksum != nullptr, c.fields.protection == 0);
+        const FrameHeader header = decoded(c.fields);
+        EXPECT_EQ(header.bodyLength, c.bodyLength);
+        EXPECT_EQ(header.mainDataLength, c.mainDataLength);
+        EXPECT_EQ(header.subbandCount, c.subbandCount);
+        EXPECT_EQ(header.sampleRate(), c.sampleRate);
+        EXPECT_EQ(FrameHeader::frameLength(c.fields.word(), c.fields.freeFormatLength),
+                  static_cast<std::uint32_t>(c.bodyLength + 4));
     }
 }
 
 TEST(FrameHeader, IntensityBoundFollowsModeExtension) {
     for (unsigned extension = 0; extension < 4; ++extension) {
-        HeaderFields joint{1, 2, 1, 4, 0, 0, 1, extension};  // 8 subbands
-        Opened stream(framesOf({joint}));
-        ASSERT_TRUE(stream.next());
-        EXPECT_EQ(stream.header.intensityBound, std::min(4 * extension + 4, 8u));
+        const HeaderFields joint{1, 2, 1, 4, 0, 0, 1, extension};  // 8 subbands
+        EXPECT_EQ(decoded(joint).intensityBound, std::min(4 * extension + 4, 8u));
     }
 }
 
-TEST(FrameHeader, JunkBeforeTheFirstFrameIsSkipped) {
-    const HeaderFields h;
-    Opened stream(framesOf({h, h}, std::vector<unsigned char>(1856, 0x49)));
-    ASSERT_TRUE(stream.next());
-    ASSERT_TRUE(stream.next());
-    EXPECT_FALSE(stream.next());
-    EXPECT_TRUE(stream.messages.shown.empty());
-}
-
-TEST(FrameHeader, ReservedSampleRateIsNotSupported) {
-    HeaderFields h;
-    h.rateIndex = 3;
-    Opened stream(framesOf({h}));
-    EXPECT_FALSE(stream.next());
-    EXPECT_FALSE(stream.header.headerSeen);
-    ASSERT_EQ(stream.messages.shown.size(), 1u);
-    EXPECT_EQ(stream.messages.shown[0].text, "Unknown sample frequency in header");
-    EXPECT_EQ(stream.messages.shown[0].caption, "Stream not supported");
-    EXPECT_EQ(stream.messages.shown[0].icon, MessageIcon::Stop);
-}
-
-TEST(FrameHeader, LaterFramesMustMatchTheFirst) {
-    const HeaderFields first;
-    HeaderFields otherRate = first;
-    otherRate.rateIndex = 1;
-    HeaderFields mono = first;
-    mono.mode = 3;
-    HeaderFields otherLayer = first;
-    otherLayer.layerBits = 2;
-    HeaderFields jointStereo = first;
-    jointStereo.mode = 1;
-    // Frames of another rate or channel count are passed over byte by byte;
-    // layer and stereo mode may change.
-    Opened stream(framesOf({first, otherRate, mono, otherLayer, jointStereo}));
-    ASSERT_TRUE(stream.next());
-    ASSERT_TRUE(stream.next());
-    EXPECT_EQ(stream.header.layer, 2);
-    ASSERT_TRUE(stream.next());
-    EXPECT_EQ(stream.header.mode, 1u);
-    EXPECT_FALSE(stream.next());
-}
-
-TEST(FrameHeader, UnreadableFramesArePassedOver) {
+TEST(FrameHeader, ReservedAndForbiddenFieldsMakeNoFrame) {
     const HeaderFields good;
-    HeaderFields reservedLayer = good;
-    reservedLayer.layerBits = 0;
-    HeaderFields paddedFreeLayer1{1, 3, 1, 0, 0, 1, 0, 0};
-    BitWriter out;
-    reservedLayer.write(out);
-    paddedFreeLayer1.write(out);
-    Opened stream(framesOf({good}, out.bytes));
-    ASSERT_TRUE(stream.next());
-    EXPECT_EQ(stream.header.layer, 3);
-    EXPECT_FALSE(stream.next());
-}
-
-TEST(FrameHeader, FreeFormatEndsTheStream) {
-    HeaderFields freeFormat;
-    freeFormat.bitrateIndex = 0;
-    Opened stream(framesOf({freeFormat}));
-    EXPECT_FALSE(stream.next());
+    const struct {
+        const char* what;
+        std::uint32_t word;
+        bool valid;
+    } cases[] = {
+        {"Layer III", good.word(), true},
+        {"reserved version 01", good.word() & ~0x00100000u, false},
+        {"reserved layer", good.word() & ~0x00060000u, false},
+        {"bit rate 15", good.word() | 0x0000F000u, false},
+        {"sampling rate 11", good.word() | 0x00000C00u, false},
+        {"eleven sync bits only", good.word() & ~0x00200000u, false},
+        {"MPEG-2.5 Layer III", mpeg25(8, 0, 0).word(), true},
+        {"MPEG-2.5 Layer II", mpeg25(8, 0, 0).word() | 0x00060000u, false},
+        {"free format Layer II", freeFormat(2, 1000, 0).word(), true},
+        {"free format Layer I", freeFormat(3, 1000, 0).word(), false},
+        {"reserved emphasis: decodable", good.word() | 2u, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FrameHeader::isValid(c.word), c.valid) << c.what;
+    }
 }
 
 TEST(FrameHeader, ChecksumStartsAfreshInEveryFrame) {
-    HeaderFields h{1, 2, 0, 9, 0, 0, 0, 0};
-    Opened stream(framesOf({h, h}));
-    ASSERT_TRUE(stream.next());
-    ASSERT_NE(stream.checksum, nullptr);
-    const std::uint16_t first = stream.checksum->value();
-    stream.checksum->update(0x1234, 16);
-    ASSERT_TRUE(stream.next());
-    EXPECT_EQ(stream.checksum->value(), first);
+    const HeaderFields h{1, 2, 0, 9, 0, 0, 0, 0};
+    FrameHeader header;
+    BitReader reader;
+    const std::uint8_t body[8] = {0x12, 0x34};
+    header.decode(h.word());
+    reader.setBody(body, sizeof body);
+    FrameCrc* checksum = header.startChecksum(reader);
+    ASSERT_NE(checksum, nullptr);
+    EXPECT_EQ(header.storedChecksum, 0x1234);
+    const std::uint16_t first = checksum->value();
+    checksum->update(0x1234, 16);
+    reader.setBody(body, sizeof body);
+    checksum = header.startChecksum(reader);
+    ASSERT_NE(checksum, nullptr);
+    EXPECT_EQ(checksum->value(), first);
+
+    header.decode(HeaderFields{}.word());  // protection bit set: no checksum
+    EXPECT_EQ(header.startChecksum(reader), nullptr);
 }
 
 TEST(FrameCrc, MatchesTheStandardChecksum) {
@@ -193,12 +157,8 @@ TEST(BitReader, HandsOutBitsAcrossWords) {
     body.put(0x5, 3);
     body.put(0x2AAA, 14);
     body.put(0x7, 3);
-    const std::vector<unsigned char> bodyBytes = body.bytes;
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
-    BitReader reader(messages);
-    ASSERT_TRUE(reader.openFile(dir.write("body", bodyBytes).c_str()));
-    ASSERT_TRUE(reader.readFrameBody(static_cast<std::uint32_t>(bodyBytes.size())));
+    BitReader reader;
+    reader.setBody(body.bytes.data(), static_cast<std::uint32_t>(body.bytes.size()));
     EXPECT_EQ(reader.getBits(4), 0xAu);
     EXPECT_EQ(reader.getBits(16), 0xFFFFu);
     EXPECT_EQ(reader.getBits(3), 0x5u);
@@ -209,34 +169,91 @@ TEST(BitReader, HandsOutBitsAcrossWords) {
 }
 
 TEST(BitReader, StopsAtTheEndOfItsBuffer) {
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
-    BitReader reader(messages);
-    ASSERT_TRUE(reader.openFile(dir.write("body", std::vector<unsigned char>(1732, 0xFF)).c_str()));
-    ASSERT_TRUE(reader.readFrameBody(1732));
-    for (int i = 0; i < 1732 * 8 / 16; ++i) ASSERT_EQ(reader.getBits(16), 0xFFFFu);
+    const std::vector<unsigned char> ones(BitReader::kMaxBodyLength + 100, 0xFF);
+    BitReader reader;
+    reader.setBody(ones.data(), static_cast<std::uint32_t>(ones.size()));
+    EXPECT_EQ(reader.byteCount(), BitReader::kMaxBodyLength);
+    for (unsigned i = 0; i < BitReader::kMaxBodyLength * 8 / 16; ++i) ASSERT_EQ(reader.getBits(16), 0xFFFFu);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(reader.getBits(13), 0u);
-    EXPECT_FALSE(reader.readFrameBody(1733));
 }
 
-TEST(BitReader, WhatIsNotAFileIsReported) {
+TEST(BitReader, AShorterBodyLeavesNothingOfTheLongerOne) {
+    const std::vector<unsigned char> ones(600, 0xFF);
+    const std::uint8_t shorter[3] = {0x80, 0x00, 0x01};
+    BitReader reader;
+    reader.setBody(ones.data(), 600);
+    reader.setBody(shorter, 3);
+    EXPECT_EQ(reader.getBits(16), 0x8000u);
+    EXPECT_EQ(reader.getBits(8), 0x01u);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(reader.getBits(16), 0u);
+    EXPECT_EQ(reader.bodyBytes()[2], 0x01);
+    EXPECT_EQ(reader.bodyBytes()[3], 0x00);
+}
+
+TEST(FileByteSource, OnlyRegularFilesOpen) {
     // Missing files, folders, and devices or pipes that could stream without
-    // end (or block the opening) all fail to open with the same message.
+    // end (or block the opening) all fail to open.
     testing::TempDir dir;
     const std::string fifo = (dir.path() / "pipe.mp3").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path :
          {std::string("/nonexistent/song.mp3"), dir.path().string(), std::string("/dev/zero"), fifo}) {
         SCOPED_TRACE(path);
+        FileByteSource source;
+        EXPECT_FALSE(source.open(path.c_str()));
+        FileDecoder decoder;
+        EXPECT_EQ(decoder.open(path.c_str()), StreamError::CannotOpen);
+    }
+}
+
+TEST(FileByteSource, ReadsWhereAsked) {
+    testing::TempDir dir;
+    std::vector<unsigned char> bytes(100000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    FileByteSource source;
+    ASSERT_TRUE(source.open(dir.write("data", bytes).c_str()));
+    EXPECT_EQ(source.size(), 100000);
+    std::uint8_t got[16];
+    for (const std::int64_t offset : {50000, 10, 99990, 99999}) {
+        const std::int64_t count = source.readAt(offset, got, sizeof got);
+        EXPECT_EQ(count, std::min<std::int64_t>(16, 100000 - offset));
+        for (std::int64_t i = 0; i < count; ++i) {
+            EXPECT_EQ(got[i], bytes[static_cast<std::size_t>(offset + i)]);
+        }
+    }
+    EXPECT_EQ(source.readAt(100000, got, sizeof got), 0);
+}
+
+TEST(StreamMessages, EachFailureIsToldAsThePlayerAlwaysHas) {
+    struct Expected {
+        const char* text;
+        const char* caption;
+        MessageIcon icon;
+    };
+    const struct {
+        StreamError error;
+        std::vector<Expected> shown;
+    } cases[] = {
+        {StreamError::CannotOpen,
+         {{"Error opening file: /music/a.mp3", "Invalid handle", MessageIcon::None},
+          {"No header found!", "File format error", MessageIcon::Stop}}},
+        {StreamError::UnsupportedSampleRate,
+         {{"Unknown sample frequency in header", "Stream not supported", MessageIcon::Stop},
+          {"No header found!", "File format error", MessageIcon::Stop}}},
+        {StreamError::NoAudio, {{"No header found!", "File format error", MessageIcon::Stop}}},
+        {StreamError::None, {}},
+    };
+    for (const auto& c : cases) {
         testing::RecordingMessageBox messages;
-        BitReader reader(messages);
-        EXPECT_FALSE(reader.openFile(path.c_str()));
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, "Error opening file: " + path);
-        EXPECT_EQ(messages.shown[0].caption, "Invalid handle");
-        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
-        std::uint32_t word = 0;
-        EXPECT_FALSE(reader.findHeader(word, false));
+        reportStreamError(messages, c.error, "/music/a.mp3");
+        ASSERT_EQ(messages.shown.size(), c.shown.size());
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(messages.shown[i].text, c.shown[i].text);
+            EXPECT_EQ(messages.shown[i].caption, c.shown[i].caption);
+            EXPECT_EQ(messages.shown[i].icon, c.shown[i].icon);
+            EXPECT_EQ(messages.shown[i].buttons, MessageButtons::Ok);
+            EXPECT_EQ(messages.shown[i].owner, nullptr);
+        }
     }
 }
 

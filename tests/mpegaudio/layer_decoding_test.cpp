@@ -19,7 +19,6 @@
 #include "mpegaudio/mpeg_tables.h"
 #include "tests/mpegaudio/memory_pcm_sink.h"
 #include "tests/mpegaudio/stream_builder.h"
-#include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace zenlith {
@@ -30,11 +29,8 @@ using testing::HeaderFields;
 
 // The three requantized samples of subband 0 (table 3-B.2a) read from a body.
 std::vector<float> subbandZeroSamples(const BitWriter& body) {
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
-    BitReader reader(messages);
-    EXPECT_TRUE(reader.openFile(dir.write("body", body.bytes).c_str()));
-    EXPECT_TRUE(reader.readFrameBody(static_cast<std::uint32_t>(body.bytes.size())));
+    BitReader reader;
+    reader.setBody(body.bytes.data(), static_cast<std::uint32_t>(body.bytes.size()));
     const std::uint32_t allocation = reader.getBits(tables::kLayer2Allocation[0].nbal[0]);
     float samples[3];
     Layer12Decoder::readSamples(reader, 0, 0, allocation, samples);
@@ -98,9 +94,8 @@ TEST(Layer2JointStereo, DecodesTheEncodersInput) {
     // scale factors. The decode is the encoder's input, delayed by the filter
     // banks, within the coding noise (measured 29.2 and 43.1 dB; a decoder that
     // gave both channels the first one's scale factors reaches 32 dB on the right).
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    ASSERT_TRUE(decoder.open(testing::testDataPath("layer2/joint_stereo.mp2").c_str()));
+    FileDecoder decoder;
+    ASSERT_EQ(decoder.open(testing::testDataPath("layer2/joint_stereo.mp2").c_str()), StreamError::None);
     EXPECT_EQ(decoder.firstFrame().mode, 1u);
     EXPECT_EQ(decoder.firstFrame().intensityBound, 4u);
     testing::MemoryPcmSink sink;
@@ -190,18 +185,20 @@ void granule(BitWriter& out, std::uint32_t part23, std::uint32_t bigValues, bool
 }
 
 struct Layer3Fixture {
-    testing::TempDir dir;
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder{messages};
+    std::vector<unsigned char> bytes;
+    MemoryByteSource source{nullptr, 0};
+    FileDecoder decoder;
     testing::MemoryPcmSink sink;
 
     DecodeSummary decode(const std::vector<unsigned char>& stream) {
-        EXPECT_TRUE(decoder.open(dir.write("stream.mp3", stream).c_str()));
+        bytes = stream;
+        source = MemoryByteSource(bytes.data(), bytes.size());
+        EXPECT_EQ(decoder.open(source), StreamError::None);
         return decoder.decodeInto(sink);
     }
 };
 
-TEST(Layer3Decoder, InvalidBlockTypeSkipsOnlyThatFrame) {
+TEST(Layer3Decoder, AnInvalidFrameInMidStreamIsSilence) {
     auto sideInfo = [](bool invalid) {
         return [invalid](BitWriter& out) {
             out.put(0, 9);  // main_data_begin
@@ -211,22 +208,29 @@ TEST(Layer3Decoder, InvalidBlockTypeSkipsOnlyThatFrame) {
             granule(out, 0, 0, false, 0);
         };
     };
-    // One bad frame, and a run of them longer than the reservoir holds.
-    for (unsigned badFrames : {1u, 30u}) {
-        SCOPED_TRACE(badFrames);
-        std::vector<unsigned char> stream = layer3Frame(sideInfo(false), {});
-        const auto bad = layer3Frame(sideInfo(true), std::vector<unsigned char>(300, 0x55));
-        for (unsigned i = 0; i < badFrames; ++i) stream.insert(stream.end(), bad.begin(), bad.end());
-        const auto good = layer3Frame(sideInfo(false), {});
-        stream.insert(stream.end(), good.begin(), good.end());
+    // One bad frame, and a run of them longer than the reservoir holds; and
+    // bad frames before the first good one, which give nothing.
+    const auto bad = layer3Frame(sideInfo(true), std::vector<unsigned char>(300, 0x55));
+    const auto good = layer3Frame(sideInfo(false), {});
+    for (const unsigned badFrames : {1u, 30u}) {
+        for (const bool badFirst : {false, true}) {
+            SCOPED_TRACE(badFrames);
+            SCOPED_TRACE(badFirst);
+            std::vector<unsigned char> stream = badFirst ? std::vector<unsigned char>{} : good;
+            for (unsigned i = 0; i < badFrames; ++i) stream.insert(stream.end(), bad.begin(), bad.end());
+            stream.insert(stream.end(), good.begin(), good.end());
+            stream.insert(stream.end(), good.begin(), good.end());
 
-        Layer3Fixture f;
-        const DecodeSummary summary = f.decode(stream);
-        EXPECT_EQ(summary.framesDecoded, 2u);
-        EXPECT_EQ(summary.framesSkipped, badFrames);
-        EXPECT_EQ(f.sink.frames, 2u);
-        ASSERT_EQ(f.sink.samples[0].size(), 2u * 1152);
-        for (std::int16_t sample : f.sink.samples[0]) ASSERT_EQ(sample, 0);
+            Layer3Fixture f;
+            const DecodeSummary summary = f.decode(stream);
+            const unsigned decoded = badFirst ? 2 : 3;
+            EXPECT_EQ(summary.framesDecoded, decoded);
+            EXPECT_EQ(summary.framesSilent, badFirst ? 0 : badFrames);
+            EXPECT_EQ(summary.framesSkipped, badFirst ? badFrames : 0);
+            EXPECT_EQ(f.sink.frames, summary.framesDecoded + summary.framesSilent);
+            ASSERT_EQ(f.sink.samples[0].size(), 1152u * f.sink.frames);
+            for (std::int16_t sample : f.sink.samples[0]) ASSERT_EQ(sample, 0);
+        }
     }
 }
 
@@ -284,7 +288,7 @@ TEST(Layer3Decoder, MainDataFromBeforeTheStreamYieldsNothing) {
 }
 
 TEST(FrameDecoder, LayerChangesWithinAFile) {
-    // A Layer II frame, a Layer III frame, a Layer II frame again: each frame
+    // Layer II frames, a Layer III frame, a Layer II frame again: each frame
     // decodes with its own layer's decoder.
     BitWriter layer2;
     HeaderFields h2{1, 2, 1, 8, 0, 0, 3, 0};  // 128 kbit/s, 417 bytes like the Layer III frame
@@ -300,13 +304,14 @@ TEST(FrameDecoder, LayerChangesWithinAFile) {
         },
         {});
     std::vector<unsigned char> stream = layer2.bytes;
+    stream.insert(stream.end(), layer2.bytes.begin(), layer2.bytes.end());
     stream.insert(stream.end(), layer3.begin(), layer3.end());
     stream.insert(stream.end(), layer2.bytes.begin(), layer2.bytes.end());
     Layer3Fixture f;
     const DecodeSummary summary = f.decode(stream);
     EXPECT_EQ(summary.layer, 2);
-    EXPECT_EQ(summary.framesDecoded, 3u);
-    EXPECT_EQ(f.sink.samples[0].size(), 3u * 1152);
+    EXPECT_EQ(summary.framesDecoded, 4u);
+    EXPECT_EQ(f.sink.samples[0].size(), 4u * 1152);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Damaged, cut and scrambled streams: decoding ends normally, whatever the
-// bytes. Run in the sanitizer build, any read outside a buffer fails the test.
+// bytes, and what it gives follows from the undamaged stream. Run in the
+// sanitizer build, any read outside a buffer fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 #include "mpegaudio/file_decoder.h"
 #include "tests/mpegaudio/memory_pcm_sink.h"
-#include "tests/support/recording_message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace zenlith {
@@ -18,11 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DecodeSummary decodePath(const std::string& path, testing::MemoryPcmSink& sink) {
-    testing::RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    if (!decoder.open(path.c_str())) return {};
-    return decoder.decodeInto(sink);
+struct Decoded {
+    DecodeSummary summary;
+    testing::MemoryPcmSink sink;
+    unsigned samplesPerFrame = 0;
+};
+
+void decodeBytes(const std::vector<unsigned char>& bytes, Decoded& out) {
+    MemoryByteSource source(bytes.data(), bytes.size());
+    FileDecoder decoder;
+    if (decoder.open(source) != StreamError::None) return;
+    out.samplesPerFrame = decoder.firstFrame().samplesPerFrame();
+    out.summary = decoder.decodeInto(out.sink);
 }
 
 std::vector<fs::path> streamsIn(const char* folder, const char* extension) {
@@ -34,20 +41,24 @@ std::vector<fs::path> streamsIn(const char* folder, const char* extension) {
     return paths;
 }
 
-void expectWholeFrames(const testing::MemoryPcmSink& sink) {
+void expectWholeFrames(const Decoded& d) {
     // Every frame that produced samples gave both channels the same count.
-    if (!sink.samples[1].empty()) {
-        EXPECT_EQ(sink.samples[0].size(), sink.samples[1].size());
+    EXPECT_EQ(d.sink.frames, d.summary.framesDecoded + d.summary.framesSilent);
+    if (!d.sink.samples[1].empty()) {
+        EXPECT_EQ(d.sink.samples[0].size(), d.sink.samples[1].size());
     }
+}
+
+bool isPrefix(const std::vector<std::int16_t>& part, const std::vector<std::int16_t>& whole) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
 TEST(Robustness, DamagedStreamsDecodeToTheirEnd) {
     for (const fs::path& path : streamsIn("robustness", ".bit")) {
         SCOPED_TRACE(path.filename().string());
-        testing::MemoryPcmSink sink;
-        const DecodeSummary summary = decodePath(path.string(), sink);
-        EXPECT_EQ(sink.frames, summary.framesDecoded);
-        expectWholeFrames(sink);
+        Decoded d;
+        decodeBytes(testing::readFileBytes(path), d);
+        expectWholeFrames(d);
     }
 }
 
@@ -56,67 +67,50 @@ TEST(Robustness, FuzzFindingsStayFixed) {
     if (!fs::exists(folder)) GTEST_SKIP() << "no findings kept";
     for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
-        testing::MemoryPcmSink sink;
-        decodePath(entry.path().string(), sink);
-        expectWholeFrames(sink);
+        Decoded d;
+        decodeBytes(testing::readFileBytes(entry.path()), d);
+        expectWholeFrames(d);
     }
 }
 
-TEST(Robustness, StreamsCutAtRandomPoints) {
-    testing::TempDir dir;
+TEST(Robustness, ACutStreamGivesAPrefixOfTheWhole) {
     std::mt19937 random(20261218);
     for (const fs::path& path : streamsIn("conformance", ".bit")) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<unsigned char> bytes = testing::readFileBytes(path);
-        for (int cut = 0; cut < 50; ++cut) {
+        Decoded whole;
+        decodeBytes(bytes, whole);
+        for (int cut = 0; cut < 30; ++cut) {
             const std::size_t length = std::uniform_int_distribution<std::size_t>(0, bytes.size())(random);
-            const std::string file =
-                dir.write("cut.bit", std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
-            testing::MemoryPcmSink sink;
-            decodePath(file, sink);
-            expectWholeFrames(sink);
+            SCOPED_TRACE(length);
+            Decoded part;
+            decodeBytes(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)), part);
+            expectWholeFrames(part);
+            EXPECT_TRUE(isPrefix(part.sink.samples[0], whole.sink.samples[0]));
+            EXPECT_TRUE(isPrefix(part.sink.samples[1], whole.sink.samples[1]));
         }
     }
 }
 
-TEST(Robustness, StreamsWithFlippedBytes) {
-    testing::TempDir dir;
+TEST(Robustness, AFlippedByteKeepsTheLengthWithinAFrame) {
     std::mt19937 random(1152);
     for (const fs::path& path : streamsIn("conformance", ".bit")) {
         SCOPED_TRACE(path.filename().string());
-        std::vector<unsigned char> bytes = testing::readFileBytes(path);
-        for (int round = 0; round < 4; ++round) {
+        const std::vector<unsigned char> bytes = testing::readFileBytes(path);
+        Decoded whole;
+        decodeBytes(bytes, whole);
+        const auto length = static_cast<long>(whole.sink.samples[0].size());
+        for (int round = 0; round < 30; ++round) {
             std::vector<unsigned char> damaged = bytes;
-            const std::size_t flips = damaged.size() / 100 + 1;
-            for (std::size_t i = 0; i < flips; ++i) {
-                const std::size_t at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
-                damaged[at] ^= static_cast<unsigned char>(std::uniform_int_distribution<int>(1, 255)(random));
-            }
-            testing::MemoryPcmSink sink;
-            decodePath(dir.write("flipped.bit", damaged), sink);
-            expectWholeFrames(sink);
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
+            damaged[at] ^= static_cast<unsigned char>(std::uniform_int_distribution<int>(1, 255)(random));
+            SCOPED_TRACE(at);
+            Decoded d;
+            decodeBytes(damaged, d);
+            expectWholeFrames(d);
+            EXPECT_LE(std::labs(static_cast<long>(d.sink.samples[0].size()) - length),
+                      static_cast<long>(whole.samplesPerFrame));
         }
-    }
-}
-
-TEST(Robustness, FilesThatAreNotStreams) {
-    testing::TempDir dir;
-    const struct {
-        const char* name;
-        std::vector<unsigned char> bytes;
-    } cases[] = {
-        {"empty", {}},
-        {"text", std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o', '\n'}},
-        {"sync only", {0xFF, 0xFB}},
-        {"header only", {0xFF, 0xFB, 0x90, 0x64}},
-        {"all ones", std::vector<unsigned char>(5000, 0xFF)},
-        {"zeros", std::vector<unsigned char>(5000, 0x00)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::MemoryPcmSink sink;
-        decodePath(dir.write("x.bit", c.bytes), sink);
-        expectWholeFrames(sink);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mpegaudio/frame_header.h"
+
 namespace zenlith::testing {
 
 // Writes bit fields most significant first, as MPEG audio streams hold them.
@@ -36,10 +38,23 @@ struct HeaderFields {
     unsigned padding = 0;
     unsigned mode = 0;
     unsigned modeExtension = 0;
+    unsigned emphasis = 0;
+    bool mpeg25 = false;          // version bits 00, the quarter sample rates
+    unsigned freeFormatLength = 0;  // bytes of an unpadded frame, for bit rate 0
+
+    std::uint32_t word() const {
+        BitWriter out;
+        write(out);
+        return (std::uint32_t{out.bytes[0]} << 24) | (std::uint32_t{out.bytes[1]} << 16) |
+               (std::uint32_t{out.bytes[2]} << 8) | out.bytes[3];
+    }
+    // Frame length in bytes, header included.
+    std::uint32_t length() const { return FrameHeader::frameLength(word(), freeFormatLength); }
 
     void write(BitWriter& out) const {
-        out.put(0xFFF, 12);  // sync
-        out.put(versionId, 1);
+        out.put(0x7FF, 11);  // sync
+        out.put(mpeg25 ? 0 : 1, 1);
+        out.put(mpeg25 ? 0 : versionId, 1);
         out.put(layerBits, 2);
         out.put(protection, 1);
         out.put(bitrateIndex, 4);
@@ -50,8 +65,22 @@ struct HeaderFields {
         out.put(modeExtension, 2);
         out.put(0, 1);  // copyright
         out.put(1, 1);  // original
-        out.put(0, 2);  // emphasis
+        out.put(emphasis, 2);
     }
 };
+
+// A stream of frames with the given headers and zero bodies of their length,
+// after prefix.
+inline std::vector<unsigned char> framesOf(const std::vector<HeaderFields>& headers,
+                                           std::vector<unsigned char> prefix = {}) {
+    BitWriter out;
+    out.bytes = std::move(prefix);
+    for (const HeaderFields& h : headers) {
+        const std::size_t start = out.bytes.size();
+        h.write(out);
+        out.padTo(start + h.length());
+    }
+    return out.bytes;
+}
 
 }  // namespace zenlith::testing

@@ -22,9 +22,8 @@ double cpuSeconds() {
 }
 
 double audioSeconds(const char* path) {
-    zenlith::testing::RecordingMessageBox messages;
-    zenlith::FileDecoder decoder(messages);
-    if (!decoder.open(path)) return 0;
+    zenlith::FileDecoder decoder;
+    if (decoder.open(path) != zenlith::StreamError::None) return 0;
     zenlith::testing::PcmCollector collector(decoder.channelCount());
     decoder.decodeInto(collector);
     return static_cast<double>(collector.bytes.size()) /

@@ -94,9 +94,8 @@ void PcmCollector::endFrame() {
 }
 
 std::vector<std::uint8_t> devicePcm(const std::string& path) {
-    RecordingMessageBox messages;
-    FileDecoder decoder(messages);
-    if (!decoder.open(path.c_str())) return {};
+    FileDecoder decoder;
+    if (decoder.open(path.c_str()) != StreamError::None) return {};
     PcmCollector collector(decoder.channelCount());
     decoder.decodeInto(collector);
     const std::size_t buffer =

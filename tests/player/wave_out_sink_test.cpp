@@ -55,7 +55,7 @@ class WaveOutSinkTest : public ::testing::Test {
     testing::RecordingMessageBox messages;
     testing::FakeWaveOut waveOut;
     std::atomic<WaveOutDevice*> slot{nullptr};
-    FrameHeader header{messages};
+    FrameHeader header;
 };
 
 TEST_F(WaveOutSinkTest, FormatAndBufferSizeFollowTheFirstFrame) {

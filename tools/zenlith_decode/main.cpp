@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mpegaudio/file_decoder.h"
+#include "mpegaudio/stream_messages.h"
 #include "platform/os_file.h"
 #include "platform/stderr_message_box.h"
 #include "tools/zenlith_decode/pcm_file_sink.h"
@@ -15,12 +16,13 @@ namespace {
 using namespace zenlith;
 
 constexpr const char* kUsage =
-    "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--bench]\n"
-    "  -o FILE     write a WAV file (- for standard output)\n"
-    "  --raw FILE  write raw 16-bit little-endian PCM, channels interleaved\n"
-    "  --bench     decode without output and print the speed in multiples of real time\n"
-    "  --help      print this and exit\n"
-    "  --version   print the version and exit\n";
+    "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--no-gapless] [--bench]\n"
+    "  -o FILE       write a WAV file (- for standard output)\n"
+    "  --raw FILE    write raw 16-bit little-endian PCM, channels interleaved\n"
+    "  --no-gapless  keep the encoder's delay and padding that a LAME tag names\n"
+    "  --bench       decode without output and print the speed in multiples of real time\n"
+    "  --help        print this and exit\n"
+    "  --version     print the version and exit\n";
 
 // Counts samples and drops them, for measuring the decoder alone.
 class CountingSink final : public PcmSink {
@@ -34,27 +36,42 @@ public:
     unsigned checksum = 0;
 };
 
-const char* versionName(std::uint32_t versionId) {
-    return versionId == 1 ? "MPEG-1" : "MPEG-2 (half sampling rate)";
+const char* versionName(const DecodeSummary& s) {
+    if (s.mpeg25) return "MPEG-2.5 (quarter sampling rate)";
+    return s.versionId == 1 ? "MPEG-1" : "MPEG-2 (half sampling rate)";
 }
 
 void printSummary(const DecodeSummary& s) {
     std::fprintf(stderr,
-                 "layer %d, %s, %u Hz, %u channel%s: %llu frames decoded, %llu skipped\n",
-                 s.layer == 0 ? 2 : s.layer, versionName(s.versionId), s.sampleRate, s.channels,
+                 "layer %d, %s, %u Hz, %u channel%s: %llu frames decoded, %llu skipped",
+                 s.layer == 0 ? 2 : s.layer, versionName(s), s.sampleRate, s.channels,
                  s.channels == 1 ? "" : "s", static_cast<unsigned long long>(s.framesDecoded),
                  static_cast<unsigned long long>(s.framesSkipped));
+    if (s.framesSilent > 0) {
+        std::fprintf(stderr, ", %llu damaged or lost (silent)",
+                     static_cast<unsigned long long>(s.framesSilent));
+    }
+    std::fputs(s.trimmed ? ", encoder delay and padding removed\n" : "\n", stderr);
 }
 
-int bench(const char* input) {
+// Opens the input, saying why not as the player would.
+bool openInput(FileDecoder& decoder, const char* input, bool gapless) {
+    decoder.setGapless(gapless);
+    const StreamError error = decoder.open(input);
+    if (error == StreamError::None) return true;
     StderrMessageBox messages;
+    reportStreamError(messages, error, input);
+    return false;
+}
+
+int bench(const char* input, bool gapless) {
     double seconds = 0.0;
     double audio = 0.0;
     DecodeSummary summary;
     // Repeat until the measurement covers at least a second of work.
     while (seconds < 1.0) {
-        FileDecoder decoder(messages);
-        if (!decoder.open(input)) return 1;
+        FileDecoder decoder;
+        if (!openInput(decoder, input, gapless)) return 1;
         CountingSink sink;
         const auto start = std::chrono::steady_clock::now();
         summary = decoder.decodeInto(sink);
@@ -80,6 +97,7 @@ int main(int argc, char** argv) {
     const char* output = nullptr;
     bool raw = false;
     bool benchmark = false;
+    bool gapless = true;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if ((std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--raw") == 0) && i + 1 < argc) {
@@ -87,6 +105,8 @@ int main(int argc, char** argv) {
             output = argv[++i];
         } else if (std::strcmp(arg, "--bench") == 0) {
             benchmark = true;
+        } else if (std::strcmp(arg, "--no-gapless") == 0) {
+            gapless = false;
         } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -104,11 +124,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (benchmark) return bench(input);
+    if (benchmark) return bench(input, gapless);
 
-    zenlith::StderrMessageBox messages;
-    zenlith::FileDecoder decoder(messages);
-    if (!decoder.open(input)) return 1;
+    zenlith::FileDecoder decoder;
+    if (!openInput(decoder, input, gapless)) return 1;
 
     std::FILE* file = nullptr;
     const bool toStdout = output && std::strcmp(output, "-") == 0;
