@@ -1,0 +1,249 @@
+// Music files as taggers and encoders write them, and as they get damaged:
+// made by tests/mpegaudio/fixtures/make_fixtures.py with lame and twolame.
+// Each decodes to what its clean stream gives: the same samples (within 1),
+// never louder, and the encoder's input length where a LAME tag names its
+// delay and padding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mpegaudio/file_decoder.h"
+#include "tests/mpegaudio/memory_pcm_sink.h"
+#include "tests/support/temp_dir.h"
+
+namespace zenlith {
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(ZENLITH_FIXTURE_DIR) + "/" + name; }
+
+struct Pcm {
+    StreamError error = StreamError::None;
+    std::vector<std::int16_t> samples;  // interleaved
+    unsigned channels = 0;
+    unsigned rate = 0;
+    VbrTag tag;
+    DecodeSummary summary;
+};
+
+Pcm decode(const std::string& name, bool gapless = true) {
+    Pcm pcm;
+    FileDecoder decoder;
+    decoder.setGapless(gapless);
+    pcm.error = decoder.open(fixture(name).c_str());
+    if (pcm.error != StreamError::None) return pcm;
+    testing::MemoryPcmSink sink;
+    pcm.channels = decoder.channelCount();
+    pcm.rate = decoder.firstFrame().sampleRate();
+    pcm.tag = decoder.vbrTag();
+    pcm.summary = decoder.decodeInto(sink);
+    pcm.samples = sink.interleaved(pcm.channels);
+    return pcm;
+}
+
+// The 16-bit samples of a WAV file as Python's wave module writes it.
+Pcm readWav(const std::string& name) {
+    const std::vector<unsigned char> bytes = testing::readFileBytes(fixture(name));
+    Pcm pcm;
+    auto le = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        const std::uint32_t size = le(at + 4, 4);
+        if (id == "fmt ") {
+            pcm.channels = le(at + 10, 2);
+            pcm.rate = le(at + 12, 4);
+        } else if (id == "data") {
+            for (std::size_t i = 0; i + 1 < size && at + 9 + i < bytes.size(); i += 2) {
+                pcm.samples.push_back(static_cast<std::int16_t>(le(at + 8 + i, 2)));
+            }
+        }
+        at += 8 + size + (size & 1);
+    }
+    return pcm;
+}
+
+int peak(const std::vector<std::int16_t>& samples) {
+    int largest = 0;
+    for (const std::int16_t s : samples) largest = std::max(largest, std::abs(int{s}));
+    return largest;
+}
+
+// The first and last index where a and b differ by more than 1, over their
+// common length; (size, 0) when they never do.
+std::pair<std::size_t, std::size_t> differences(const std::vector<std::int16_t>& a, std::size_t aFrom,
+                                                const std::vector<std::int16_t>& b, std::size_t bFrom,
+                                                std::size_t count) {
+    std::pair<std::size_t, std::size_t> span{count, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::abs(a[aFrom + i] - b[bFrom + i]) > 1) {
+            span.first = std::min(span.first, i);
+            span.second = i;
+        }
+    }
+    return span;
+}
+
+double snrDb(const std::vector<std::int16_t>& input, const std::vector<std::int16_t>& output) {
+    double signal = 0.0;
+    double error = 0.0;
+    const std::size_t n = std::min(input.size(), output.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double wanted = input[i];
+        const double difference = wanted - output[i];
+        signal += wanted * wanted;
+        error += difference * difference;
+    }
+    return 10.0 * std::log10(signal / std::max(error, 1.0));
+}
+
+enum class Expect {
+    SameAsReference,  // the reference's samples, within 1
+    DamagedOnce,      // the reference's length and samples but for one stretch of a few frames
+    TailOfReference,  // begins inside the reference (decoded whole): its end, after the first frame
+    ReferenceTwice,   // two copies joined: the reference twice, but for a stretch at the join
+    EncoderInput,     // exactly the input the encoder was given (a WAV), and at least minSnr dB like it
+    NoAudio,
+};
+
+struct FixtureCase {
+    const char* file;
+    const char* reference;
+    Expect expect;
+    double minSnr = 0.0;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
+
+class Fixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(Fixture, DecodesLikeItsCleanStream) {
+    const FixtureCase& c = GetParam();
+    const Pcm got = decode(c.file);
+    if (c.expect == Expect::NoAudio) {
+        EXPECT_EQ(got.error, StreamError::NoAudio);
+        std::printf("%-28s no audio\n", c.file);
+        return;
+    }
+    ASSERT_EQ(got.error, StreamError::None);
+    const bool fromInput = c.expect == Expect::EncoderInput;
+    const Pcm reference = fromInput ? readWav(c.reference)
+                                    : decode(c.reference, c.expect != Expect::TailOfReference);
+    ASSERT_EQ(reference.error, StreamError::None);
+    ASSERT_EQ(got.channels, reference.channels);
+    ASSERT_EQ(got.rate, reference.rate);
+    const std::size_t frame = std::size_t{1152} * got.channels;
+    const std::size_t expectedLength =
+        c.expect == Expect::ReferenceTwice ? 2 * reference.samples.size() : reference.samples.size();
+    std::printf("%-28s %8zu of %8zu samples, peak %5d (clean %5d)\n", c.file,
+                got.samples.size() / got.channels, expectedLength / got.channels, peak(got.samples),
+                peak(reference.samples));
+
+    switch (c.expect) {
+        case Expect::SameAsReference: {
+            ASSERT_EQ(got.samples.size(), reference.samples.size());
+            const auto span = differences(got.samples, 0, reference.samples, 0, got.samples.size());
+            EXPECT_EQ(span.first, got.samples.size()) << "first sample off by more than 1";
+            break;
+        }
+        case Expect::DamagedOnce: {
+            ASSERT_EQ(got.samples.size(), reference.samples.size());
+            const auto span = differences(got.samples, 0, reference.samples, 0, got.samples.size());
+            ASSERT_LT(span.first, got.samples.size()) << "the damage left no trace";
+            EXPECT_LE(span.second - span.first, 4 * frame);
+            break;
+        }
+        case Expect::TailOfReference: {
+            ASSERT_LE(got.samples.size(), reference.samples.size());
+            ASSERT_GT(got.samples.size(), frame);
+            const std::size_t offset = reference.samples.size() - got.samples.size();
+            const auto span = differences(got.samples, frame, reference.samples, offset + frame,
+                                          got.samples.size() - frame);
+            EXPECT_EQ(span.first, got.samples.size() - frame);
+            break;
+        }
+        case Expect::ReferenceTwice: {
+            ASSERT_EQ(got.samples.size(), expectedLength);
+            const std::size_t half = reference.samples.size();
+            const auto first = differences(got.samples, 0, reference.samples, 0, half);
+            EXPECT_EQ(first.first, half);
+            const auto second = differences(got.samples, half, reference.samples, 0, half);
+            EXPECT_LE(second.second, 2 * frame) << "off beyond the join";
+            break;
+        }
+        case Expect::EncoderInput: {
+            ASSERT_EQ(got.samples.size(), reference.samples.size());
+            const double snr = snrDb(reference.samples, got.samples);
+            std::printf("%-28s %.1f dB like the encoder's input\n", "", snr);
+            EXPECT_GE(snr, c.minSnr);
+            // The samples are the untrimmed ones, shifted by what was taken off.
+            ASSERT_TRUE(got.tag.hasEncoderDelay);
+            const Pcm untrimmed = decode(c.file, false);
+            const std::size_t skip = (got.tag.encoderDelay + GaplessTrim::kDecoderDelay) * got.channels;
+            ASSERT_GE(untrimmed.samples.size(), skip + got.samples.size());
+            EXPECT_TRUE(std::equal(got.samples.begin(), got.samples.end(), untrimmed.samples.begin() +
+                                                                                 static_cast<std::ptrdiff_t>(skip)));
+            break;
+        }
+        case Expect::NoAudio: break;
+    }
+    EXPECT_LE(peak(got.samples), std::max(peak(reference.samples), 1)) << "louder than the clean stream";
+}
+
+const FixtureCase kFixtures[] = {
+    // Tags before the audio.
+    {"id3v23-picture.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"id3v24-jpeg-comment.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"id3v24-png-footer.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"id3v22-picture.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"two-tags.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"tag-longer-than-file.mp3", "cbr.mp3", Expect::SameAsReference},
+    // Tags after it.
+    {"ape-cover-id3v1.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"appended-id3v24.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"lyrics3-id3v1.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"tags-everywhere.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"only-tags.mp3", "", Expect::NoAudio},
+    // Damage.
+    {"false-headers.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"junk-between-frames.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"frame-cut-short.mp3", "cbr.mp3", Expect::DamagedOnce},
+    {"starts-inside-a-frame.mp3", "cbr.mp3", Expect::TailOfReference},
+    {"joined-other-rate.mp3", "cbr.mp3", Expect::SameAsReference},
+    {"joined-same-kind.mp3", "plain.mp3", Expect::ReferenceTwice},
+    // Gapless: the LAME tag's delay and padding.
+    {"cbr.mp3", "music44.wav", Expect::EncoderInput, 20.0},
+    {"vbr.mp3", "music44.wav", Expect::EncoderInput, 20.0},
+    // MPEG-2.5 as accurate as MPEG-2.
+    {"speech8000.mp3", "speech8000.wav", Expect::EncoderInput, 20.0},
+    {"speech11025.mp3", "speech11025.wav", Expect::EncoderInput, 20.0},
+    {"speech12000.mp3", "speech12000.wav", Expect::EncoderInput, 20.0},
+    {"speech16000.mp3", "speech16000.wav", Expect::EncoderInput, 20.0},
+    {"speech22050.mp3", "speech22050.wav", Expect::EncoderInput, 20.0},
+    {"speech24000.mp3", "speech24000.wav", Expect::EncoderInput, 20.0},
+    // Free format.
+    {"freeformat.mp3", "music48.wav", Expect::EncoderInput, 20.0},
+    {"free-l3-48k.mp3", "l3-48k.mp3", Expect::SameAsReference},
+    {"free-l2-48k.mp2", "l2-48k.mp2", Expect::SameAsReference},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Fixture, ::testing::ValuesIn(kFixtures),
+                         [](const ::testing::TestParamInfo<FixtureCase>& param) {
+                             std::string name = param.param.file;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace zenlith
