@@ -66,9 +66,9 @@ private:
     };
 
     static constexpr std::uint32_t kWindowSize = 1u << 16;
-    // What confirming a free-format candidate may look at: its frame, the next
-    // one and the header after that.
-    static constexpr std::uint32_t kLookahead = 2 * FrameHeader::kMaxFrameLength + 4;
+    // What confirming a candidate may look at: its frame and two more (the
+    // next may be free format, or have a damaged header), and a header.
+    static constexpr std::uint32_t kLookahead = 3 * FrameHeader::kMaxFrameLength + 4;
 
     // Makes the bytes from offset on available; returns them and sets
     // available (at least count unless the audio ends first).
