@@ -176,6 +176,33 @@ TEST_F(MusicPlayerTest, SingleFilePlaysOnceWhateverRepeatSays) {
     EXPECT_EQ(waveOut.openCount(), 1);
 }
 
+TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
+    // A cover picture full of sync patterns in an ID3v2 tag before the
+    // frames, an ID3v1 tag after them: the music is the frames' alone.
+    std::mt19937 random(44);
+    std::vector<char> picture(60000);
+    for (char& c : picture) c = static_cast<char>(random());
+    for (std::size_t i = 0; i + 2 < picture.size(); i += 501) {
+        picture[i] = '\xFF';
+        picture[i + 1] = '\xFB';
+    }
+    const auto size = static_cast<std::uint32_t>(picture.size());
+    const std::string path = folder + "/tagged.mp3";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "ID3" << '\x03' << '\0' << '\0';
+        for (const int shift : {21, 14, 7, 0}) out.put(static_cast<char>((size >> shift) & 0x7F));
+        out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+        std::ifstream frames(kLayer3, std::ios::binary);
+        out << frames.rdbuf();
+        out << "TAG" << std::string(125, 'x');
+    }
+    player->startFromPath(path.c_str());
+    waitIdle();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
+}
+
 TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
     player->startFromPath("");
     waitIdle();
