@@ -215,7 +215,16 @@ void PlaylistEditor::removeSelected() {
     refreshFrom(first);
 }
 
+// A move that does nothing must not leave the view the focus and the scroll
+// target of an earlier one.
+void PlaylistEditor::clearMoveFocus() {
+    focusedRow_ = -1;
+    visibleRow_ = -1;
+    listHasFocus_ = false;
+}
+
 void PlaylistEditor::moveSelectedUp() {
+    clearMoveFocus();
     int last = -1;
     const int first = markSelected(true, last);
     if (first < 0) return;
@@ -230,6 +239,7 @@ void PlaylistEditor::moveSelectedUp() {
 }
 
 void PlaylistEditor::moveSelectedDown() {
+    clearMoveFocus();
     int last = -1;
     const int first = markSelected(true, last);
     if (first < 0) return;

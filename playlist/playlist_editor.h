@@ -91,6 +91,9 @@ class PlaylistEditor {
     bool isSelected(int row) const { return selected_[static_cast<std::size_t>(row)] != 0; }
     void setSelected(int row, bool selected);
     void selectOnly(const std::vector<int>& rows);
+    // What the last Up or Down asks of the view: the row to focus (-1 when
+    // no block moved), the row to scroll into view (-1 for none) and whether
+    // the list takes the keyboard focus (not when nothing was selected).
     int focusedRow() const { return focusedRow_; }
     int visibleRow() const { return visibleRow_; }
     bool listHasFocus() const { return listHasFocus_; }
@@ -101,6 +104,7 @@ class PlaylistEditor {
 
   private:
     void refreshFrom(int row);
+    void clearMoveFocus();
     int markSelected(bool moveMark, int& last);
 
     Playlist& working_;

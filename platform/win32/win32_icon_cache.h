@@ -22,7 +22,7 @@ class Win32IconCache {
     // The image list, made on first use; null when it cannot be made.
     HIMAGELIST imageList();
     // The image of the path's extension (from its last "." on, case
-    // ignored); -1 when no icon could be had.
+    // ignored); -1 for a path without one, or when no icon could be had.
     int iconIndexForFile(const char* path);
 
   private:
@@ -32,7 +32,9 @@ class Win32IconCache {
     };
 
     HIMAGELIST images_ = nullptr;
-    std::vector<Node> nodes_;
+    // The head entry stands for paths without an extension, which get no
+    // icon: the shell would show a made-up one for them.
+    std::vector<Node> nodes_{{std::string(), -1}};
 };
 
 }  // namespace zenlith

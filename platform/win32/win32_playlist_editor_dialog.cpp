@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_dialog_placement.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource_ids.h"
 
@@ -15,8 +16,12 @@ namespace zenlith {
 
 namespace {
 
-// The dialog's one type: ".mp3" with an empty pattern, then the list's end.
-constexpr wchar_t kFilter[] = L".mp3\0\0";
+// The browser's file types, MP3 files first; the list ends with an empty
+// description.
+constexpr wchar_t kFilter[] =
+    L"MP3 files\0*.mp3\0"
+    L"Playlists\0*.lst;*.m3u;*.m3u8;*.pls;*.txt\0"
+    L"All files\0*.*\0";
 
 constexpr std::array<int, 3> kEntryButtons = {IDC_EDITOR_RANDOMIZE, IDC_EDITOR_REMOVE,
                                               IDC_EDITOR_SAVE_LIST};
@@ -28,6 +33,22 @@ struct EntryTexts {
     std::string lPath;
     std::string iPath;
 };
+
+// The row under a drop point in the list's client coordinates; 0 above the
+// first row, -1 (the end of the list) below the last one. A report view hits
+// a row only over its first column, so the point is moved into that column:
+// a drop anywhere along a row lands there.
+int rowAt(HWND list, POINT point) {
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    if (SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) == FALSE) {
+        return -1;  // no rows
+    }
+    if (point.y < first.top) return 0;
+    LVHITTESTINFO hit{};
+    hit.pt = {(first.left + first.right) / 2, point.y};
+    return static_cast<int>(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
 
 std::string itemText(HWND dialog, int id) {
     const int length = GetWindowTextLengthW(GetDlgItem(dialog, id));
@@ -112,6 +133,11 @@ UINT_PTR CALLBACK Win32PlaylistEditorDialog::hook(HWND panel, UINT message, WPAR
             return FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->code == CDN_INITDONE) {
+                // The open dialog has taken its final size around the panel.
+                centreDialog(GetParent(panel));
+                return TRUE;
+            }
             if (header->code == CDN_FILEOK) {
                 // "Add": the names join the list and the dialog stays open.
                 self->takeFileNames();
@@ -195,16 +221,19 @@ void Win32PlaylistEditorDialog::showRows(bool moved) {
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = row;
         item.pszText = text.data();
-        item.iImage = entry != nullptr ? icons_.iconIndexForFile(entry->path().c_str()) : -1;
+        const int icon = entry != nullptr ? icons_.iconIndexForFile(entry->path().c_str()) : -1;
+        // -1 would ask the panel for the image (I_IMAGECALLBACK).
+        item.iImage = icon >= 0 ? icon : I_IMAGENONE;
         item.lParam = row;
         SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
+    // The focus follows a block that moved; otherwise it stays where it is.
+    const bool focusMoved = moved && editor_.focusedRow() >= 0;
     for (int row = 0; row < editor_.rowCount(); ++row) {
         LVITEMA state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.stateMask = LVIS_SELECTED | (focusMoved ? LVIS_FOCUSED : 0u);
         state.state = (editor_.isSelected(row) ? LVIS_SELECTED : 0u) |
-                      (moved && row == editor_.focusedRow() ? LVIS_FOCUSED : 0u);
-        if (!moved) state.stateMask = LVIS_SELECTED;
+                      (focusMoved && row == editor_.focusedRow() ? LVIS_FOCUSED : 0u);
         SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&state));
     }
@@ -234,7 +263,8 @@ void Win32PlaylistEditorDialog::command(int id) {
     } else if (!editor_.runCommand(id)) {
         return;
     }
-    afterCommand(id == kEditorUp || id == kEditorDown);
+    // Up and Down give the list the focus, unless nothing was selected.
+    afterCommand((id == kEditorUp || id == kEditorDown) && editor_.listHasFocus());
 }
 
 void Win32PlaylistEditorDialog::listKey(int key) {
@@ -280,13 +310,7 @@ void Win32PlaylistEditorDialog::dropFiles(HDROP drop) {
     DragFinish(drop);
 
     readSelection();
-    LVFINDINFOA find{};
-    find.flags = LVFI_NEARESTXY;
-    find.pt = point;
-    find.vkDirection = VK_LEFT;
-    const int row = static_cast<int>(SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>(&find)));
-    editor_.drop(paths, row);
+    editor_.drop(paths, rowAt(list_, point));
     afterCommand(false);
 }
 
@@ -317,6 +341,7 @@ INT_PTR CALLBACK Win32PlaylistEditorDialog::propertiesProcedure(HWND dialog, UIN
             setItemText(dialog, IDC_ENTRY_TITLE, texts->title);
             setItemText(dialog, IDC_ENTRY_LPATH, texts->lPath);
             setItemText(dialog, IDC_ENTRY_IPATH, texts->iPath);
+            centreDialog(dialog);
             return TRUE;
         }
         case WM_COMMAND: {

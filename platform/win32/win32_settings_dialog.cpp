@@ -1,5 +1,6 @@
 #include "platform/win32/win32_settings_dialog.h"
 
+#include "platform/win32/win32_dialog_placement.h"
 #include "platform/win32/win32_playlist_editor_dialog.h"
 #include "resources/resource_ids.h"
 
@@ -19,6 +20,7 @@ INT_PTR CALLBACK Win32SettingsDialog::procedure(HWND dialog, UINT message, WPARA
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         reinterpret_cast<Win32SettingsDialog*>(lParam)->initialize(dialog);
+        centreDialog(dialog);
         return TRUE;  // the system sets the focus
     }
     auto* self = reinterpret_cast<Win32SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -96,6 +98,7 @@ INT_PTR CALLBACK Win32SettingsDialog::readMeProcedure(HWND dialog, UINT message,
     switch (message) {
         case WM_INITDIALOG:
             SetDlgItemTextA(dialog, IDC_README_TEXT, SettingsDialogLogic::readMeText());
+            centreDialog(dialog);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {

@@ -164,13 +164,15 @@ TEST_F(Editor, UpAndDownMoveTheSelectedBlock) {
         std::vector<int> selected;
         std::vector<int> order;
         std::vector<int> selectedAfter;
+        int focused;  // -1: the block did not move, the focus stays
         int visible;
     };
+    // In this order, so that a move that does nothing follows one that did.
     const Case cases[] = {
-        {"up_scattered", kEditorUp, {2, 4}, {0, 2, 4, 1, 3, 5}, {1, 2}, 3},
-        {"up_first", kEditorUp, {0, 1}, {0, 1, 2, 3, 4, 5}, {0, 1}, 1},
-        {"down_scattered", kEditorDown, {2, 4}, {0, 1, 3, 5, 2, 4}, {4, 5}, 5},
-        {"down_last", kEditorDown, {5}, {0, 1, 2, 3, 4, 5}, {5}, 5},
+        {"up_scattered", kEditorUp, {2, 4}, {0, 2, 4, 1, 3, 5}, {1, 2}, 2, 3},
+        {"up_first", kEditorUp, {0, 1}, {0, 1, 2, 3, 4, 5}, {0, 1}, -1, 1},
+        {"down_scattered", kEditorDown, {2, 4}, {0, 1, 3, 5, 2, 4}, {4, 5}, 5, 5},
+        {"down_last", kEditorDown, {5}, {0, 1, 2, 3, 4, 5}, {5}, -1, 5},
     };
     for (const Case& c : cases) {
         working.clear();
@@ -183,6 +185,7 @@ TEST_F(Editor, UpAndDownMoveTheSelectedBlock) {
         EXPECT_EQ(editor.rowText(0).substr(0, 3), "1. ") << c.what;
         EXPECT_EQ(editor.rowText(1), "2. " + expected[1]) << c.what;
         EXPECT_EQ(selectedRows(), c.selectedAfter) << c.what;
+        EXPECT_EQ(editor.focusedRow(), c.focused) << c.what;
         EXPECT_EQ(editor.visibleRow(), c.visible) << c.what;
         EXPECT_TRUE(editor.listHasFocus()) << c.what;
     }
@@ -190,9 +193,20 @@ TEST_F(Editor, UpAndDownMoveTheSelectedBlock) {
 
 TEST_F(Editor, NothingSelectedMovesAndRemovesNothing) {
     fillWorking(3);
-    for (const int id : {kEditorUp, kEditorDown, kEditorRemove}) editor.runCommand(id);
+    // A move that did something first: its focus must not carry over.
+    editor.selectOnly({2});
+    editor.runCommand(kEditorUp);
+    ASSERT_TRUE(editor.listHasFocus());
+    editor.selectOnly({});
+    for (const int id : {kEditorUp, kEditorDown}) {
+        editor.runCommand(id);
+        EXPECT_FALSE(editor.listHasFocus()) << id;
+        EXPECT_EQ(editor.focusedRow(), -1) << id;
+        EXPECT_EQ(editor.visibleRow(), -1) << id;
+    }
+    editor.runCommand(kEditorRemove);
+    EXPECT_EQ(entryPaths(working), (std::vector<std::string>{"e0.mp3", "e2.mp3", "e1.mp3"}));
     EXPECT_EQ(editor.rowCount(), 3);
-    EXPECT_FALSE(editor.listHasFocus());
 }
 
 TEST_F(Editor, RemoveDeletesTheSelectedEntriesAndRenumbers) {
