@@ -8,8 +8,14 @@ namespace zenlith {
 
 namespace {
 
+// From the file name's last "." on; empty when the name has none (a dot in
+// a folder's name is no extension).
 std::string extensionOf(const char* path) {
-    const char* dot = std::strrchr(path, '.');
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/') name = p + 1;
+    }
+    const char* dot = std::strrchr(name, '.');
     return dot != nullptr ? std::string(dot) : std::string();
 }
 

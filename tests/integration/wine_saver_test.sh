@@ -6,7 +6,8 @@
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
 #       settings-unlisted-star-number | editor | music | music-utf8-list |
-#       missing-playlist
+#       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
+#       editor-file-types
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,7 +54,9 @@ still_running() { [ ! -f "$work/exit" ]; }
 # A saver left running by a failed case: every Wine process of the case's
 # own prefix ends.
 stop_leftovers() {
-  if [ -n "$saver_pid" ] && still_running; then timeout 60 wineserver -k 2>/dev/null || true; fi
+  if { [ -n "$saver_pid" ] && still_running; } || [ -n "${host_pid:-}" ]; then
+    timeout 60 wineserver -k 2>/dev/null || true
+  fi
 }
 trap stop_leftovers EXIT
 
@@ -89,6 +92,52 @@ input() {
   [ "${reply%$'\r'}" = ready ] || fail "the driver did not start"
   "$@"
   wait "$pid" || fail "the saver did not take in: $*"
+}
+
+# A window of the test driver's in the background, at $2,$3 with a client
+# area of $4 x $5, titled $1; its handle lands in $host_window.
+host_pid= host_window=
+start_host() {
+  rm -f "$work/host"
+  wine "$driver" host "$1" "$2" "$3" "$4" "$5" 120 > "$work/host" 2>/dev/null &
+  host_pid=$!
+  for _ in $(seq 1 300); do
+    host_window=$(head -n 1 "$work/host" 2>/dev/null | tr -d '\r')
+    [ -n "$host_window" ] && return 0
+    sleep 0.1
+  done
+  fail "no host window"
+}
+stop_host() {
+  [ -n "$host_pid" ] || return 0
+  wine "$driver" post-close ZenlithTestHost "$1" >/dev/null 2>&1 || true
+  wait "$host_pid" 2>/dev/null || true
+  host_pid=
+}
+
+# The music folder of the editor's cases, with the names a Windows path
+# reaches it by in $folder. The "Playlist" value holds at most 49
+# characters: a short folder.
+make_music_folder() {
+  music=$(mktemp -d /tmp/zenlith-editor.XXXXXX)
+  trap 'stop_leftovers; rm -rf "$music"' EXIT
+  for name in "$@"; do cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/$name"; done
+  folder="Z:${music//\//\\}"
+}
+
+# The rows of the editor's list, one "TEXT|IMAGE|STATE" line each.
+editor_rows() { wine "$driver" wait-dialog "Edit Playlist" 30 rows 1018 | tr -d '\r'; }
+# Waits up to 20 s for the rows to read as $1 (one line per row); posted
+# commands act a moment later.
+expect_editor_rows() {
+  local got
+  for _ in $(seq 1 40); do
+    got=$(editor_rows)
+    [ "$got" = "$1" ] && { echo "$2: as expected"; return; }
+    sleep 0.5
+  done
+  printf 'rows:\n%s\nexpected:\n%s\n' "$got" "$1"
+  fail "$2"
 }
 
 # Mean brightness and number of distinct colours of the screen.
@@ -482,6 +531,132 @@ missing-playlist)
   code=$(wait_saver 60)
   [ "$code" = 0 ] || fail "a missing playlist gave: $code"
   echo "missing playlist: the saver ends, exit 0"
+  ;;
+manifest)
+  # The manifest as Windows reads it from the program's resources: well
+  # formed, the version 6 common controls, per-monitor DPI awareness, and no
+  # supported OS (which would forbid the 16-bit display modes).
+  wine "$driver" manifest "$saver" > "$work/manifest.xml" || fail "no manifest resource"
+  python3 - "$work/manifest.xml" <<'PY' || fail "the manifest says otherwise"
+import sys
+import xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+v1 = "{urn:schemas-microsoft-com:asm.v1}"
+dependencies = [(a.get("name"), a.get("version"), a.get("publicKeyToken"))
+                for a in root.iter(v1 + "assemblyIdentity")]
+settings = {e.tag.split("}")[1]: (e.text or "").strip() for e in root.iter()
+            if e.tag.endswith("}dpiAware") or e.tag.endswith("}dpiAwareness")}
+supported = [e for e in root.iter() if e.tag.endswith("}supportedOS")]
+print("dependencies:", dependencies[1:])
+print("settings:", settings, "supportedOS entries:", len(supported))
+ok = (("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df") in dependencies
+      and settings == {"dpiAware": "true/pm", "dpiAwareness": "PerMonitorV2"}
+      and not supported)
+sys.exit(0 if ok else 1)
+PY
+  # The system binds the version 6 controls for the process: Wine's loader
+  # takes comctl32 from the side-by-side store.
+  WINEDEBUG=+module timeout 60 wine "$saver" /x 2>&1 | tr -d '\r' |
+    grep 'load_dll Found' | grep -i 'comctl32' > "$work/comctl32" || true
+  grep -qi 'winsxs.*common-controls_6595b64144ccf1df_6\.' "$work/comctl32" ||
+    fail "comctl32 did not come from the side-by-side store: $(cat "$work/comctl32")"
+  echo "comctl32: the version 6 assembly"
+  ;;
+dialog-placement)
+  # Every dialog opens in the middle of its owner, or of the screen when it
+  # has none; a few pixels of rounding allowed.
+  reset_settings
+  centred() {  # dialog caption, expected reference
+    local dx dy against
+    read -r dx dy against < <(wine "$driver" wait-dialog "$1" 30 placement | tr -d '\r') ||
+      fail "no dialog \"$1\""
+    echo "$1: centre off by $dx, $dy from its $against"
+    [ "$against" = "$2" ] || fail "$1 is placed against its $against, not its $2"
+    [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] || fail "$1 is not centred"
+  }
+  start_saver "$saver" /c
+  centred "Zenlith2 GL Settings" screen
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 1063 >/dev/null
+  centred ReadMe owner
+  wine "$driver" wait-dialog ReadMe 30 press 1 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 1045 >/dev/null
+  centred "Edit Playlist" owner
+  # Entry properties of the first row (key P), owned by the editor.
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 120 sleep 500 pick 1018 0 key 1018 80 \
+    >/dev/null
+  centred "Entry Properties" owner
+  wine "$driver" wait-dialog "Entry Properties" 30 press 2 >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 104 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  # Owned by the window named on the command line, off the screen's middle.
+  start_host "Zenlith test owner" 300 200 400 300
+  start_saver "$saver" "/c:$host_window"
+  centred "Zenlith2 GL Settings" owner
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the owned settings run ended with $code"
+  stop_host "Zenlith test owner"
+  ;;
+editor-drop-and-move)
+  reset_settings
+  make_music_folder a.mp3 b.mp3 c.mp3 x.mp3 y.mp3 noext
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 >/dev/null || fail "no settings dialog"
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"a.mp3" "b.mp3" "c.mp3"' press 1 \
+    >/dev/null
+  expect_editor_rows $'1. a.mp3|0|-\n2. b.mp3|0|-\n3. c.mp3|0|-' "three files added"
+  # Two files dropped along the second row go before it; the file without
+  # an extension shows no icon. A drop below the last row appends.
+  wine "$driver" wait-dialog "Edit Playlist" 30 drop 1018 1 "$folder\\x.mp3|$folder\\noext" \
+    >/dev/null || fail "could not drop"
+  expect_editor_rows $'1. a.mp3|0|-\n2. x.mp3|0|-\n3. noext|-2|-\n4. b.mp3|0|-\n5. c.mp3|0|-' \
+    "two files dropped on the second row"
+  wine "$driver" wait-dialog "Edit Playlist" 30 drop 1018 end "$folder\\y.mp3" >/dev/null ||
+    fail "could not drop"
+  expect_editor_rows $'1. a.mp3|0|-\n2. x.mp3|0|-\n3. noext|-2|-\n4. b.mp3|0|-\n5. c.mp3|0|-\n6. y.mp3|0|-' \
+    "a file dropped below the last row"
+  # Up moves the selected row and its focus; then, with nothing selected,
+  # Up and Down leave the rows and the focus where they are.
+  wine "$driver" wait-dialog "Edit Playlist" 30 pick 1018 3 press 128 >/dev/null
+  expect_editor_rows $'1. a.mp3|0|-\n2. x.mp3|0|-\n3. b.mp3|0|sf\n4. noext|-2|-\n5. c.mp3|0|-\n6. y.mp3|0|-' \
+    "Up with the fourth row selected"
+  wine "$driver" wait-dialog "Edit Playlist" 30 pick 1018 -1 focus-row 1018 5 press 128 press 127 \
+    >/dev/null
+  expect_editor_rows $'1. a.mp3|0|-\n2. x.mp3|0|-\n3. b.mp3|0|-\n4. noext|-2|-\n5. c.mp3|0|-\n6. y.mp3|0|f' \
+    "Up and Down without a selection"
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 104 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
+  ;;
+editor-file-types)
+  reset_settings
+  make_music_folder a.mp3 b.mp3 noext
+  for name in list.lst list.m3u list.m3u8 list.pls notes.txt sound.wav; do echo x > "$music/$name"; done
+  start_saver "$saver" /c
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 >/dev/null || fail "no settings dialog"
+  types=$(wine "$driver" wait-dialog "Edit Playlist" 30 items 1136 | tr -d '\r' | paste -sd '|')
+  [ "$types" = "MP3 files|Playlists|All files" ] || fail "file types \"$types\""
+  echo "file types: $types"
+  # What the browser lists under each type (the patterns at work).
+  shown() {
+    wine "$driver" wait-dialog "Edit Playlist" 30 select 1136 "$1" sleep 1000 files |
+      tr -d '\r' | sort | paste -sd ' '
+  }
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  for expected in "0:a.mp3 b.mp3" "1:list.lst list.m3u list.m3u8 list.pls notes.txt" \
+                  "2:a.mp3 b.mp3 list.lst list.m3u list.m3u8 list.pls noext notes.txt sound.wav"; do
+    got=$(shown "${expected%%:*}")
+    [ "$got" = "${expected#*:}" ] || fail "type ${expected%%:*} lists \"$got\""
+    echo "type ${expected%%:*}: $got"
+  done
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 104 >/dev/null
+  wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the settings run ended with $code"
   ;;
 *)
   fail "unknown case $case"

@@ -14,6 +14,17 @@
 //       list             prints "ID CLASS TEXT" for every control
 //       key ID VK        a key pressed in the control (WM_KEYDOWN, posted)
 //       sleep MS         waits, for the dialog to act on what came before
+//       rows ID          prints "TEXT|IMAGE|STATE" for every row of a list
+//                        view (STATE: s selected, f focused, - neither)
+//       pick ID ROW      selects just that row of a list view (-1: none)
+//       focus-row ID ROW gives that row of a list view the focus mark
+//       drop ID ROW PATHS  drops files ("|" between paths) on a row of a
+//                        list view, or below its last row for ROW "end"
+//       items ID         prints the items of a drop-down list
+//       files            prints the names the open dialog's browser shows
+//       placement        prints how far the dialog's centre is from its
+//                        owner's, or from the work area's without an owner:
+//                        "DX DY owner|screen"
 //     Controls are found by id among all of the dialog's descendants, so
 //     that a panel inside a common dialog is reached too.
 //   zenlith-test-driver post-close CLASS TITLE
@@ -25,12 +36,28 @@
 //     prints "ready", then waits until the next keyboard or mouse input has
 //     reached the system (an X event that the window's thread took in) and
 //     until that thread has handled what came with it
+//   zenlith-test-driver manifest FILE
+//     prints the application manifest among FILE's resources
+//   zenlith-test-driver host TITLE X Y WIDTH HEIGHT SECONDS
+//     shows a window with a black client area of that size at X, Y (as the
+//     system's preview monitor is), prints its handle in decimal and stays
+//     until the window is closed or SECONDS pass
+//   zenlith-test-driver wait-lit TITLE SECONDS
+//     waits until a picture shows in the host window's client area; prints
+//     the time it took, its brightness and the size of the window's child
+//   zenlith-test-driver close-child TITLE
+//     posts WM_CLOSE to the host window's child
 #include <windows.h>
+// commctrl.h and shlobj.h need the declarations of windows.h first.
+#include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +98,183 @@ HWND findControl(HWND dialog, int id) {
     Search search{id, nullptr};
     EnumChildWindows(dialog, &matchId, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// A page in the memory of the process that owns a window: list-view
+// messages carry pointers, which the window's process reads and writes in
+// its own address space.
+class RemotePage {
+  public:
+    static constexpr SIZE_T kSize = 4096;
+
+    explicit RemotePage(HWND window) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+        if (process_ != nullptr) {
+            base_ = static_cast<char*>(
+                VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        }
+    }
+    RemotePage(const RemotePage&) = delete;
+    RemotePage& operator=(const RemotePage&) = delete;
+    ~RemotePage() {
+        if (base_ != nullptr && owned_) VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+        if (process_ != nullptr) CloseHandle(process_);
+    }
+
+    bool valid() const { return base_ != nullptr; }
+    char* at(SIZE_T offset) const { return base_ + offset; }
+    bool write(SIZE_T offset, const void* data, SIZE_T size) const {
+        return WriteProcessMemory(process_, base_ + offset, data, size, nullptr) != FALSE;
+    }
+    bool read(SIZE_T offset, void* data, SIZE_T size) const {
+        return ReadProcessMemory(process_, base_ + offset, data, size, nullptr) != FALSE;
+    }
+    // The page now belongs to the other process (a drop frees it there).
+    void release() { owned_ = false; }
+
+  private:
+    HANDLE process_ = nullptr;
+    char* base_ = nullptr;
+    bool owned_ = true;
+};
+
+constexpr SIZE_T kTextOffset = 512;
+
+std::string narrow(const wchar_t* text) {
+    char buffer[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer - 1, nullptr, nullptr);
+    return buffer;
+}
+
+// "TEXT|IMAGE|STATE" of every row of a list view in another process; the
+// state is "s" for selected and "f" for focused, or "-".
+std::vector<std::string> listRows(HWND list) {
+    std::vector<std::string> rows;
+    RemotePage page(list);
+    if (!page.valid()) return rows;
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.iItem = row;
+        item.pszText = reinterpret_cast<wchar_t*>(page.at(kTextOffset));
+        item.cchTextMax = static_cast<int>((RemotePage::kSize - kTextOffset) / sizeof(wchar_t));
+        page.write(0, &item, sizeof item);
+        SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(page.at(0)));
+        page.read(0, &item, sizeof item);
+        wchar_t text[1024] = {};
+        page.read(kTextOffset, text, sizeof text - sizeof(wchar_t));
+        std::string state;
+        if ((item.state & LVIS_SELECTED) != 0) state += 's';
+        if ((item.state & LVIS_FOCUSED) != 0) state += 'f';
+        rows.push_back(narrow(text) + "|" + std::to_string(item.iImage) + "|" +
+                       (state.empty() ? "-" : state));
+    }
+    return rows;
+}
+
+// Sets the state bits in the mask of one row (-1: every row) of a list view
+// in another process, as clicks would.
+bool setRowState(HWND list, int row, UINT mask, UINT state) {
+    RemotePage page(list);
+    if (!page.valid()) return false;
+    LVITEMW item{};
+    item.stateMask = mask;
+    item.state = state;
+    page.write(0, &item, sizeof item);
+    return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(page.at(0))) != FALSE;
+}
+
+// A drop as the shell makes one: DROPFILES, then the UTF-16 paths, each
+// ended by a NUL, and an empty one. Windows carries the block of a posted
+// WM_DROPFILES into the receiving process, Wine does not: it is written
+// into that process's memory here.
+bool dropFiles(HWND list, const std::string& rowText, const std::string& paths) {
+    RemotePage geometry(list);
+    if (!geometry.valid()) return false;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const bool end = rowText == "end";
+    const int row = end ? count - 1 : std::atoi(rowText.c_str());
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    geometry.write(0, &bounds, sizeof bounds);
+    if (SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(geometry.at(0))) == FALSE) {
+        return false;
+    }
+    geometry.read(0, &bounds, sizeof bounds);
+    // Right of the file names' column, as a drop anywhere along a row is.
+    POINT point{client.right - 8, end ? bounds.bottom + 4 : (bounds.top + bounds.bottom) / 2};
+
+    std::vector<char> block(sizeof(DROPFILES), 0);
+    auto* header = reinterpret_cast<DROPFILES*>(block.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = point;
+    header->fNC = FALSE;
+    header->fWide = TRUE;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = paths.find('|', start);
+        const std::string path = paths.substr(start, bar == std::string::npos ? bar : bar - start);
+        wchar_t wide[MAX_PATH] = {};
+        const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide, MAX_PATH);
+        const auto* bytes = reinterpret_cast<const char*>(wide);
+        block.insert(block.end(), bytes, bytes + length * sizeof(wchar_t));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    block.insert(block.end(), sizeof(wchar_t), 0);
+
+    RemotePage drop(list);
+    if (!drop.valid() || block.size() > RemotePage::kSize) return false;
+    drop.write(0, block.data(), block.size());
+    if (!PostMessageW(list, WM_DROPFILES, reinterpret_cast<WPARAM>(drop.at(0)), 0)) return false;
+    drop.release();
+    return true;
+}
+
+// The names the open dialog's browser shows: its shell view's list.
+BOOL CALLBACK findBrowserList(HWND control, LPARAM parameter) {
+    char className[64] = {};
+    GetClassNameA(control, className, sizeof className);
+    char parentClass[64] = {};
+    GetClassNameA(GetParent(control), parentClass, sizeof parentClass);
+    if (lstrcmpiA(className, WC_LISTVIEWA) != 0 || lstrcmpiA(parentClass, "SHELLDLL_DefView") != 0) {
+        return TRUE;
+    }
+    *reinterpret_cast<HWND*>(parameter) = control;
+    return FALSE;
+}
+
+// The center of a window's rectangle, on the screen.
+POINT centre(const RECT& box) {
+    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+void printPlacement(HWND dialog) {
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT around{};
+    const char* against = "owner";
+    if (owner != nullptr && IsWindowVisible(owner)) {
+        GetWindowRect(owner, &around);
+    } else {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        around = monitor.rcWork;
+        against = "screen";
+    }
+    const POINT a = centre(box);
+    const POINT b = centre(around);
+    std::printf("%ld %ld %s\n", a.x - b.x, a.y - b.y, against);
 }
 
 BOOL CALLBACK printControl(HWND control, LPARAM parameter) {
@@ -153,12 +357,55 @@ int driveDialog(int argc, char** argv) {
             PostMessageA(control, WM_KEYDOWN, static_cast<WPARAM>(std::atoi(argv[++i])), 1);
         } else if (operation == "sleep" && i + 1 < argc) {
             Sleep(static_cast<DWORD>(std::atoi(argv[++i])));
+        } else if (operation == "rows" && i + 1 < argc) {
+            HWND list = findControl(dialog, std::atoi(argv[++i]));
+            if (list == nullptr) return 1;
+            for (const std::string& row : listRows(list)) std::printf("%s\n", row.c_str());
+        } else if ((operation == "pick" || operation == "focus-row") && i + 2 < argc) {
+            HWND list = findControl(dialog, std::atoi(argv[i + 1]));
+            const int row = std::atoi(argv[i + 2]);
+            i += 2;
+            if (list == nullptr) return 1;
+            const bool done =
+                operation == "pick"
+                    ? setRowState(list, -1, LVIS_SELECTED, 0) &&
+                          (row < 0 || setRowState(list, row, LVIS_SELECTED, LVIS_SELECTED))
+                    : setRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+            if (!done) return 1;
+        } else if (operation == "drop" && i + 3 < argc) {
+            HWND list = findControl(dialog, std::atoi(argv[i + 1]));
+            if (list == nullptr || !dropFiles(list, argv[i + 2], argv[i + 3])) return 1;
+            i += 3;
+        } else if (operation == "items" && i + 1 < argc) {
+            HWND combo = findControl(dialog, std::atoi(argv[++i]));
+            if (combo == nullptr) return 1;
+            const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+            for (int item = 0; item < count; ++item) {
+                wchar_t text[256] = {};
+                if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0) < 255) {
+                    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(item),
+                                 reinterpret_cast<LPARAM>(text));
+                }
+                std::printf("%s\n", narrow(text).c_str());
+            }
+        } else if (operation == "files") {
+            HWND list = nullptr;
+            EnumChildWindows(dialog, &findBrowserList, reinterpret_cast<LPARAM>(&list));
+            if (list == nullptr) return 1;
+            for (const std::string& row : listRows(list)) {
+                std::printf("%s\n", row.substr(0, row.find('|')).c_str());
+            }
+        } else if (operation == "placement") {
+            printPlacement(dialog);
         } else if (operation == "select" && i + 2 < argc) {
             const int id = std::atoi(argv[++i]);
             const int item = std::atoi(argv[++i]);
             SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+            // What a drop-down list tells its dialog when a pick closes it.
+            for (const WORD notification : {CBN_SELENDOK, CBN_SELCHANGE}) {
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, notification),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+            }
         } else {
             std::fprintf(stderr, "unknown operation %s\n", operation.c_str());
             return 2;
@@ -166,6 +413,151 @@ int driveDialog(int argc, char** argv) {
         std::fflush(stdout);
     }
     return 0;
+}
+
+int printManifest(int argc, char** argv) {
+    if (argc < 3) return 2;
+    HMODULE file =
+        LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (file == nullptr) return 1;
+    HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    HGLOBAL loaded = found != nullptr ? LoadResource(file, found) : nullptr;
+    const void* text = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (text == nullptr) {
+        FreeLibrary(file);
+        return 1;
+    }
+    std::fwrite(text, 1, SizeofResource(file, found), stdout);
+    FreeLibrary(file);
+    return 0;
+}
+
+constexpr char kHostClass[] = "ZenlithTestHost";
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int host(int argc, char** argv) {
+    if (argc < 8) return 2;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &hostProcedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kHostClass;
+    RegisterClassA(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    RECT box{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[3]) + std::atoi(argv[5]),
+             std::atoi(argv[4]) + std::atoi(argv[6])};
+    AdjustWindowRect(&box, style, FALSE);
+    HWND window = CreateWindowA(kHostClass, argv[2], style | WS_VISIBLE, box.left, box.top,
+                                box.right - box.left, box.bottom - box.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) return 1;
+    std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    std::fflush(stdout);
+    // The preview's child window belongs to another process, which sends
+    // this one messages while it is made: they are answered all along.
+    const DWORD end = GetTickCount() + static_cast<DWORD>(std::atoi(argv[7])) * 1000;
+    MSG message{};
+    for (;;) {
+        const DWORD now = GetTickCount();
+        if (static_cast<LONG>(end - now) <= 0) {
+            DestroyWindow(window);
+            std::printf("timeout\n");
+            return 1;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                std::printf("gone\n");
+                return 0;
+            }
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+// Mean brightness and number of colours of a window's client area as the
+// screen shows it.
+struct Picture {
+    double mean;
+    std::size_t colours;
+};
+
+Picture clientPicture(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int width = client.right;
+    const int height = client.bottom;
+    Picture picture{0, 0};
+    if (width <= 0 || height <= 0) return picture;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const auto* pixels = static_cast<const unsigned char*>(bits);
+        std::set<unsigned> colours;
+        double total = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const unsigned char* p = pixels + i * 4;
+            total += p[0] + p[1] + p[2];
+            colours.insert(p[0] | (p[1] << 8) | (p[2] << 16));
+        }
+        picture = {total / (3.0 * width * height), colours.size()};
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+int waitLit(int argc, char** argv) {
+    if (argc < 4) return 2;
+    HWND window = waitForWindow(kHostClass, argv[2], std::atoi(argv[3]));
+    if (window == nullptr) return 1;
+    const DWORD start = GetTickCount();
+    const DWORD limit = static_cast<DWORD>(std::atoi(argv[3])) * 1000;
+    for (;;) {
+        const Picture picture = clientPicture(window);
+        if (picture.mean > 20 && picture.colours > 100) {
+            HWND child = GetWindow(window, GW_CHILD);
+            RECT area{};
+            if (child != nullptr) GetClientRect(child, &area);
+            std::printf("lit after %lu ms: mean %.1f, %u colours; child %ldx%ld\n",
+                        GetTickCount() - start, picture.mean,
+                        static_cast<unsigned>(picture.colours), area.right, area.bottom);
+            return 0;
+        }
+        if (GetTickCount() - start > limit) {
+            std::printf("dark after %lu ms: mean %.1f, %u colours\n", GetTickCount() - start,
+                        picture.mean, static_cast<unsigned>(picture.colours));
+            return 1;
+        }
+        Sleep(50);
+    }
+}
+
+int closeChild(int argc, char** argv) {
+    if (argc < 3) return 2;
+    HWND window = waitForWindow(kHostClass, argv[2], 30);
+    HWND child = window != nullptr ? GetWindow(window, GW_CHILD) : nullptr;
+    if (child == nullptr) return 1;
+    return PostMessageA(child, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
 int postClose(int argc, char** argv) {
@@ -220,8 +612,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "post-close") == 0) return postClose(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "sync") == 0) return syncWindow(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "wait-input") == 0) return waitInput(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "manifest") == 0) return printManifest(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "host") == 0) return host(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "wait-lit") == 0) return waitLit(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "close-child") == 0) return closeChild(argc, argv);
     std::fprintf(stderr,
                  "usage: zenlith-test-driver wait-dialog CAPTION SECONDS OP... | "
-                 "post-close CLASS TITLE | sync CLASS TITLE | wait-input CLASS TITLE SECONDS\n");
+                 "post-close CLASS TITLE | sync CLASS TITLE | wait-input CLASS TITLE SECONDS | "
+                 "manifest FILE | host TITLE X Y W H SECONDS | "
+                 "wait-lit TITLE SECONDS | close-child TITLE\n");
     return 2;
 }
