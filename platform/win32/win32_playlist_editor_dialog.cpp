@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/win32_dialog_placement.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource_ids.h"
 
@@ -169,7 +170,7 @@ void Win32PlaylistEditorDialog::initialize(HWND panel) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.fmt = LVCFMT_LEFT;
-    column.cx = 125;
+    column.cx = scaledForWindow(125, list_);
     column.pszText = const_cast<char*>("File");
     SendMessageA(list_, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
     SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL,

@@ -22,6 +22,8 @@
 //                        list view, or below its last row for ROW "end"
 //       items ID         prints the items of a drop-down list
 //       files            prints the names the open dialog's browser shows
+//       rect             prints the dialog's rectangle on the screen:
+//                        "LEFT TOP RIGHT BOTTOM"
 //       placement        prints how far the dialog's centre is from its
 //                        owner's, or from the work area's without an owner:
 //                        "DX DY owner|screen"
@@ -397,6 +399,10 @@ int driveDialog(int argc, char** argv) {
             }
         } else if (operation == "placement") {
             printPlacement(dialog);
+        } else if (operation == "rect") {
+            RECT box{};
+            GetWindowRect(dialog, &box);
+            std::printf("%ld %ld %ld %ld\n", box.left, box.top, box.right, box.bottom);
         } else if (operation == "select" && i + 2 < argc) {
             const int id = std::atoi(argv[++i]);
             const int item = std::atoi(argv[++i]);
