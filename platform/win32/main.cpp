@@ -5,6 +5,7 @@
 #include "platform/win32/registry_store.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_password_service.h"
+#include "platform/win32/win32_preview_window.h"
 #include "platform/win32/win32_saver_platform.h"
 #include "platform/win32/win32_settings_run.h"
 #include "playlist/global_playlists.h"
@@ -42,8 +43,9 @@ int run(int showCommand) {
         case RunMode::Configure:
             runSettingsDialog(configureOwner(line), setup, messages);
             return 0;
-        case RunMode::None:
         case RunMode::Preview:
+            return runPreview(reinterpret_cast<HWND>(line.parentWindow), setup);
+        case RunMode::None:
             return 0;
         case RunMode::Saver:
             break;

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_display_window.h"
 
+#include "platform/win32/win32_gl_context.h"
+
 namespace zenlith {
 
 namespace {
@@ -59,25 +61,18 @@ HWND Win32DisplayWindow::create(const Request& request) {
     }
 
     HDC dc = GetDC(window_);
-    PIXELFORMATDESCRIPTOR format{};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | request.pixelFlags;
-    format.iPixelType = request.pixelType;
-    format.cColorBits = 32;
-    const int chosen = ChoosePixelFormat(dc, &format);
-    if (chosen == 0) {
-        ReleaseDC(window_, dc);
-        showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", false);
-        return nullptr;
-    }
-    if (!SetPixelFormat(dc, chosen, &format)) {
-        ReleaseDC(window_, dc);
-        showError("SetPixelFormat() failed:  Cannot set format specified.", false);
-        return nullptr;
-    }
-    DescribePixelFormat(dc, chosen, sizeof format, &format);
+    const PixelFormatFailure failure = setSaverPixelFormat(dc, request.pixelType, request.pixelFlags);
     ReleaseDC(window_, dc);
+    switch (failure) {
+        case PixelFormatFailure::Choose:
+            showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", false);
+            return nullptr;
+        case PixelFormatFailure::Set:
+            showError("SetPixelFormat() failed:  Cannot set format specified.", false);
+            return nullptr;
+        case PixelFormatFailure::None:
+            break;
+    }
     return window_;
 }
 

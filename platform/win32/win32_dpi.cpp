@@ -2,12 +2,28 @@
 
 namespace zenlith {
 
+namespace {
+
+// A function of user32.dll that older systems lack; null there.
+template <typename Function>
+Function user32Function(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+using SetThreadContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+
+SetThreadContext setThreadContext() {
+    static const auto function = user32Function<SetThreadContext>("SetThreadDpiAwarenessContext");
+    return function;
+}
+
+}  // namespace
+
 UINT windowDpi(HWND window) {
     // GetDpiForWindow came with Windows 10 version 1607; before it, the
     // system's DPI is all there is.
-    using DpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    static const auto dpiForWindow = user32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
     if (dpiForWindow != nullptr) {
         const UINT dpi = dpiForWindow(window);
         if (dpi != 0) return dpi;
@@ -20,6 +36,18 @@ UINT windowDpi(HWND window) {
 
 int scaledForWindow(int pixels, HWND window) {
     return MulDiv(pixels, static_cast<int>(windowDpi(window)), USER_DEFAULT_SCREEN_DPI);
+}
+
+ThreadDpiAwarenessOf::ThreadDpiAwarenessOf(HWND window) {
+    using WindowContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    static const auto windowContext = user32Function<WindowContext>("GetWindowDpiAwarenessContext");
+    if (windowContext == nullptr || setThreadContext() == nullptr) return;
+    DPI_AWARENESS_CONTEXT context = windowContext(window);
+    if (context != nullptr) previous_ = setThreadContext()(context);
+}
+
+ThreadDpiAwarenessOf::~ThreadDpiAwarenessOf() {
+    if (previous_ != nullptr) setThreadContext()(previous_);
 }
 
 }  // namespace zenlith

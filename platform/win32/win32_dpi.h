@@ -11,4 +11,19 @@ UINT windowDpi(HWND window);
 // A length in pixels designed for 100 % scaling, at the window's scaling.
 int scaledForWindow(int pixels, HWND window);
 
+// While it lives, the thread makes its windows with another window's DPI
+// awareness: the system refuses a child whose awareness differs from its
+// parent's, and both then agree on sizes. Does nothing before Windows 10
+// version 1607.
+class ThreadDpiAwarenessOf {
+  public:
+    explicit ThreadDpiAwarenessOf(HWND window);
+    ~ThreadDpiAwarenessOf();
+    ThreadDpiAwarenessOf(const ThreadDpiAwarenessOf&) = delete;
+    ThreadDpiAwarenessOf& operator=(const ThreadDpiAwarenessOf&) = delete;
+
+  private:
+    DPI_AWARENESS_CONTEXT previous_ = nullptr;
+};
+
 }  // namespace zenlith

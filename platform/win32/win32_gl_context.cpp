@@ -2,6 +2,20 @@
 
 namespace zenlith {
 
+PixelFormatFailure setSaverPixelFormat(HDC dc, BYTE pixelType, DWORD extraFlags) {
+    PIXELFORMATDESCRIPTOR format{};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | extraFlags;
+    format.iPixelType = pixelType;
+    format.cColorBits = 32;
+    const int chosen = ChoosePixelFormat(dc, &format);
+    if (chosen == 0) return PixelFormatFailure::Choose;
+    if (!SetPixelFormat(dc, chosen, &format)) return PixelFormatFailure::Set;
+    DescribePixelFormat(dc, chosen, sizeof format, &format);
+    return PixelFormatFailure::None;
+}
+
 bool Win32GlContext::create(HWND window) {
     release();
     window_ = window;

@@ -4,6 +4,14 @@
 
 namespace zenlith {
 
+// Which step of choosing the saver's pixel format failed.
+enum class PixelFormatFailure { None, Choose, Set };
+
+// Gives a window's device context the saver's pixel format: the closest one
+// that draws to a window with OpenGL, of the pixel type, with 32 colour bits
+// and the extra flags (double buffering), nothing else asked for.
+PixelFormatFailure setSaverPixelFormat(HDC dc, BYTE pixelType, DWORD extraFlags);
+
 // The saver window's device context and its OpenGL rendering context, made
 // current on this thread; released once, in the order WGL asks for.
 class Win32GlContext {

@@ -7,7 +7,7 @@
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
 #       settings-unlisted-star-number | editor | music | music-utf8-list |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
-#       editor-file-types
+#       editor-file-types | preview | preview-closed
 set -euo pipefail
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -115,6 +115,28 @@ stop_host() {
   host_pid=
 }
 
+# The preview's picture of size $2, polled for $1 seconds. Wine shows no
+# window of one program inside another's: it keeps the GL drawable of the
+# saver's child window off the screen, at the child's size (the only other
+# window of that size is the host's). Prints the milliseconds since $3 (a
+# time in nanoseconds) and the picture's figures.
+wait_preview_picture() {
+  local start=$SECONDS id figures
+  while [ $((SECONDS - start)) -lt "$1" ]; do
+    for id in $(xwininfo -root -tree | awk -v size="$2" '$0 ~ " " size "\\+0\\+0 " {print $1}'); do
+      xwd -id "$id" -silent > "$work/preview.xwd" 2>/dev/null || continue
+      figures=$(picture_figures "$work/preview.xwd")
+      if python3 -c "import sys; m, c = map(float, sys.argv[1:]); sys.exit(0 if m > 20 and c > 100 else 1)" \
+           $figures; then
+        echo "$((($(date +%s%N) - $3) / 1000000)) $figures"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
 # The music folder of the editor's cases, with the names a Windows path
 # reaches it by in $folder. The "Playlist" value holds at most 49
 # characters: a short folder.
@@ -140,25 +162,31 @@ expect_editor_rows() {
   fail "$2"
 }
 
-# Mean brightness and number of distinct colours of the screen.
-screen_figures() {
-  xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd"
-  python3 - "$work/screen.xwd" "$here/../../tools/screenshot" <<'PY'
+# Mean brightness and number of distinct colours of a window dump ($1),
+# every fourth pixel of every fourth row ($2 = 4) or every pixel ($2 = 1).
+picture_figures() {
+  python3 - "$1" "$here/../../tools/screenshot" "${2:-1}" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
 from xwd_to_png import read_xwd
+step = int(sys.argv[3])
 width, height, rows = read_xwd(open(sys.argv[1], "rb").read())
 total = 0
 colours = set()
-for y in range(0, height, 4):
+for y in range(0, height, step):
     row = rows[y]
-    for x in range(0, width * 3, 12):
+    for x in range(0, width * 3, 3 * step):
         r, g, b = row[x], row[x + 1], row[x + 2]
         total += r + g + b
         colours.add((r, g, b))
-samples = ((height + 3) // 4) * ((width + 3) // 4)
-print(total / (3 * samples), len(colours))
+samples = ((height + step - 1) // step) * ((width + step - 1) // step)
+print("%.1f %d" % (total / (3 * samples), len(colours)))
 PY
+}
+# The same of the screen.
+screen_figures() {
+  xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd"
+  picture_figures "$work/screen.xwd" 4
 }
 
 case $case in
@@ -657,6 +685,35 @@ editor-file-types)
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 2 >/dev/null
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
+  ;;
+preview|preview-closed)
+  # "/p HWND" as the system's screen-saver settings run it: the scene in a
+  # child window over the 152 x 112 client area of the given window, until
+  # that window goes (preview) or the child is closed (preview-closed).
+  reset_settings
+  start_host "Zenlith preview" 200 200 152 112
+  started=$(date +%s%N)
+  start_saver "$saver" /p "$host_window"
+  child=$(wine "$driver" wait-child "Zenlith preview" 30 | tr -d '\r') || fail "no preview window"
+  [ "$child" = "child 152x112" ] || fail "the preview window is not over the client area: $child"
+  # Polled with time to spare for a loaded machine; the time is printed.
+  read -r ms mean colours < <(wait_preview_picture 30 152x112 "$started") ||
+    fail "no picture in the preview"
+  echo "preview: $child, a picture $ms ms after the start (mean brightness $mean, $colours colours)"
+  still_running || fail "the preview ended by itself"
+  if [ "$case" = preview ]; then
+    stop_host "Zenlith preview"
+    code=$(wait_saver 30)
+    [ "$code" = 0 ] || fail "the preview gave $code when its window went"
+    echo "window gone: exit 0"
+  else
+    wine "$driver" close-child "Zenlith preview" || fail "could not close the preview"
+    code=$(wait_saver 30)
+    [ "$code" = 0 ] || fail "the preview gave $code when closed"
+    echo "preview closed: exit 0"
+    grep -qx gone <(tr -d '\r' < "$work/host") && fail "the host window went with the preview"
+    stop_host "Zenlith preview"
+  fi
   ;;
 *)
   fail "unknown case $case"

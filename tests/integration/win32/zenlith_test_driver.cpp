@@ -44,9 +44,8 @@
 //     shows a window with a black client area of that size at X, Y (as the
 //     system's preview monitor is), prints its handle in decimal and stays
 //     until the window is closed or SECONDS pass
-//   zenlith-test-driver wait-lit TITLE SECONDS
-//     waits until a picture shows in the host window's client area; prints
-//     the time it took, its brightness and the size of the window's child
+//   zenlith-test-driver wait-child TITLE SECONDS
+//     waits until the host window has a child window; prints its size
 //   zenlith-test-driver close-child TITLE
 //     posts WM_CLOSE to the host window's child
 #include <windows.h>
@@ -57,7 +56,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -485,77 +483,23 @@ int host(int argc, char** argv) {
     }
 }
 
-// Mean brightness and number of colours of a window's client area as the
-// screen shows it.
-struct Picture {
-    double mean;
-    std::size_t colours;
-};
-
-Picture clientPicture(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    const int width = client.right;
-    const int height = client.bottom;
-    Picture picture{0, 0};
-    if (width <= 0 || height <= 0) return picture;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        const auto* pixels = static_cast<const unsigned char*>(bits);
-        std::set<unsigned> colours;
-        double total = 0;
-        for (int i = 0; i < width * height; ++i) {
-            const unsigned char* p = pixels + i * 4;
-            total += p[0] + p[1] + p[2];
-            colours.insert(p[0] | (p[1] << 8) | (p[2] << 16));
-        }
-        picture = {total / (3.0 * width * height), colours.size()};
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return picture;
-}
-
-int waitLit(int argc, char** argv) {
+// Waits for the host window to get a child; prints the child's size.
+int waitChild(int argc, char** argv) {
     if (argc < 4) return 2;
-    HWND window = waitForWindow(kHostClass, argv[2], std::atoi(argv[3]));
+    const int seconds = std::atoi(argv[3]);
+    HWND window = waitForWindow(kHostClass, argv[2], seconds);
     if (window == nullptr) return 1;
-    const DWORD start = GetTickCount();
-    const DWORD limit = static_cast<DWORD>(std::atoi(argv[3])) * 1000;
-    for (;;) {
-        const Picture picture = clientPicture(window);
-        if (picture.mean > 20 && picture.colours > 100) {
-            HWND child = GetWindow(window, GW_CHILD);
-            RECT area{};
-            if (child != nullptr) GetClientRect(child, &area);
-            std::printf("lit after %lu ms: mean %.1f, %u colours; child %ldx%ld\n",
-                        GetTickCount() - start, picture.mean,
-                        static_cast<unsigned>(picture.colours), area.right, area.bottom);
+    for (int waited = 0; waited < seconds * 10; ++waited) {
+        HWND child = GetWindow(window, GW_CHILD);
+        RECT area{};
+        if (child != nullptr && GetClientRect(child, &area) && area.right > 0) {
+            std::printf("child %ldx%ld\n", area.right, area.bottom);
             return 0;
         }
-        if (GetTickCount() - start > limit) {
-            std::printf("dark after %lu ms: mean %.1f, %u colours\n", GetTickCount() - start,
-                        picture.mean, static_cast<unsigned>(picture.colours));
-            return 1;
-        }
-        Sleep(50);
+        Sleep(100);
     }
+    std::printf("no child\n");
+    return 1;
 }
 
 int closeChild(int argc, char** argv) {
@@ -620,12 +564,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "wait-input") == 0) return waitInput(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "manifest") == 0) return printManifest(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "host") == 0) return host(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "wait-lit") == 0) return waitLit(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "wait-child") == 0) return waitChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "close-child") == 0) return closeChild(argc, argv);
     std::fprintf(stderr,
                  "usage: zenlith-test-driver wait-dialog CAPTION SECONDS OP... | "
                  "post-close CLASS TITLE | sync CLASS TITLE | wait-input CLASS TITLE SECONDS | "
                  "manifest FILE | host TITLE X Y W H SECONDS | "
-                 "wait-lit TITLE SECONDS | close-child TITLE\n");
+                 "wait-child TITLE SECONDS | close-child TITLE\n");
     return 2;
 }
