@@ -74,10 +74,6 @@ LRESULT CALLBACK Win32PreviewWindow::procedure(HWND window, UINT message, WPARAM
             self->glContext_.release();
             self->window_ = nullptr;
             break;
-        case WM_SIZE:
-            self->width_ = LOWORD(lParam);
-            self->height_ = HIWORD(lParam);
-            break;
         case WM_ERASEBKGND:
             return 1;  // every frame covers the whole window
         case WM_PAINT:

@@ -23,6 +23,7 @@ class Win32PreviewWindow final : public BufferSwap {
     // GL context cannot be made; nothing is shown then (the preview has
     // nowhere to say so).
     bool create(HWND parent);
+    // The child's size as made: the little monitor keeps its size.
     int width() const { return width_; }
     int height() const { return height_; }
     // Dispatches the waiting messages, first waiting up to waitMs for one;

@@ -190,9 +190,8 @@ bool setRowState(HWND list, int row, UINT mask, UINT state) {
 }
 
 // A drop as the shell makes one: DROPFILES, then the UTF-16 paths, each
-// ended by a NUL, and an empty one. Windows carries the block of a posted
-// WM_DROPFILES into the receiving process, Wine does not: it is written
-// into that process's memory here.
+// ended by a NUL, and an empty one. The block must be in the memory of the
+// process that receives WM_DROPFILES, so it is written there.
 bool dropFiles(HWND list, const std::string& rowText, const std::string& paths) {
     RemotePage geometry(list);
     if (!geometry.valid()) return false;
@@ -252,7 +251,7 @@ BOOL CALLBACK findBrowserList(HWND control, LPARAM parameter) {
     return FALSE;
 }
 
-// The center of a window's rectangle, on the screen.
+// The centre of a window's rectangle, on the screen.
 POINT centre(const RECT& box) {
     return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
