@@ -5,7 +5,8 @@
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | settings-defaults-and-ok | settings-cancel |
-#       settings-unlisted-star-number | editor | music | music-utf8-list |
+#       settings-unlisted-star-number | settings-desktop-choice | desktop-resolution |
+#       editor | music | music-utf8-list |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
 #       editor-file-types | preview | preview-closed
 set -euo pipefail
