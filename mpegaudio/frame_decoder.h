@@ -18,7 +18,7 @@ class Layer3Decoder;
 
 // The frame loop's decoding half for one file: owns the synthesis filters,
 // the Layer I/II decoder and the Layer III decoder, follows layer
-// changes from frame to frame and decodes whatever frame readFrame has just
+// changes from frame to frame and decodes whatever frame the stream has just
 // put into the reader and header. FileDecoder drives it for the playback
 // thread and zenlith-decode.
 class FrameDecoder {
