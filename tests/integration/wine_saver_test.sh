@@ -150,6 +150,25 @@ make_music_folder() {
 
 # The rows of the editor's list, one "TEXT|IMAGE|STATE" line each.
 editor_rows() { wine "$driver" wait-dialog "Edit Playlist" 30 rows 1018 | tr -d '\r'; }
+# Waits until the editor's list has $1 rows.
+wait_row_count() {
+  for _ in $(seq 1 60); do
+    [ "$(wine "$driver" wait-dialog "Edit Playlist" 30 count 1018 | tr -d '\r')" = "$1" ] && return
+    sleep 0.5
+  done
+  fail "the editor's list does not come to $1 rows"
+}
+# Enters a folder's name (Windows form $1, Unix $2) in the editor's file
+# browser and presses Add: waits until "Look in" (1137) names the folder.
+open_folder() {
+  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$1" press 1 >/dev/null
+  for _ in $(seq 1 60); do
+    wine "$driver" wait-dialog "Edit Playlist" 30 state | tr -d '\r' |
+      grep -qxF "1137=$(basename "$2")" && return
+    sleep 0.5
+  done
+  fail "the file browser does not show $1"
+}
 # Waits up to 20 s for the rows to read as $1 (one line per row); posted
 # commands act a moment later.
 expect_editor_rows() {
@@ -406,13 +425,7 @@ editor)
   wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder\\a.mp3" press 1 >/dev/null
   expect_rows 1 "Add with one file"
   # A folder's name and Add: the browser opens the folder.
-  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 >/dev/null
-  # "Look in" (1137) names the folder once the browser shows it.
-  for _ in $(seq 1 60); do
-    wine "$driver" wait-dialog "Edit Playlist" 30 state | tr -d '\r' |
-      grep -qxF "1137=$(basename "$music")" && break
-    sleep 0.5
-  done
+  open_folder "$folder" "$music"
   wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"b.mp3" "c.mp3" "d.mp3"' press 1 \
     >/dev/null
   expect_rows 4 "Add with three files"
@@ -611,8 +624,9 @@ dialog-placement)
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 30 press 1045 >/dev/null
   centred "Edit Playlist" owner
   # Entry properties of the first row (key P), owned by the editor.
-  wine "$driver" wait-dialog "Edit Playlist" 30 press 120 sleep 500 pick 1018 0 key 1018 80 \
-    >/dev/null
+  wine "$driver" wait-dialog "Edit Playlist" 30 press 120 >/dev/null
+  wait_row_count 1
+  wine "$driver" wait-dialog "Edit Playlist" 30 pick 1018 0 key 1018 80 >/dev/null
   centred "Entry Properties" owner
   wine "$driver" wait-dialog "Entry Properties" 30 press 2 >/dev/null
   wine "$driver" wait-dialog "Edit Playlist" 30 press 104 >/dev/null
@@ -633,7 +647,7 @@ editor-drop-and-move)
   make_music_folder a.mp3 b.mp3 c.mp3 x.mp3 y.mp3 noext
   start_saver "$saver" /c
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 >/dev/null || fail "no settings dialog"
-  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  open_folder "$folder" "$music"
   wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 '"a.mp3" "b.mp3" "c.mp3"' press 1 \
     >/dev/null
   expect_editor_rows $'1. a.mp3|0|-\n2. b.mp3|0|-\n3. c.mp3|0|-' "three files added"
@@ -670,15 +684,20 @@ editor-file-types)
   types=$(wine "$driver" wait-dialog "Edit Playlist" 30 items 1136 | tr -d '\r' | paste -sd '|')
   [ "$types" = "MP3 files|Playlists|All files" ] || fail "file types \"$types\""
   echo "file types: $types"
-  # What the browser lists under each type (the patterns at work).
+  # What the browser lists under each type (the patterns at work), once
+  # its list has followed the choice.
   shown() {
-    wine "$driver" wait-dialog "Edit Playlist" 30 select 1136 "$1" sleep 1000 files |
-      tr -d '\r' | sort | paste -sd ' '
+    wine "$driver" wait-dialog "Edit Playlist" 30 files | tr -d '\r' | sort | paste -sd ' '
   }
-  wine "$driver" wait-dialog "Edit Playlist" 30 set-text 1148 "$folder" press 1 sleep 1000 >/dev/null
+  open_folder "$folder" "$music"
   for expected in "0:a.mp3 b.mp3" "1:list.lst list.m3u list.m3u8 list.pls notes.txt" \
                   "2:a.mp3 b.mp3 list.lst list.m3u list.m3u8 list.pls noext notes.txt sound.wav"; do
-    got=$(shown "${expected%%:*}")
+    wine "$driver" wait-dialog "Edit Playlist" 30 select 1136 "${expected%%:*}" >/dev/null
+    for _ in $(seq 1 60); do
+      got=$(shown)
+      [ "$got" = "${expected#*:}" ] && break
+      sleep 0.5
+    done
     [ "$got" = "${expected#*:}" ] || fail "type ${expected%%:*} lists \"$got\""
     echo "type ${expected%%:*}: $got"
   done
