@@ -58,18 +58,25 @@ enum class WaveOutResult : std::uint32_t {
     kUnprepared = 34,
 };
 
-// One open wave-out device.
+// One open wave-out device, used by one thread at a time. Every call returns
+// within a bounded time: a device that stops answering (a sound server that
+// hangs) is given up, and its buffers come back as done.
 class WaveOutDevice {
   public:
     virtual ~WaveOutDevice() = default;
     virtual WaveOutResult prepare(WaveHeader& header) = 0;
     // Queues a prepared buffer; buffers play in the order they were written.
     virtual WaveOutResult write(WaveHeader& header) = 0;
-    // Stops at once and returns every queued buffer as done.
+    // Stops at once and returns every queued buffer as done; the position
+    // starts again from 0.
     virtual WaveOutResult reset() = 0;
     virtual WaveOutResult unprepare(WaveHeader& header) = 0;
     // kStillPlaying while buffers are queued; the device is closed otherwise.
     virtual WaveOutResult close() = 0;
+    // Sample frames heard since the open or the last reset, as
+    // waveOutGetPosition counts them (modulo 2^32). A buffer may come back
+    // before all of it has been heard; this says what has.
+    virtual WaveOutResult position(std::uint32_t& samples) = 0;
 };
 
 // Opens the system's default wave-out device (the wave mapper).

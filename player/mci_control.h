@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -11,9 +12,9 @@ namespace zenlith {
 // What the player and the MCI thread of one entry share. Each open makes a
 // new block; the thread keeps it alive for as long as it runs.
 struct MciControl {
-    std::mutex mutex;  // held by the thread for each poll, by the player to stop it
-    bool stopRequest = false;
-    bool finished = false;
+    std::mutex mutex;  // for the thread's wait between polls
+    std::condition_variable changed;
+    std::atomic<bool> stopRequest{false};
     std::atomic<bool> abandoned{false};  // the player gave up waiting: send nothing more
     bool isCdTrack = false;
     bool isLastTrack = false;

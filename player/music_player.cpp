@@ -1,35 +1,86 @@
 #include "player/music_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 
-#include "mpegaudio/file_decoder.h"
-#include "mpegaudio/stream_messages.h"
 #include "player/mci_paths.h"
-#include "player/wave_out_sink.h"
 
 namespace zenlith {
+namespace {
 
-// Holds the player for one operation; waits while another one runs.
-class MusicPlayer::Operation {
-  public:
-    explicit Operation(MusicPlayer& player) : player_(player) {
-        std::unique_lock lock(player_.mutex_);
-        player_.changed_.wait(lock, [this] { return !player_.busy_; });
-        player_.busy_ = true;
-    }
-    ~Operation() {
-        const std::lock_guard lock(player_.mutex_);
-        player_.busy_ = false;
-        player_.changed_.notify_all();
-    }
-    Operation(const Operation&) = delete;
-    Operation& operator=(const Operation&) = delete;
+void showMciError(Mci& mci, MessageBoxService& messages, std::uint32_t code,
+                  const char* caption) {
+    char text[1024] = {};
+    mci.errorString(code, text, sizeof text);
+    messages.show(nullptr, text, caption, MessageButtons::Ok, MessageIcon::Exclamation);
+}
 
-  private:
-    MusicPlayer& player_;
-};
+bool sendPlayCommand(Mci& mci, MessageBoxService& messages, const MciControl& control,
+                     bool fromStart, char* reply) {
+    std::string command = "play sounder";
+    if (control.isCdTrack && fromStart) command += std::string(" from ") + control.startTrack;
+    if (control.isCdTrack && !control.isLastTrack) {
+        command += std::string(" to ") + control.endTrack;
+    }
+    command += " notify";
+    const std::uint32_t error = mci.sendString(command.c_str(), reply, 1024);
+    if (control.isCdTrack) return true;
+    if (error != 0) {
+        showMciError(mci, messages, error, "Could not play");
+        return false;
+    }
+    return true;
+}
+
+// The MCI thread. It uses nothing of the player, so that a thread left
+// behind after a stop that ran out of time harms nothing.
+void runMciThread(Mci& mci, MessageBoxService& messages, EntryEndNotifier& notifier,
+                  std::uint32_t pollMs, MciControl& control) {
+    char reply[1024] = {};
+    const std::int32_t margin = control.isCdTrack ? (control.isLastTrack ? 200 : 100) : 0;
+    if (sendPlayCommand(mci, messages, control, true, reply)) {
+        for (;;) {
+            if (control.abandoned) break;
+            if (control.stopRequest) {
+                const std::uint32_t error = mci.sendString("stop sounder wait", reply, sizeof reply);
+                if (error != 0) showMciError(mci, messages, error, "Could not stop");
+                break;
+            }
+            std::uint32_t error = mci.sendString("status sounder position wait", reply, sizeof reply);
+            if (error != 0) {
+                showMciError(mci, messages, error, "Could not get position");
+                break;
+            }
+            // Other media end where their position reaches their length.
+            const std::int32_t position =
+                control.isCdTrack ? cdPositionMs(reply, control.startTrack, control.lengthMs)
+                                  : replyNumber(reply);
+            const bool atEnd = (control.isCdTrack || control.lengthMs > 0) &&
+                               static_cast<std::int64_t>(position) + margin >= control.lengthMs;
+            if (atEnd) {
+                error = mci.sendString("stop sounder", reply, sizeof reply);
+                if (error != 0) {
+                    showMciError(mci, messages, error, "Could not stop device at end");
+                } else {
+                    notifier.postEntryEnded(control.generation);
+                }
+                break;
+            }
+            std::unique_lock lock(control.mutex);
+            control.changed.wait_for(lock, std::chrono::milliseconds(pollMs),
+                                     [&] { return control.stopRequest || control.abandoned; });
+        }
+    }
+    control.threadDone = true;
+}
+
+bool running(const std::unique_ptr<Mp3Playback>& playback) {
+    return playback && playback->state() != Mp3Playback::State::Ended;
+}
+
+}  // namespace
 
 MusicPlayer::MusicPlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci,
                          MessageBoxService& messages, EntryEndNotifier& notifier,
@@ -43,32 +94,13 @@ MusicPlayer::MusicPlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci,
       timeouts_(timeouts) {}
 
 MusicPlayer::~MusicPlayer() {
-    {
-        const Operation operation(*this);
-        stopCurrentLocked();
-    }
-    // A thread that was left to finish still uses the player.
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return runningThreads_ == 0; });
-}
-
-template <typename Control>
-void MusicPlayer::threadEnded(Control& control) {
-    if (control.threadDone.exchange(true)) return;
-    const std::lock_guard lock(mutex_);
-    --runningThreads_;
-    changed_.notify_all();
+    stopRetiring();
+    stopCurrentEntry();
 }
 
 bool MusicPlayer::isPlaying() const {
-    const std::lock_guard lock(mutex_);
-    return runningThreads_ > 0;
-}
-
-bool MusicPlayer::waitUntilIdle(std::uint32_t timeoutMs) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this] { return runningThreads_ == 0; });
+    const bool mciRunning = mciThread_.isStarted() && mciControl_ && !mciControl_->threadDone;
+    return running(mp3Playback_) || running(retiring_) || startDeferred_ || mciRunning;
 }
 
 void MusicPlayer::copyToCurrentPath(const char* path) {
@@ -80,45 +112,34 @@ void MusicPlayer::copyToCurrentPath(const char* path) {
 }
 
 void MusicPlayer::setCurrentPath(const char* path) {
-    const Operation operation(*this);
     copyToCurrentPath(path != nullptr ? path : "");
-}
-
-void MusicPlayer::setPlaylistActive() {
-    const Operation operation(*this);
-    playlistActive_ = true;
-}
-
-bool MusicPlayer::playlistActive() {
-    const Operation operation(*this);
-    return playlistActive_;
 }
 
 // ---- Play order --------------------------------------------------------------
 
 void MusicPlayer::startFromPath(const char* path) {
-    const Operation operation(*this);
+    stopRetiring();
     copyToCurrentPath(path != nullptr ? path : "");
-    if (loadAndOpenFirstLocked()) startPlaybackLocked();
+    if (loadAndOpenFirstEntry()) startEntry();
 }
 
 bool MusicPlayer::loadAndOpenFirst() {
-    const Operation operation(*this);
-    return loadAndOpenFirstLocked();
+    stopRetiring();
+    return loadAndOpenFirstEntry();
 }
 
-bool MusicPlayer::loadAndOpenFirstLocked() {
+bool MusicPlayer::loadAndOpenFirstEntry() {
     clearPlayList();
     if (!playOrder_.isPlaylistFileName(currentPath_.data())) {
         // A single media file plays once: no list follows it.
-        stopCurrentLocked();
+        stopCurrentEntry();
         if (!openCurrent(true)) return false;
         readyToStart_ = true;
         started_ = false;
         return true;
     }
     if (playOrder_.loadFromFile(currentPath_.data()) == 0) {
-        resetPlayerLocked();
+        resetEntry();
         return false;
     }
     playlistActive_ = true;
@@ -126,7 +147,7 @@ bool MusicPlayer::loadAndOpenFirstLocked() {
 }
 
 bool MusicPlayer::openFirstEntry() {
-    stopCurrentLocked();
+    stopCurrentEntry();
     playlistActive_ = true;
     if (playOrder_.count() == 0) return false;
     copyToCurrentPath(playOrder_.pathAt(playOrder_.position()));
@@ -146,7 +167,7 @@ bool MusicPlayer::openCurrent(bool goOn) {
 }
 
 void MusicPlayer::dropFailedEntry(const char* failedPath, bool goOn) {
-    resetPlayerLocked();
+    resetEntry();
     if (!playlistActive_) return;
     playOrder_.removeByPath(failedPath);
     if (playOrder_.count() == 0) {
@@ -158,7 +179,7 @@ void MusicPlayer::dropFailedEntry(const char* failedPath, bool goOn) {
 
 void MusicPlayer::playEntryAtPosition() {
     if (!playlistActive_) return;
-    stopCurrentLocked();
+    stopCurrentEntry();
     bool opened = false;
     while (playOrder_.count() > 0) {
         const int before = playOrder_.count();
@@ -173,15 +194,14 @@ void MusicPlayer::playEntryAtPosition() {
     if (!opened) return;
     readyToStart_ = true;
     started_ = false;
-    startPlaybackLocked();
+    startEntry();
 }
 
 void MusicPlayer::advance(bool repeat) {
-    const Operation operation(*this);
-    advanceLocked(repeat);
+    advanceEntry(repeat);
 }
 
-void MusicPlayer::advanceLocked(bool repeat) {
+void MusicPlayer::advanceEntry(bool repeat) {
     if (!playlistActive_) return;
     if (playOrder_.position() < playOrder_.count() - 1) {
         playOrder_.setPosition(playOrder_.position() + 1);
@@ -190,88 +210,71 @@ void MusicPlayer::advanceLocked(bool repeat) {
         if (playOrder_.count() > 0) playOrder_.setPosition(0);
         playEntryAtPosition();
     } else {
-        stopCurrentLocked();
+        stopCurrentEntry();
         clearPlayList();
     }
 }
 
 void MusicPlayer::startPlayback() {
-    const Operation operation(*this);
-    startPlaybackLocked();
+    startEntry();
 }
 
-void MusicPlayer::startPlaybackLocked() {
+void MusicPlayer::startEntry() {
     if (!readyToStart_) return;
     readyToStart_ = false;
     started_ = true;
-    if (isMp3_) {
-        std::shared_ptr<Mp3Control> control = mp3Control_;
-        if (!control) return;
-        {
-            const std::lock_guard lock(mutex_);
-            ++runningThreads_;
-        }
-        if (!mp3Thread_.start([this, control] { runMp3Thread(control); })) {
-            threadEnded(*control);
+    if (retiring_) {
+        // The stream of the file that has just ended takes this one on.
+        if (isMp3_ && mp3Entry_ && retiring_->offer(mp3Entry_)) {
+            mp3Playback_ = std::move(retiring_);
             return;
         }
-        mp3Thread_.setPriority(ThreadPriority::BelowNormal);
-    } else {
-        std::shared_ptr<MciControl> control = mciControl_;
-        if (!control) return;
-        {
-            const std::lock_guard lock(mutex_);
-            ++runningThreads_;
+        // Another kind of entry, or a stream that no longer waits for one:
+        // this entry starts once that sound has been heard.
+        retiring_->finish();
+        if (retiring_->state() != Mp3Playback::State::Ended) {
+            startDeferred_ = true;
+            return;
         }
-        if (!mciThread_.start([this, control] { runMciThread(control); })) threadEnded(*control);
+        joinRetiring();
+    }
+    startThread();
+}
+
+void MusicPlayer::startThread() {
+    if (isMp3_) {
+        startMp3Thread();
+    } else {
+        startMciThread();
     }
 }
 
 void MusicPlayer::stopCurrent() {
-    const Operation operation(*this);
-    stopCurrentLocked();
+    stopRetiring();
+    stopCurrentEntry();
 }
 
-void MusicPlayer::stopCurrentLocked() {
+void MusicPlayer::stopRetiring() {
+    startDeferred_ = false;
+    if (!retiring_) return;
+    retiring_->stop(timeouts_.mp3StopMs);
+    retiring_.reset();
+}
+
+void MusicPlayer::joinRetiring() {
+    // It has ended: the stop only joins it.
+    retiring_->stop(timeouts_.mp3StopMs);
+    retiring_.reset();
+}
+
+void MusicPlayer::stopCurrentEntry() {
+    startDeferred_ = false;
     if (isMp3_) {
-        std::shared_ptr<Mp3Control> control = mp3Control_;
-        if (mp3Thread_.isStarted() && control) {
-            if (mp3Thread_.isCurrent()) {
-                // The thread's own hand-over: it is ending by itself.
-                mp3Thread_.release();
-            } else {
-                mp3Thread_.setPriority(ThreadPriority::Highest);
-                bool finished = false;
-                {
-                    const std::lock_guard lock(control->mutex);
-                    finished = control->finished;
-                    control->stopRequest = true;
-                    // Hand the queued sound back now, so that a thread waiting
-                    // for the device sees the request after this frame. The
-                    // thread closes its device only under this same mutex.
-                    if (!finished) {
-                        if (WaveOutDevice* device = control->deviceSlot.load()) device->reset();
-                    }
-                }
-                if (finished) {
-                    // The file has ended; its hand-over must not start anything now.
-                    const std::lock_guard lock(mutex_);
-                    control->handOverCancelled = true;
-                    changed_.notify_all();
-                }
-                if (!mp3Thread_.waitForEnd(timeouts_.mp3StopMs) && mp3Thread_.terminate()) {
-                    threadEnded(*control);
-                    if (WaveOutDevice* device = control->deviceSlot.load()) {
-                        device->reset();
-                        device->close();
-                    }
-                }
-                mp3Thread_.release();
-            }
+        if (mp3Playback_) {
+            mp3Playback_->stop(timeouts_.mp3StopMs);
+            mp3Playback_.reset();
         }
-        // The decoder goes with the last owner: a thread left to
-        // finish keeps it until it ends.
-        mp3Control_.reset();
+        mp3Entry_.reset();
         return;
     }
     std::shared_ptr<MciControl> control = mciControl_;
@@ -281,9 +284,10 @@ void MusicPlayer::stopCurrentLocked() {
             const std::lock_guard lock(control->mutex);
             control->stopRequest = true;
         }
+        control->changed.notify_all();
         if (!mciThread_.waitForEnd(timeouts_.mciStopMs)) {
             control->abandoned = true;
-            if (mciThread_.terminate()) threadEnded(*control);
+            mciThread_.terminate();
         }
         mciThread_.release();
     }
@@ -293,12 +297,12 @@ void MusicPlayer::stopCurrentLocked() {
 }
 
 void MusicPlayer::resetPlayer() {
-    const Operation operation(*this);
-    resetPlayerLocked();
+    stopRetiring();
+    resetEntry();
 }
 
-void MusicPlayer::resetPlayerLocked() {
-    stopCurrentLocked();
+void MusicPlayer::resetEntry() {
+    stopCurrentEntry();
     isMp3_ = false;
     readyToStart_ = false;
     started_ = false;
@@ -307,9 +311,10 @@ void MusicPlayer::resetPlayerLocked() {
 }
 
 void MusicPlayer::stopAndRewind() {
-    const Operation operation(*this);
+    // Whatever was started, nothing sounds after this.
+    stopRetiring();
     if (!started_) return;
-    stopCurrentLocked();
+    stopCurrentEntry();
     started_ = false;
     // Without going on: a stopped saver must stay silent even when the
     // entry no longer opens.
@@ -319,21 +324,43 @@ void MusicPlayer::stopAndRewind() {
 }
 
 void MusicPlayer::handleEndNotice(std::uintptr_t token) {
-    const Operation operation(*this);
+    if (retiring_ && retiring_->token() == token) {
+        // The sound before the open entry has been heard: that entry starts.
+        if (retiring_->state() != Mp3Playback::State::Ended) return;
+        joinRetiring();
+        if (startDeferred_) {
+            startDeferred_ = false;
+            startThread();
+        }
+        return;
+    }
+    if (isMp3_ && mp3Playback_ && mp3Playback_->token() == token) {
+        switch (mp3Playback_->state()) {
+            case Mp3Playback::State::AtEnd:
+                // The file has ended while its sound still plays: the thread
+                // waits aside for what the play order gives next.
+                retiring_ = std::move(mp3Playback_);
+                stopCurrentEntry();
+                advanceEntry(repeatFlag_.load());
+                if (retiring_ && !startDeferred_) retiring_->finish();
+                return;
+            case Mp3Playback::State::Ended:
+                // It waited in vain for an answer and has played out.
+                stopCurrentEntry();
+                advanceEntry(repeatFlag_.load());
+                return;
+            case Mp3Playback::State::Playing:
+                return;
+        }
+    }
     // Only the notice of the entry that is playing ends it; a late one of an
     // entry stopped meanwhile is dropped.
     if (isMp3_ || !mciControl_ || mciControl_->generation != token) return;
-    stopCurrentLocked();
-    advanceLocked(repeatFlag_.load());
+    stopCurrentEntry();
+    advanceEntry(repeatFlag_.load());
 }
 
 // ---- MCI playback ------------------------------------------------------------
-
-void MusicPlayer::showMciError(std::uint32_t code, const char* caption) {
-    char text[1024] = {};
-    mci_.errorString(code, text, sizeof text);
-    messages_.show(nullptr, text, caption, MessageButtons::Ok, MessageIcon::Exclamation);
-}
 
 bool MusicPlayer::openMci() {
     isMp3_ = false;
@@ -343,7 +370,7 @@ bool MusicPlayer::openMci() {
     char* reply = mciReply_.data();
     const auto replySize = static_cast<std::uint32_t>(mciReply_.size());
     const auto fail = [this](std::uint32_t code, const char* caption) {
-        showMciError(code, caption);
+        showMciError(mci_, messages_, code, caption);
         return false;
     };
     std::uint32_t error = 0;
@@ -393,134 +420,34 @@ bool MusicPlayer::openMci() {
     return true;
 }
 
-bool MusicPlayer::sendPlayCommand(const MciControl& control, bool fromStart, char* reply) {
-    std::string command = "play sounder";
-    if (control.isCdTrack && fromStart) command += std::string(" from ") + control.startTrack;
-    if (control.isCdTrack && !control.isLastTrack)
-        command += std::string(" to ") + control.endTrack;
-    command += " notify";
-    const std::uint32_t error = mci_.sendString(command.c_str(), reply, 1024);
-    if (control.isCdTrack) return true;
-    if (error != 0) {
-        showMciError(error, "Could not play");
-        return false;
+void MusicPlayer::startMciThread() {
+    std::shared_ptr<MciControl> control = mciControl_;
+    if (!control) return;
+    Mci& mci = mci_;
+    MessageBoxService& messages = messages_;
+    EntryEndNotifier& notifier = notifier_;
+    const std::uint32_t pollMs = timeouts_.mciPollMs;
+    if (!mciThread_.start([&mci, &messages, &notifier, pollMs, control] {
+            runMciThread(mci, messages, notifier, pollMs, *control);
+        })) {
+        control->threadDone = true;
     }
-    return true;
-}
-
-void MusicPlayer::runMciThread(const std::shared_ptr<MciControl>& shared) {
-    MciControl& control = *shared;
-    char reply[1024] = {};
-    const std::int32_t margin = control.isCdTrack ? (control.isLastTrack ? 200 : 100) : 0;
-    if (sendPlayCommand(control, true, reply)) {
-        for (;;) {
-            std::unique_lock lock(control.mutex);
-            if (control.abandoned) break;
-            if (control.stopRequest) {
-                const std::uint32_t error =
-                    mci_.sendString("stop sounder wait", reply, sizeof reply);
-                control.finished = true;
-                lock.unlock();
-                if (error != 0) showMciError(error, "Could not stop");
-                break;
-            }
-            std::uint32_t error =
-                mci_.sendString("status sounder position wait", reply, sizeof reply);
-            if (error != 0) {
-                lock.unlock();
-                showMciError(error, "Could not get position");
-                break;
-            }
-            // Other media end where their position reaches their length.
-            const std::int32_t position =
-                control.isCdTrack ? cdPositionMs(reply, control.startTrack, control.lengthMs)
-                                  : replyNumber(reply);
-            const bool atEnd = (control.isCdTrack || control.lengthMs > 0) &&
-                               static_cast<std::int64_t>(position) + margin >= control.lengthMs;
-            if (atEnd) {
-                error = mci_.sendString("stop sounder", reply, sizeof reply);
-                lock.unlock();
-                if (error != 0) {
-                    showMciError(error, "Could not stop device at end");
-                } else {
-                    notifier_.postEntryEnded(control.generation);
-                }
-                break;
-            }
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeouts_.mciPollMs));
-        }
-    }
-    threadEnded(control);
 }
 
 // ---- MP3 playback ------------------------------------------------------------
 
 bool MusicPlayer::openMp3() {
     isMp3_ = true;
-    auto control = std::make_shared<Mp3Control>();
-    control->decoder = std::make_unique<FileDecoder>();
-    control->channelSelection = ChannelSelection::Both;
-    const StreamError error = control->decoder->open(currentPath_.data());
-    // The entry stays open, found or not, until stopCurrent releases it.
-    mp3Control_ = std::move(control);
-    if (error != StreamError::None) {
-        reportStreamError(messages_, error, currentPath_.data());
-        return false;
-    }
-    return true;
+    mp3Entry_ = openMp3Entry(currentPath_.data(), messages_);
+    return mp3Entry_ != nullptr;
 }
 
-void MusicPlayer::runMp3Thread(const std::shared_ptr<Mp3Control>& shared) {
-    Mp3Control& control = *shared;
-    FileDecoder& decoder = *control.decoder;
-    auto sink = std::make_unique<WaveOutSink>(
-        waveOut_, decoder.channelCount(control.channelSelection), decoder.firstFrame(),
-        control.deviceSlot, messages_);
-    decoder.start(*sink, control.channelSelection);
-    bool stopped = false;
-    for (;;) {
-        {
-            const std::lock_guard lock(control.mutex);
-            if (control.stopRequest) {
-                decoder.finish();
-                sink->setStopping();
-                sink.reset();  // drops the queued sound at once
-                stopped = true;
-                break;
-            }
-        }
-        if (!decoder.decodeNext()) break;
+void MusicPlayer::startMp3Thread() {
+    if (!mp3Entry_) return;
+    auto playback = std::make_unique<Mp3Playback>(waveOut_, messages_, notifier_, ++generation_);
+    if (playback->start(std::move(mp3Entry_), timeouts_.mp3StopMs)) {
+        mp3Playback_ = std::move(playback);
     }
-    if (!stopped) {
-        bool goOn = false;
-        {
-            // A stop that comes now waits for the drain.
-            const std::lock_guard lock(control.mutex);
-            decoder.finish();
-            sink.reset();
-            control.finished = true;
-            goOn = !control.stopRequest;
-        }
-        if (goOn) handOver(shared);
-    }
-    threadEnded(control);
-}
-
-void MusicPlayer::handOver(const std::shared_ptr<Mp3Control>& control) {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !busy_ || control->handOverCancelled; });
-        if (control->handOverCancelled) return;
-        busy_ = true;
-    }
-    if (isMp3_ && mp3Control_ == control) {
-        stopCurrentLocked();
-        advanceLocked(repeatFlag_.load());
-    }
-    const std::lock_guard lock(mutex_);
-    busy_ = false;
-    changed_.notify_all();
 }
 
 }  // namespace zenlith

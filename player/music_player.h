@@ -1,11 +1,8 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/mci.h"
 #include "platform/message_box.h"
@@ -13,7 +10,7 @@
 #include "platform/wave_out.h"
 #include "player/entry_end_notifier.h"
 #include "player/mci_control.h"
-#include "player/mp3_control.h"
+#include "player/mp3_playback.h"
 #include "player/play_order.h"
 #include "settings/saver_settings.h"
 
@@ -23,9 +20,13 @@ namespace zenlith {
 // each on a thread of its own: MCI media through the media control interface,
 // everything else through the MPEG audio decoder and the wave-out device.
 //
-// Every operation runs alone: an operation that comes while another runs (the
-// MP3 thread's hand-over to the next entry against the window's stop) waits
-// for it, and a stop cancels a hand-over that has not begun.
+// Every operation runs on the thread that drives the player (the saver
+// window's, or the command-line player's). The playback threads report to
+// it only through end notices (EntryEndNotifier), which it hands back with
+// handleEndNotice. When an MPEG entry's file ends, its thread goes on
+// playing the queued sound while the player opens the next entry: an MPEG
+// entry is handed to that same thread and follows without a gap; an MCI
+// entry starts once the queued sound has been heard.
 class MusicPlayer {
   public:
     // The limits of the waits; tests shorten them.
@@ -51,54 +52,47 @@ class MusicPlayer {
     // Goes on to the next entry, from the start when repeat is on.
     void advance(bool repeat);
     void startPlayback();
-    // Ends the playback thread and releases the open entry.
+    // Ends the playback threads and releases the open entry.
     void stopCurrent();
     void resetPlayer();
     // Stops the music and opens the current entry again, without starting it.
     void stopAndRewind();
-    // The end of an MCI entry, posted through the notifier (the saver window
-    // gets it as MM_MCINOTIFY with the token in lParam): the next entry
-    // starts when the token still names the entry that is playing, and a
+    // An end notice of a playback thread (the saver window gets it as
+    // MM_MCINOTIFY with the token in lParam): the next entry follows. A
     // notice of an entry stopped meanwhile is dropped.
     void handleEndNotice(std::uintptr_t token);
     // Sets currentPath (as the editor's Load List does before loadAndOpenFirst).
     void setCurrentPath(const char* path);
     // The play order drives playback from now on (the editor's Save List).
-    void setPlaylistActive();
-    bool playlistActive();
+    void setPlaylistActive() { playlistActive_ = true; }
+    bool playlistActive() const { return playlistActive_; }
 
-    // For the saver's state and for tests.
+    // Whether sound plays or is about to: a playback thread runs, or an
+    // entry waits to start after the sound before it.
     bool isPlaying() const;
-    // Waits until no playback thread runs; false after timeoutMs.
-    bool waitUntilIdle(std::uint32_t timeoutMs);
 
   private:
-    class Operation;
-
-    // The operations, with the player's lock already taken.
-    bool loadAndOpenFirstLocked();
+    bool loadAndOpenFirstEntry();
     bool openFirstEntry();
     bool openCurrent(bool goOn);
     void dropFailedEntry(const char* failedPath, bool goOn);
     void playEntryAtPosition();
-    void advanceLocked(bool repeat);
-    void startPlaybackLocked();
-    void stopCurrentLocked();
-    void resetPlayerLocked();
+    void advanceEntry(bool repeat);
+    void startEntry();
+    // Ends the open entry's thread and releases the entry; a thread that
+    // plays out the end of an earlier file is left alone.
+    void stopCurrentEntry();
+    void resetEntry();
+    void stopRetiring();
+    void joinRetiring();
+    void startThread();
     void clearPlayList() { playOrder_.clear(); }
     void copyToCurrentPath(const char* path);
 
     bool openMci();
-    bool sendPlayCommand(const MciControl& control, bool fromStart, char* reply);
-    void showMciError(std::uint32_t code, const char* caption);
-    void runMciThread(const std::shared_ptr<MciControl>& control);
-
+    void startMciThread();
     bool openMp3();
-    void runMp3Thread(const std::shared_ptr<Mp3Control>& control);
-    void handOver(const std::shared_ptr<Mp3Control>& control);
-
-    template <typename Control>
-    void threadEnded(Control& control);
+    void startMp3Thread();
 
     PlayOrder& playOrder_;
     WaveOut& waveOut_;
@@ -108,24 +102,24 @@ class MusicPlayer {
     RepeatFlag& repeatFlag_;
     Timeouts timeouts_;
 
-    // The operation lock: busy_ is set while one operation runs.
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool busy_ = false;
-    int runningThreads_ = 0;
-
     std::array<char, 16384> currentPath_{};
     bool isMp3_ = false;
     bool playlistActive_ = false;
     bool readyToStart_ = false;
     bool started_ = false;
-    Thread mp3Thread_;
+    // The open MPEG entry until its thread takes it, and that thread.
+    std::unique_ptr<Mp3Entry> mp3Entry_;
+    std::unique_ptr<Mp3Playback> mp3Playback_;
+    // The thread of an MPEG entry whose file has ended: it plays out its
+    // queued sound, or takes the next MPEG entry into the same stream.
+    std::unique_ptr<Mp3Playback> retiring_;
+    // The open entry's thread starts when the retiring thread has ended.
+    bool startDeferred_ = false;
     Thread mciThread_;
-    std::shared_ptr<Mp3Control> mp3Control_;
     std::shared_ptr<MciControl> mciControl_;
     std::array<char, 1024> mciReply_{};
     std::array<char, 1024> mciFormatReply_{};
-    std::uint64_t generation_ = 0;
+    std::uintptr_t generation_ = 0;
 };
 
 }  // namespace zenlith

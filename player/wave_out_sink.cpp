@@ -12,18 +12,21 @@ namespace zenlith {
 namespace {
 
 // The most samples per channel any frame carries; buffers hold 32 of those, so
-// that a file whose frames grow (a change of layer) never overruns one.
+// that a stream whose frames grow (a change of layer) never overruns one.
 constexpr std::uint32_t kMaxSamplesPerFrame = 1152;
+// While the device plays out, its position is looked at this often.
+constexpr std::uint32_t kPositionPollMs = 10;
+
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
 WaveOutSink::WaveOutSink(WaveOut& waveOut, unsigned channelCount, const FrameHeader& firstFrame,
-                         std::atomic<WaveOutDevice*>& deviceSlot, MessageBoxService& messages)
+                         MessageBoxService& messages)
     : channelCount_(channelCount == 1 ? 1 : 2),
       bufferSize_(kFramesPerBuffer * firstFrame.samplesPerFrame() * 2 * channelCount_),
       capacity_(kFramesPerBuffer * kMaxSamplesPerFrame * 2 * channelCount_),
-      frameStride_(2 * channelCount_),
-      deviceSlot_(deviceSlot) {
+      frameStride_(2 * channelCount_) {
     const auto channels = static_cast<std::uint16_t>(channelCount_);
     format_.formatTag = 1;
     format_.channels = channels;
@@ -40,7 +43,6 @@ WaveOutSink::WaveOutSink(WaveOut& waveOut, unsigned channelCount, const FrameHea
                       MessageButtons::Ok, MessageIcon::Stop);
         os::exitProcess(-1);
     }
-    deviceSlot_.store(device_.get());
 
     for (Buffer& buffer : buffers_) {
         buffer.data = std::make_unique<std::uint8_t[]>(capacity_);
@@ -48,6 +50,10 @@ WaveOutSink::WaveOutSink(WaveOut& waveOut, unsigned channelCount, const FrameHea
         buffer.header.bufferLength = bufferSize_;
     }
     for (unsigned k = 0; k < 2; ++k) writeOffset_[k] = 2 * k;
+}
+
+bool WaveOutSink::carries(unsigned sampleRate, unsigned channelCount) const {
+    return sampleRate == format_.samplesPerSecond && channelCount == channelCount_;
 }
 
 void WaveOutSink::putSample(int channel, int sample) {
@@ -86,28 +92,71 @@ void WaveOutSink::putSlot(int channel, const std::int16_t (&samples)[32]) {
 
 void WaveOutSink::bufferDone(WaveHeader&) {
     // The device's thread: count the return, nothing else.
-    returned_.release();
+    const std::lock_guard lock(waitMutex_);
+    ++returned_;
+    waitChanged_.notify_all();
+}
+
+void WaveOutSink::interrupt() {
+    const std::lock_guard lock(waitMutex_);
+    interrupted_ = true;
+    waitChanged_.notify_all();
+}
+
+bool WaveOutSink::interrupted() {
+    const std::lock_guard lock(waitMutex_);
+    return interrupted_;
 }
 
 void WaveOutSink::queue(Buffer& buffer, std::uint32_t length) {
+    if (stopping_ || length == 0) return;
     buffer.header.bufferLength = length;
     buffer.header.user = 1;
     device_->prepare(buffer.header);
-    device_->write(buffer.header);
-    buffer.queued = true;
+    // A buffer the device refused never comes back: nothing to wait for.
+    if (device_->write(buffer.header) != WaveOutResult::kNoError) return;
+    buffer.sequence = ++written_;
+    samplesQueued_ += length / frameStride_;
 }
 
-void WaveOutSink::awaitReturn(Buffer& buffer) {
-    if (!buffer.queued) return;
-    if (!returned_.try_acquire_for(std::chrono::milliseconds(kWaitMs))) lostTrack_ = true;
-    buffer.queued = false;
-    buffer.header.user = 0;
-    if (device_->unprepare(buffer.header) == WaveOutResult::kStillPlaying) {
-        // The device kept the buffer past the wait: take every buffer back
-        // before this one is written again.
-        device_->reset();
-        device_->unprepare(buffer.header);
+bool WaveOutSink::awaitReturn(Buffer& buffer) {
+    if (buffer.sequence == 0) return true;
+    bool back = false;
+    bool stop = false;
+    {
+        std::unique_lock lock(waitMutex_);
+        waitChanged_.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                              [&] { return returned_ >= buffer.sequence || interrupted_; });
+        back = returned_ >= buffer.sequence;
+        stop = interrupted_;
     }
+    if (stop) {
+        stopping_ = true;
+        resetDevice();
+        return false;
+    }
+    // The device kept the buffer past the wait: every buffer comes back
+    // before this one is written again.
+    if (!back) resetDevice();
+    buffer.sequence = 0;
+    buffer.header.user = 0;
+    device_->unprepare(buffer.header);
+    return true;
+}
+
+bool WaveOutSink::awaitAllReturned(std::uint32_t timeoutMs) {
+    std::unique_lock lock(waitMutex_);
+    return waitChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return returned_ >= written_ || interrupted_; }) &&
+           returned_ >= written_;
+}
+
+void WaveOutSink::resetDevice() {
+    device_->reset();
+    // The returned buffers may still be on their way through the callback.
+    awaitAllReturned(kDrainMarginMs);
+    for (Buffer& buffer : buffers_) buffer.sequence = 0;
+    samplesQueued_ = 0;
 }
 
 void WaveOutSink::rotate() {
@@ -115,12 +164,16 @@ void WaveOutSink::rotate() {
     order_ = {order_[2], order_[0], order_[1]};
 }
 
-void WaveOutSink::completeFillBuffer() {
-    framesInBuffer_ = 0;
+std::uint32_t WaveOutSink::usedBytes() const {
     std::uint32_t used = 0;
     for (unsigned k = 0; k < channelCount_; ++k) used = std::max(used, writeOffset_[k] - 2 * k);
+    return used;
+}
+
+void WaveOutSink::completeFillBuffer() {
+    framesInBuffer_ = 0;
     Buffer& fill = slot(2);
-    fill.header.bufferLength = std::max(used, 2u);
+    fill.header.bufferLength = usedBytes();
     if (buffersFilled_ == 2) {
         queue(fill, fill.header.bufferLength);
         rotate();
@@ -143,32 +196,83 @@ void WaveOutSink::endFrame() {
     completeFillBuffer();
 }
 
-WaveOutSink::~WaveOutSink() {
-    if (stopping_) {
-        device_->reset();  // every queued buffer comes back at once
-        for (Buffer& buffer : buffers_) buffer.queued = false;
-    } else {
-        if (buffersFilled_ == 1) queue(slot(0), slot(0).header.bufferLength);
-        if (framesInBuffer_ > 0) {
-            Buffer& fill = slot(2);
-            std::uint32_t used = 0;
-            for (unsigned k = 0; k < channelCount_; ++k) {
-                used = std::max(used, writeOffset_[k] - 2 * k);
-            }
-            const std::uint32_t length = std::max(used, bufferSize_);
-            std::memset(fill.data.get() + used, 0, length - used);
-            queue(fill, length);
-            rotate();
-        }
-        // Oldest first: fill, second, first; only the buffers still out.
-        for (const unsigned i : {2u, 1u, 0u}) awaitReturn(slot(i));
+bool WaveOutSink::drain() {
+    if (drained_ || stopping_) return !stopping_;
+    drained_ = true;
+    if (buffersFilled_ == 1) queue(slot(0), slot(0).header.bufferLength);
+    // No padding: the stream ends with its last sample.
+    if (const std::uint32_t used = usedBytes(); used > 0) {
+        queue(slot(2), used);
+        rotate();
     }
-    if (lostTrack_) device_->reset();
+    framesInBuffer_ = 0;
+    for (unsigned k = 0; k < 2; ++k) writeOffset_[k] = 2 * k;
+    return awaitPlayed();
+}
+
+bool WaveOutSink::awaitPlayed() {
+    using std::chrono::milliseconds;
+    const std::uint64_t rate = std::max<std::uint32_t>(format_.samplesPerSecond, 1);
+    std::uint32_t played = 0;
+    if (device_->position(played) != WaveOutResult::kNoError) {
+        // Without a position, the returned buffers say what was played.
+        const std::uint64_t ms = std::uint64_t{samplesQueued_} * 1000 / rate + kDrainMarginMs;
+        awaitAllReturned(static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, kWaitMs)));
+        if (!interrupted()) return true;
+        stopping_ = true;
+        resetDevice();
+        return false;
+    }
+    // Still to be heard; a position past the end counts as none, and so
+    // do the last two milliseconds, which a position rounded from the
+    // device's latency may never reach.
+    const auto slack = static_cast<std::uint32_t>(rate / 500);
+    const auto left = [&] {
+        const std::uint32_t samples = samplesQueued_ - played;
+        return samples > 0x7FFFFFFFu || samples <= slack ? 0u : samples;
+    };
+    const auto duration = [&](std::uint32_t samples) {
+        return milliseconds(std::uint64_t{samples} * 1000 / rate + 1);
+    };
+    const Clock::time_point deadline =
+        Clock::now() + duration(left()) + milliseconds(kDrainMarginMs);
+    while (left() > 0) {
+        const Clock::time_point now = Clock::now();
+        // A device that does not keep up is not waited for any longer.
+        if (now >= deadline) break;
+        const auto pause = std::min<Clock::duration>(
+            {duration(left()), milliseconds(kPositionPollMs), deadline - now});
+        {
+            std::unique_lock lock(waitMutex_);
+            if (waitChanged_.wait_for(lock, pause, [&] { return interrupted_; })) {
+                lock.unlock();
+                stopping_ = true;
+                resetDevice();
+                return false;
+            }
+        }
+        if (device_->position(played) != WaveOutResult::kNoError) break;
+    }
+    return true;
+}
+
+WaveOutSink::~WaveOutSink() {
+    if (!stopping_) drain();
+    if (stopping_) {
+        resetDevice();  // every queued buffer comes back at once
+    } else if (!awaitAllReturned(kDrainMarginMs)) {
+        // Heard, by the position, but not given back in time.
+        resetDevice();
+    }
     for (Buffer& buffer : buffers_) device_->unprepare(buffer.header);
-    while (device_->close() == WaveOutResult::kStillPlaying) {
+    for (std::uint32_t tries = 1; device_->close() == WaveOutResult::kStillPlaying; ++tries) {
+        if (tries == kCloseTries) {
+            device_->reset();
+        } else if (tries > kCloseTries) {
+            break;  // the device keeps its buffers: it is left to its own destructor
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kCloseRetryMs));
     }
-    deviceSlot_.store(nullptr);
 }
 
 }  // namespace zenlith

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <alsa/asoundlib.h>
-
-#include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/wave_out.h"
@@ -13,11 +10,26 @@
 namespace zenlith {
 
 // An open ALSA PCM playing queued buffers in order on a thread of its own,
-// which reports each as done the way WOM_DONE does. Every ALSA call on the
-// PCM is made by that thread, so that reset and close never race a write.
+// which reports each as done, the way WOM_DONE does, once all of it has been
+// handed to ALSA. Every ALSA call on the PCM is made by that thread, and it
+// touches a buffer's bytes only under the device's lock, so that a device
+// that hangs inside ALSA (a sound server that stopped answering) can be given
+// up: the callers wait for it a bounded time, get their buffers back and go
+// on, and the thread ends whenever ALSA lets it.
 class AlsaWaveOutDevice final : public WaveOutDevice {
   public:
-    AlsaWaveOutDevice(snd_pcm_t* pcm, unsigned bytesPerFrame, WaveOutCallback& callback);
+    // How long a caller waits for the device's thread to open the PCM, to
+    // reset it and to close it.
+    static constexpr unsigned kOpenAnswerMs = 3000;
+    static constexpr unsigned kResetAnswerMs = 500;
+    static constexpr unsigned kCloseAnswerMs = 1000;
+
+    // Opens the PCM with the format; null, with result set, when it does not
+    // open or does not answer within kOpenAnswerMs.
+    static std::unique_ptr<AlsaWaveOutDevice> open(const std::string& name,
+                                                   const PcmFormat& format,
+                                                   WaveOutCallback& callback,
+                                                   WaveOutResult& result);
     ~AlsaWaveOutDevice() override;
     AlsaWaveOutDevice(const AlsaWaveOutDevice&) = delete;
     AlsaWaveOutDevice& operator=(const AlsaWaveOutDevice&) = delete;
@@ -27,27 +39,15 @@ class AlsaWaveOutDevice final : public WaveOutDevice {
     WaveOutResult reset() override;
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
+    WaveOutResult position(std::uint32_t& samples) override;
+
+    // Shared by the device and its thread; outlives a device given up.
+    struct State;
 
   private:
-    static constexpr std::size_t kQueueSize = 16;
+    AlsaWaveOutDevice(std::shared_ptr<State> state, std::thread thread);
 
-    void run();
-    // Plays one buffer; false when a reset or the end cut it short.
-    bool play(const WaveHeader& header);
-    void finish(WaveHeader& header);
-    void returnQueued();
-
-    snd_pcm_t* pcm_;
-    unsigned bytesPerFrame_;
-    WaveOutCallback& callback_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::array<WaveHeader*, kQueueSize> queue_{};
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
-    bool resetRequested_ = false;
-    bool quit_ = false;
-    bool closed_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

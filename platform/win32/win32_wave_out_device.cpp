@@ -26,6 +26,7 @@ WaveOutResult Win32WaveOutDevice::openDevice(const PcmFormat& format) {
     native.nBlockAlign = format.blockAlign;
     native.wBitsPerSample = format.bitsPerSample;
     native.cbSize = format.extraSize;
+    blockAlign_ = format.blockAlign != 0 ? format.blockAlign : 1;
     return static_cast<WaveOutResult>(
         waveOutOpen(&device_, WAVE_MAPPER, &native, reinterpret_cast<DWORD_PTR>(&deviceProc),
                     reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION | WAVE_ALLOWSYNC));
@@ -63,6 +64,22 @@ WaveOutResult Win32WaveOutDevice::close() {
     const MMRESULT result = waveOutClose(device_);
     if (result == MMSYSERR_NOERROR) device_ = nullptr;
     return static_cast<WaveOutResult>(result);
+}
+
+WaveOutResult Win32WaveOutDevice::position(std::uint32_t& samples) {
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    const MMRESULT result = waveOutGetPosition(device_, &time, sizeof time);
+    if (result != MMSYSERR_NOERROR) return static_cast<WaveOutResult>(result);
+    // A driver may answer in another unit than the one asked for.
+    if (time.wType == TIME_SAMPLES) {
+        samples = time.u.sample;
+    } else if (time.wType == TIME_BYTES) {
+        samples = time.u.cb / blockAlign_;
+    } else {
+        return WaveOutResult::kError;
+    }
+    return WaveOutResult::kNoError;
 }
 
 void CALLBACK Win32WaveOutDevice::deviceProc(HWAVEOUT, UINT message, DWORD_PTR instance,

@@ -22,6 +22,7 @@ class Win32WaveOutDevice final : public WaveOutDevice {
     WaveOutResult reset() override;
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
+    WaveOutResult position(std::uint32_t& samples) override;
 
   private:
     static void CALLBACK deviceProc(HWAVEOUT device, UINT message, DWORD_PTR instance,
@@ -30,6 +31,7 @@ class Win32WaveOutDevice final : public WaveOutDevice {
 
     WaveOutCallback& callback_;
     HWAVEOUT device_ = nullptr;
+    std::uint32_t blockAlign_ = 4;
 };
 
 }  // namespace zenlith

@@ -18,7 +18,7 @@ std::unique_ptr<WaveOutDevice> FakeWaveOut::open(const PcmFormat& format, WaveOu
         ++openDevices_;
     }
     result = WaveOutResult::kNoError;
-    return std::make_unique<FakeWaveOutDevice>(*this, callback);
+    return std::make_unique<FakeWaveOutDevice>(*this, callback, format);
 }
 
 std::vector<std::uint8_t> FakeWaveOut::played() const {
@@ -45,14 +45,28 @@ PcmFormat FakeWaveOut::lastFormat() const {
     const std::lock_guard lock(mutex_);
     return lastFormat_;
 }
+std::size_t FakeWaveOut::cutBytes() const {
+    const std::lock_guard lock(mutex_);
+    return cutBytes_;
+}
 void FakeWaveOut::setHold(bool hold) {
     const std::lock_guard lock(mutex_);
     hold_ = hold;
     changed_.notify_all();
 }
+void FakeWaveOut::setWritesHang(bool hang) {
+    const std::lock_guard lock(mutex_);
+    writesHang_ = hang;
+    changed_.notify_all();
+}
 
-FakeWaveOutDevice::FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback)
-    : owner_(owner), callback_(callback), writeDelayMs_(owner.writeDelayMs.load()) {
+FakeWaveOutDevice::FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback,
+                                     const PcmFormat& format)
+    : owner_(owner),
+      callback_(callback),
+      blockAlign_(format.blockAlign != 0 ? format.blockAlign : 1),
+      returnEarly_(owner.returnEarly),
+      writeDelayMs_(owner.writeDelayMs.load()) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -70,6 +84,11 @@ void FakeWaveOutDevice::log(const char* call) {
     owner_.calls_.push_back(call);
 }
 
+void FakeWaveOutDevice::giveBack(WaveHeader& header) {
+    header.flags = (header.flags & ~WaveHeader::kInQueue) | WaveHeader::kDone;
+    callback_.bufferDone(header);
+}
+
 WaveOutResult FakeWaveOutDevice::prepare(WaveHeader& header) {
     const std::lock_guard lock(owner_.mutex_);
     log("prepare");
@@ -85,12 +104,22 @@ WaveOutResult FakeWaveOutDevice::write(WaveHeader& header) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(writeDelayMs_));
     }
-    const std::lock_guard lock(owner_.mutex_);
+    std::unique_lock lock(owner_.mutex_);
+    if (owner_.writesHang_) {
+        log("write hangs");
+        owner_.changed_.wait(lock, [this] { return !owner_.writesHang_; });
+    }
     log("write");
     if (!(header.flags & WaveHeader::kPrepared)) return WaveOutResult::kUnprepared;
-    header.flags = (header.flags & ~WaveHeader::kDone) | WaveHeader::kInQueue;
     owner_.writtenLengths_.push_back(header.bufferLength);
-    queue_.push_back(&header);
+    queue_.push_back({std::vector<std::uint8_t>(header.data, header.data + header.bufferLength),
+                      &header});
+    if (returnEarly_) {
+        queue_.back().header = nullptr;
+        giveBack(header);
+    } else {
+        header.flags = (header.flags & ~WaveHeader::kDone) | WaveHeader::kInQueue;
+    }
     owner_.changed_.notify_all();
     return WaveOutResult::kNoError;
 }
@@ -98,12 +127,11 @@ WaveOutResult FakeWaveOutDevice::write(WaveHeader& header) {
 WaveOutResult FakeWaveOutDevice::reset() {
     const std::lock_guard lock(owner_.mutex_);
     log("reset");
-    while (!queue_.empty()) {
-        WaveHeader* header = queue_.front();
-        queue_.pop_front();
-        header->flags = (header->flags & ~WaveHeader::kInQueue) | WaveHeader::kDone;
-        callback_.bufferDone(*header);
+    for (Pending& pending : queue_) {
+        if (pending.header != nullptr) giveBack(*pending.header);
     }
+    queue_.clear();
+    playedSamples_ = 0;
     owner_.changed_.notify_all();
     return WaveOutResult::kNoError;
 }
@@ -119,9 +147,22 @@ WaveOutResult FakeWaveOutDevice::unprepare(WaveHeader& header) {
 WaveOutResult FakeWaveOutDevice::close() {
     const std::lock_guard lock(owner_.mutex_);
     log("close");
-    if (!queue_.empty()) return WaveOutResult::kStillPlaying;
+    for (const Pending& pending : queue_) {
+        if (pending.header != nullptr) return WaveOutResult::kStillPlaying;
+    }
+    // Buffers given back early but not yet heard are lost with the device.
+    for (const Pending& pending : queue_) owner_.cutBytes_ += pending.bytes.size();
+    queue_.clear();
     if (!closed_) --owner_.openDevices_;
     closed_ = true;
+    owner_.changed_.notify_all();
+    return WaveOutResult::kNoError;
+}
+
+WaveOutResult FakeWaveOutDevice::position(std::uint32_t& samples) {
+    const std::lock_guard lock(owner_.mutex_);
+    if (closed_) return WaveOutResult::kInvalidHandle;
+    samples = static_cast<std::uint32_t>(playedSamples_);
     return WaveOutResult::kNoError;
 }
 
@@ -130,21 +171,20 @@ void FakeWaveOutDevice::run() {
     for (;;) {
         owner_.changed_.wait(lock, [this] { return quit_ || (!queue_.empty() && !owner_.hold_); });
         if (quit_) return;
+        const std::uint8_t* playing = queue_.front().bytes.data();
         if (owner_.playMs > 0) {
-            // Plays for playMs, unless a reset takes the buffer back first.
-            WaveHeader* playing = queue_.front();
+            // Plays for playMs, unless a reset or the close takes the buffer first.
             owner_.changed_.wait_for(lock, std::chrono::milliseconds(owner_.playMs), [&] {
-                return quit_ || queue_.empty() || queue_.front() != playing;
+                return quit_ || queue_.empty() || queue_.front().bytes.data() != playing;
             });
             if (quit_) return;
-            if (queue_.empty() || queue_.front() != playing || owner_.hold_) continue;
+            if (queue_.empty() || queue_.front().bytes.data() != playing || owner_.hold_) continue;
         }
-        WaveHeader* header = queue_.front();
+        Pending done = std::move(queue_.front());
         queue_.pop_front();
-        owner_.played_.insert(owner_.played_.end(), header->data,
-                              header->data + header->bufferLength);
-        header->flags = (header->flags & ~WaveHeader::kInQueue) | WaveHeader::kDone;
-        callback_.bufferDone(*header);
+        owner_.played_.insert(owner_.played_.end(), done.bytes.begin(), done.bytes.end());
+        playedSamples_ += done.bytes.size() / blockAlign_;
+        if (done.header != nullptr) giveBack(*done.header);
     }
 }
 

@@ -14,8 +14,9 @@
 namespace zenlith::testing {
 
 // A wave-out device that "plays" on a thread of its own: it appends each
-// written buffer's bytes to `played` (after `playMs` per buffer) and returns
-// it through the callback, like WOM_DONE. Every call is logged.
+// written buffer's bytes to `played` (after `playMs` per buffer), counts
+// them in its position and returns the buffer through the callback, like
+// WOM_DONE. Every call is logged.
 class FakeWaveOut final : public WaveOut {
   public:
     std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
@@ -28,14 +29,22 @@ class FakeWaveOut final : public WaveOut {
     int openCount() const;
     int openDevices() const;
     PcmFormat lastFormat() const;
+    // Bytes written but not yet played when their device was closed.
+    std::size_t cutBytes() const;
 
     bool failOpen = false;
     unsigned playMs = 0;
+    // Buffers come back as soon as they are written, before they are heard
+    // (as Wine's wave-out gives them back); they play all the same.
+    bool returnEarly = false;
     // Devices opened while this is set take so long for every write, like a
     // driver that hangs.
     std::atomic<unsigned> writeDelayMs{0};
     // While set, buffers stay queued until hold is cleared (or a reset).
     void setHold(bool hold);
+    // While set, every write blocks until it is cleared: a device that
+    // never answers.
+    void setWritesHang(bool hang);
 
   private:
     friend class FakeWaveOutDevice;
@@ -47,12 +56,14 @@ class FakeWaveOut final : public WaveOut {
     int openCount_ = 0;
     int openDevices_ = 0;
     bool hold_ = false;
+    bool writesHang_ = false;
+    std::size_t cutBytes_ = 0;
     PcmFormat lastFormat_;
 };
 
 class FakeWaveOutDevice final : public WaveOutDevice {
   public:
-    FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback);
+    FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callback, const PcmFormat& format);
     ~FakeWaveOutDevice() override;
 
     WaveOutResult prepare(WaveHeader& header) override;
@@ -60,14 +71,25 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     WaveOutResult reset() override;
     WaveOutResult unprepare(WaveHeader& header) override;
     WaveOutResult close() override;
+    WaveOutResult position(std::uint32_t& samples) override;
 
   private:
+    // A buffer's bytes as written; header is null once it has been given back.
+    struct Pending {
+        std::vector<std::uint8_t> bytes;
+        WaveHeader* header;
+    };
+
     void run();
     void log(const char* call);
+    void giveBack(WaveHeader& header);
 
     FakeWaveOut& owner_;
     WaveOutCallback& callback_;
-    std::deque<WaveHeader*> queue_;
+    std::uint32_t blockAlign_;
+    bool returnEarly_;
+    std::deque<Pending> queue_;
+    std::uint64_t playedSamples_ = 0;
     bool quit_ = false;
     bool closed_ = false;
     unsigned writeDelayMs_ = 0;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,12 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 class MusicPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,8 +80,31 @@ class MusicPlayerTest : public ::testing::Test {
         order.lists["party.lst"] = std::move(entries);
         player->startFromPath("party.lst");
     }
-    void waitIdle() { ASSERT_TRUE(player->waitUntilIdle(30000)); }
-    // Passes MCI end notices on, as the saver window does.
+    // Hands the end notices to the player, as the saver window does, for as
+    // long as the music goes on.
+    void playToEnd() {
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            std::uintptr_t token = 0;
+            if (notifier.next(token, 5)) {
+                player->handleEndNotice(token);
+            } else if (!player->isPlaying()) {
+                return;
+            }
+            ASSERT_LT(Clock::now(), until) << "the music does not end";
+        }
+    }
+    // The same while the condition does not hold.
+    bool playUntil(const std::function<bool()>& condition) {
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            std::uintptr_t token = 0;
+            if (notifier.next(token, 2)) player->handleEndNotice(token);
+            if (Clock::now() > until) return false;
+        }
+        return true;
+    }
+    // Passes the next end notices on.
     void pumpNotices(int count) {
         for (int i = 0; i < count; ++i) {
             std::uintptr_t token = 0;
@@ -98,13 +129,51 @@ class MusicPlayerTest : public ::testing::Test {
 };
 
 TEST_F(MusicPlayerTest, ListPlaysOnceInOrderAcrossLayers) {
+    // 44.1 kHz stereo, then two 32 kHz mono entries that share one stream.
     playList({kLayer3, kLayer2, kLayer1});
-    waitIdle();
+    playToEnd();
     EXPECT_EQ(waveOut.played(), joined({kLayer3, kLayer2, kLayer1}));
-    EXPECT_EQ(waveOut.openCount(), 3);
+    EXPECT_EQ(waveOut.openCount(), 2);
+    EXPECT_EQ(waveOut.openDevices(), 0);
     EXPECT_EQ(order.count(), 0);
     EXPECT_FALSE(player->isPlaying());
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, EntriesOfOneFormatFollowInOneStream) {
+    const struct {
+        const char* name;
+        std::vector<std::string> entries;
+        int opens;
+    } cases[] = {
+        {"same format", {kLayer1, kLayer1, kLayer2}, 1},
+        // The stereo stream is heard to its end before the mono one opens.
+        {"another format", {kLayer3, kLayer1}, 2},
+    };
+    for (const auto& c : cases) {
+        testing::FakeWaveOut device;
+        device.returnEarly = true;  // the end of a stream is told by the position alone
+        device.playMs = 20;
+        testing::QueuedNotifier notices;
+        MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
+        order.lists["party.lst"] = c.entries;
+        p.startFromPath("party.lst");
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        for (std::uintptr_t token = 0; p.isPlaying() && Clock::now() < until;) {
+            if (notices.next(token, 5)) p.handleEndNotice(token);
+        }
+        std::vector<std::uint8_t> expected;
+        for (const std::string& entry : c.entries) {
+            const std::vector<std::uint8_t> one = devicePcm(entry);
+            expected.insert(expected.end(), one.begin(), one.end());
+        }
+        EXPECT_EQ(device.played(), expected) << c.name;
+        EXPECT_EQ(device.cutBytes(), 0u) << c.name;
+        EXPECT_EQ(device.openCount(), c.opens) << c.name;
+        const auto calls = device.calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), c.opens) << c.name;
+        EXPECT_EQ(calls.back(), "close") << c.name;
+    }
 }
 
 TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
@@ -115,7 +184,7 @@ TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(waveOut.openCount(), 0);
     player->startPlayback();
-    waitIdle();
+    playToEnd();
     EXPECT_EQ(waveOut.played(), joined({kLayer1, kLayer2}));
 
     // A list file that gives no entries: nothing is open.
@@ -127,17 +196,13 @@ TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
 
 TEST_F(MusicPlayerTest, RepeatStartsTheListAgain) {
     repeat = true;
-    playList({kLayer1, kLayer2});
-    ASSERT_TRUE(eventually([&] { return waveOut.openCount() >= 3; }));
+    playList({kLayer3, kLayer1});
+    const std::vector<std::uint8_t> expected = joined({kLayer3, kLayer1, kLayer3});
+    ASSERT_TRUE(playUntil([&] { return waveOut.played().size() >= expected.size(); }));
     player->stopCurrent();
     EXPECT_FALSE(player->isPlaying());
-    const std::vector<std::uint8_t> expected = joined({kLayer1, kLayer2, kLayer1});
     const std::vector<std::uint8_t> played = waveOut.played();
-    ASSERT_GE(played.size(), expected.size() - devicePcm(kLayer1).size());
-    EXPECT_TRUE(
-        std::equal(played.begin(),
-                   played.begin() + static_cast<long>(std::min(played.size(), expected.size())),
-                   expected.begin()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
     EXPECT_EQ(order.count(), 2);
 }
 
@@ -145,7 +210,8 @@ TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
     repeat = true;  // keeps the list after its end, to look at it
     const std::string bad = textFile("not audio.mp3");
     playList({kLayer2, bad, kLayer1});
-    ASSERT_TRUE(eventually([&] { return waveOut.openCount() >= 3; }));
+    const std::vector<std::uint8_t> expected = joined({kLayer2, kLayer1});
+    ASSERT_TRUE(playUntil([&] { return waveOut.played().size() >= expected.size(); }));
     player->stopCurrent();
     const auto shown = messages.shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -153,15 +219,13 @@ TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
     EXPECT_EQ(shown[0].caption, "File format error");
     EXPECT_EQ(shown[0].icon, MessageIcon::Stop);
     EXPECT_EQ(order.entries, (std::vector<std::string>{kLayer2, kLayer1}));
-    const std::vector<std::uint8_t> expected = joined({kLayer2, kLayer1});
     const std::vector<std::uint8_t> played = waveOut.played();
-    ASSERT_GE(played.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
 }
 
 TEST_F(MusicPlayerTest, EveryEntryFailingLeavesSilence) {
     playList({textFile("a.mp3"), textFile("b.mp3"), textFile("c.mp3")});
-    waitIdle();
+    playToEnd();
     EXPECT_EQ(captions(), (std::vector<std::string>(3, "File format error")));
     EXPECT_EQ(order.count(), 0);
     EXPECT_EQ(waveOut.openCount(), 0);
@@ -171,9 +235,10 @@ TEST_F(MusicPlayerTest, EveryEntryFailingLeavesSilence) {
 TEST_F(MusicPlayerTest, SingleFilePlaysOnceWhateverRepeatSays) {
     repeat = true;
     player->startFromPath(kLayer2.c_str());
-    waitIdle();
+    playToEnd();
     EXPECT_EQ(waveOut.played(), devicePcm(kLayer2));
     EXPECT_EQ(waveOut.openCount(), 1);
+    EXPECT_EQ(waveOut.openDevices(), 0);
 }
 
 TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
@@ -205,7 +270,7 @@ TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
 
 TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
     player->startFromPath("");
-    waitIdle();
+    playToEnd();
     const auto shown = messages.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text.rfind("Error opening file", 0), 0u) << shown[0].text;
@@ -213,68 +278,134 @@ TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
     EXPECT_EQ(waveOut.openCount(), 0);
 }
 
-TEST_F(MusicPlayerTest, StopDuringPlaybackDropsTheRest) {
-    waveOut.playMs = 30;
-    player->startFromPath(kLong.c_str());
-    ASSERT_TRUE(eventually([&] { return !waveOut.writtenLengths().empty(); }));
-    player->stopCurrent();
-    EXPECT_FALSE(player->isPlaying());
-    const auto calls = waveOut.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
-    EXPECT_EQ(calls.back(), "close");
-    EXPECT_LT(waveOut.played().size(), devicePcm(kLong).size());
-    EXPECT_EQ(waveOut.openDevices(), 0);
+TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
+    const struct {
+        const char* where;
+        std::string path;
+        bool atEnd;  // the file has been decoded; the stop comes while it plays out
+    } cases[] = {
+        {"while decoding", kLong, false},
+        {"while playing out", kLayer1, true},
+    };
+    for (const auto& c : cases) {
+        testing::FakeWaveOut device;
+        device.playMs = 2000;  // every buffer would take two seconds
+        testing::QueuedNotifier notices;
+        MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
+        p.startFromPath(c.path.c_str());
+        if (c.atEnd) {
+            // The end notice: nothing follows, the thread plays out.
+            std::uintptr_t token = 0;
+            ASSERT_TRUE(notices.next(token, 30000)) << c.where;
+            p.handleEndNotice(token);
+        }
+        ASSERT_TRUE(eventually([&] { return !device.writtenLengths().empty(); })) << c.where;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = Clock::now();
+        p.stopAndRewind();
+        const double ms = msSince(start);
+        std::printf("stop %s: %.1f ms\n", c.where, ms);
+        EXPECT_LT(ms, 1000.0) << c.where;
+        EXPECT_FALSE(p.isPlaying()) << c.where;
+        const auto calls = device.calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end()) << c.where;
+        EXPECT_EQ(calls.back(), "close") << c.where;
+        EXPECT_LT(device.played().size(), devicePcm(c.path).size()) << c.where;
+        EXPECT_EQ(device.openDevices(), 0) << c.where;
+    }
 }
 
-TEST_F(MusicPlayerTest, StopDuringTheDrainWaitsForIt) {
-    // A short file ends long before its sound has played: the thread drains.
-    waveOut.playMs = 400;
-    playList({kLayer1, kLayer2});
-    ASSERT_TRUE(eventually([&] { return !waveOut.writtenLengths().empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    player->stopAndRewind();
-    // Everything queued was played, and the hand-over was called off.
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
-    EXPECT_EQ(waveOut.openCount(), 1);
-    EXPECT_FALSE(player->isPlaying());
-}
-
-TEST_F(MusicPlayerTest, StopsRacingTheHandOverNeverHang) {
+TEST_F(MusicPlayerTest, StopsRacingTheEndsOfEntriesNeverHang) {
     repeat = true;
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
-        playList({kLayer1, kLayer1, kLayer2});
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        playList({kLayer1, kLayer1, kLayer2, kLayer3});
+        const auto until = Clock::now() + std::chrono::microseconds(random() % 6000);
+        while (Clock::now() < until) {
+            std::uintptr_t token = 0;
+            if (notifier.next(token, 0)) player->handleEndNotice(token);
+        }
         if (round % 2 == 0) {
             player->stopAndRewind();
         } else {
             player->stopCurrent();
         }
         EXPECT_FALSE(player->isPlaying()) << round;
+        EXPECT_EQ(waveOut.openDevices(), 0) << round;
         player->resetPlayer();
     }
+    // Notices of entries stopped meanwhile change nothing.
+    for (std::uintptr_t token = 0; notifier.next(token, 0);) player->handleEndNotice(token);
+    EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(waveOut.openDevices(), 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(MusicPlayerTest, ThreadLeftToFinishDoesNotBreakTheNextEntry) {
-    MusicPlayer quick(order, waveOut, mci, messages, notifier, repeat, {50, 20000, 2});
-    waveOut.writeDelayMs = 600;  // the first file's device hangs in every write
-    quick.startFromPath(kLong.c_str());
-    ASSERT_TRUE(eventually([&] {
-        const auto calls = waveOut.calls();
-        return std::find(calls.begin(), calls.end(), "write begins") != calls.end();
-    }));
-    quick.stopCurrent();  // gives up after 50 ms
-    waveOut.writeDelayMs = 0;
-    quick.startFromPath(kLayer2.c_str());
-    ASSERT_TRUE(quick.waitUntilIdle(30000));
-    // The second file played whole, whatever the first one's thread still did.
-    const std::vector<std::uint8_t> played = waveOut.played();
-    const std::vector<std::uint8_t> second = devicePcm(kLayer2);
-    EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),
-              played.end());
+TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
+    const struct {
+        const char* name;
+        bool hang;  // every write blocks until the test lets it go
+    } cases[] = {{"slow writes", false}, {"a write that never returns", true}};
+    for (const auto& c : cases) {
+        testing::FakeWaveOut device;
+        testing::QueuedNotifier notices;
+        auto quick = std::make_unique<MusicPlayer>(order, device, mci, messages, notices, repeat,
+                                                   MusicPlayer::Timeouts{200, 20000, 2});
+        device.writeDelayMs = c.hang ? 0 : 1000;
+        device.setWritesHang(c.hang);
+        quick->startFromPath(kLong.c_str());
+        ASSERT_TRUE(eventually([&] {
+            const auto calls = device.calls();
+            return std::find(calls.begin(), calls.end(),
+                             c.hang ? "write hangs" : "write begins") != calls.end();
+        })) << c.name;
+        const auto start = Clock::now();
+        quick->stopCurrent();  // gives up after 200 ms
+        EXPECT_LT(msSince(start), 2000.0) << c.name;
+        EXPECT_FALSE(quick->isPlaying()) << c.name;
+        // The next entry plays whole, whatever the thread left behind does.
+        device.writeDelayMs = 0;
+        quick->startFromPath(kLayer2.c_str());
+        if (!c.hang) {
+            const auto until = Clock::now() + std::chrono::seconds(30);
+            for (std::uintptr_t token = 0; quick->isPlaying() && Clock::now() < until;) {
+                if (notices.next(token, 5)) quick->handleEndNotice(token);
+            }
+            const std::vector<std::uint8_t> played = device.played();
+            const std::vector<std::uint8_t> second = devicePcm(kLayer2);
+            EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),
+                      played.end())
+                << c.name;
+        }
+        // The player goes at once; the thread left behind ends when its
+        // device lets it, and then closes the device.
+        const auto end = Clock::now();
+        quick.reset();
+        EXPECT_LT(msSince(end), 2000.0) << c.name;
+        device.setWritesHang(false);
+        EXPECT_TRUE(eventually([&] { return device.openDevices() == 0; })) << c.name;
+    }
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, MediaEntryAfterMp3StartsWhenTheMp3HasBeenHeard) {
+    waveOut.returnEarly = true;  // heard only by the position
+    waveOut.playMs = 100;
+    mci.answer("status sounder length", {0, "3000"});
+    mci.queuePositions({"10"});
+    playList({kLayer3, "C:\\media\\song.wav"});
+    const auto playing = [&] {
+        const auto commands = mci.commands();
+        return std::find(commands.begin(), commands.end(), "play sounder notify") !=
+               commands.end();
+    };
+    ASSERT_TRUE(playUntil(playing));
+    // By then the MPEG entry has been heard to its end and its device closed.
+    EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
+    EXPECT_EQ(waveOut.cutBytes(), 0u);
+    EXPECT_EQ(waveOut.openDevices(), 0);
+    player->stopCurrent();
+    EXPECT_FALSE(player->isPlaying());
 }
 
 // ---- MCI ---------------------------------------------------------------------
@@ -306,7 +437,7 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
         cdPlayer.startFromPath(c.path);
         std::uintptr_t token = 0;
         ASSERT_TRUE(notices.next(token, 30000)) << c.path;
-        ASSERT_TRUE(cdPlayer.waitUntilIdle(30000));
+        ASSERT_TRUE(eventually([&] { return !cdPlayer.isPlaying(); }));
         const std::string track = c.path[8] == '0' ? "5" : "12";
         const std::vector<std::string> expected = {
             "close sounder wait",
@@ -392,7 +523,7 @@ TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
         testing::LockedMessageBox shown;
         MusicPlayer p(order, waveOut, failing, shown, notifier, repeat, {5000, 20000, 1});
         p.startFromPath(c.path);
-        ASSERT_TRUE(p.waitUntilIdle(30000));
+        ASSERT_TRUE(eventually([&] { return !p.isPlaying(); }));
         const auto boxes = shown.shown();
         ASSERT_EQ(boxes.size(), 1u) << c.caption;
         EXPECT_EQ(boxes[0].caption, c.caption);
@@ -403,7 +534,7 @@ TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
 
 TEST_F(MusicPlayerTest, QuoteInAPathNeverReachesMci) {
     playList({"C:\\a\" alias x wait\".wav", kLayer1});
-    waitIdle();
+    playToEnd();
     for (const std::string& command : mci.commands()) {
         EXPECT_EQ(command.find("open"), std::string::npos) << command;
     }
@@ -415,7 +546,7 @@ TEST_F(MusicPlayerTest, QuoteInAPathNeverReachesMci) {
 
 TEST_F(MusicPlayerTest, OverlongCdTrackNumberFailsTheEntry) {
     playList({"D:\\Track123456789.cda", kLayer1});
-    waitIdle();
+    playToEnd();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Error opening CD audio device");
     EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));

@@ -50,7 +50,9 @@ int main() {
         const double before = cpuSeconds();
         for (int i = 0; i < kRounds; ++i) {
             player.startFromPath(stereo);
-            player.waitUntilIdle(60000);
+            for (std::uintptr_t token = 0; player.isPlaying();) {
+                if (notifier.next(token, 1)) player.handleEndNotice(token);
+            }
         }
         const double cpu = cpuSeconds() - before;
         std::printf(

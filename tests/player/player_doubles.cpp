@@ -98,11 +98,7 @@ std::vector<std::uint8_t> devicePcm(const std::string& path) {
     if (decoder.open(path.c_str()) != StreamError::None) return {};
     PcmCollector collector(decoder.channelCount());
     decoder.decodeInto(collector);
-    const std::size_t buffer =
-        32u * decoder.firstFrame().samplesPerFrame() * 2 * decoder.channelCount();
-    std::vector<std::uint8_t> bytes = collector.bytes;
-    bytes.resize((bytes.size() + buffer - 1) / buffer * buffer, 0);
-    return bytes;
+    return collector.bytes;
 }
 
 void writeWaveFile(const std::string& path, unsigned ms) {

@@ -80,7 +80,7 @@ class PcmCollector final : public PcmSink {
 };
 
 // What a wave-out device receives for an MPEG audio file: the decoder's
-// output in buffers of 32 frames, the last one filled up with silence.
+// output, interleaved, nothing added.
 std::vector<std::uint8_t> devicePcm(const std::string& path);
 
 // Writes a 44.1 kHz 16-bit stereo wave file of a quiet tone, ms long.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/stderr_message_box.h"
@@ -31,7 +32,7 @@ class WaveOutSinkTest : public ::testing::Test {
         header.sampleRateIndex = fields.sampleRateIndex;
     }
     std::unique_ptr<WaveOutSink> makeSink(unsigned channels) {
-        return std::make_unique<WaveOutSink>(waveOut, channels, header, slot, messages);
+        return std::make_unique<WaveOutSink>(waveOut, channels, header, messages);
     }
     // Frame f, sample i of channel c carries a value no other sample has.
     static std::int16_t value(unsigned frame, unsigned i, unsigned channel) {
@@ -54,7 +55,6 @@ class WaveOutSinkTest : public ::testing::Test {
 
     testing::RecordingMessageBox messages;
     testing::FakeWaveOut waveOut;
-    std::atomic<WaveOutDevice*> slot{nullptr};
     FrameHeader header;
 };
 
@@ -83,43 +83,40 @@ TEST_F(WaveOutSinkTest, FormatAndBufferSizeFollowTheFirstFrame) {
         EXPECT_EQ(format.blockAlign, c.channels * 2);
         EXPECT_EQ(format.bitsPerSample, 16);
         EXPECT_EQ(format.extraSize, 0);
-        EXPECT_NE(slot.load(), nullptr);
+        EXPECT_EQ(waveOut.openDevices(), 1);
         sink.reset();
-        EXPECT_EQ(slot.load(), nullptr);
     }
     EXPECT_EQ(waveOut.openDevices(), 0);
 }
 
-TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderWithZeroPadding) {
+TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
     const struct {
         unsigned frames;
         unsigned channels;
         std::vector<std::uint32_t> writes;  // lengths as they reach the device
     } cases[] = {
-        {10, 2, {147456}},         {40, 2, {147456, 147456}},
-        {64, 2, {147456, 147456}}, {100, 2, {147456, 147456, 147456, 147456}},
-        {33, 1, {73728, 73728}},
+        {10, 2, {46080}},
+        {40, 2, {147456, 36864}},
+        {64, 2, {147456, 147456}},
+        {100, 2, {147456, 147456, 147456, 18432}},
+        {33, 1, {73728, 2304}},
     };
     for (const auto& c : cases) {
         testing::FakeWaveOut device;
         setHeader({3, 1, 0});
-        const auto start = Clock::now();
         {
-            WaveOutSink sink(device, c.channels, header, slot, messages);
+            WaveOutSink sink(device, c.channels, header, messages);
             for (unsigned f = 0; f < c.frames; ++f) feedFrame(sink, f, 1152, c.channels);
             // Nothing plays before two buffers are full.
             if (c.frames < 64) {
                 EXPECT_TRUE(device.writtenLengths().empty()) << c.frames;
             }
         }
-        // Only buffers still on the device are waited for: no 10 s wait at the end.
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.frames;
         EXPECT_EQ(device.writtenLengths(), c.writes) << c.frames;
         const std::vector<std::uint8_t> played = device.played();
         const std::size_t frameBytes = 1152u * 2 * c.channels;
-        std::size_t total = 0;
-        for (std::uint32_t n : c.writes) total += n;
-        ASSERT_EQ(played.size(), total);
+        // The last sample ends the stream: no padding.
+        ASSERT_EQ(played.size(), c.frames * frameBytes);
         for (unsigned f = 0; f < c.frames; f += 7) {
             for (unsigned i : {0u, 1151u}) {
                 for (unsigned ch = 0; ch < c.channels; ++ch) {
@@ -127,10 +124,80 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderWithZeroPadding) {
                 }
             }
         }
-        for (std::size_t at = c.frames * frameBytes; at < played.size(); ++at) {
-            ASSERT_EQ(played[at], 0) << "padding at " << at;
-        }
         EXPECT_EQ(device.openDevices(), 0);
+    }
+}
+
+TEST_F(WaveOutSinkTest, DrainWaitsUntilTheDeviceHasPlayedEverything) {
+    // Buffers that come back before they are heard, as under Wine: the
+    // device closes only when its position says that all of it was heard.
+    setHeader({3, 1, 0});
+    waveOut.returnEarly = true;
+    waveOut.playMs = 150;
+    {
+        WaveOutSink sink(waveOut, 2, header, messages);
+        for (unsigned f = 0; f < 100; ++f) feedFrame(sink, f, 1152, 2);
+        EXPECT_TRUE(sink.drain());
+        EXPECT_EQ(waveOut.played().size(), 100u * 1152 * 4);
+    }
+    EXPECT_EQ(waveOut.cutBytes(), 0u);
+    EXPECT_EQ(waveOut.played().size(), 100u * 1152 * 4);
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
+TEST_F(WaveOutSinkTest, DrainOfADeviceThatDoesNotPlayIsBounded) {
+    // 10 frames are 261 ms of sound: the drain waits that and its margin.
+    setHeader({3, 1, 0});
+    waveOut.setHold(true);
+    const auto start = Clock::now();
+    {
+        WaveOutSink sink(waveOut, 2, header, messages);
+        for (unsigned f = 0; f < 10; ++f) feedFrame(sink, f, 1152, 2);
+        EXPECT_TRUE(sink.drain());
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    const auto calls = waveOut.calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
+    EXPECT_EQ(calls.back(), "close");
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
+TEST_F(WaveOutSinkTest, InterruptEndsEveryWaitAtOnce) {
+    const struct {
+        const char* wait;
+        bool hold;  // the device keeps every buffer
+        unsigned frames;
+        bool drain;
+    } cases[] = {
+        {"for a returned buffer", true, 96, false},
+        {"for the drain", false, 100, true},
+    };
+    for (const auto& c : cases) {
+        testing::FakeWaveOut device;
+        device.setHold(c.hold);
+        device.returnEarly = !c.hold;
+        device.playMs = 60000;
+        setHeader({3, 1, 0});
+        WaveOutSink sink(device, 2, header, messages);
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> drained{true};
+        std::thread feeder([&] {
+            for (unsigned f = 0; f < c.frames; ++f) {
+                if (f == c.frames - 1) waiting = true;
+                feedFrame(sink, f, 1152, 2);
+            }
+            waiting = true;
+            if (c.drain) drained = sink.drain();
+        });
+        while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = Clock::now();
+        sink.interrupt();
+        feeder.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << c.wait;
+        EXPECT_FALSE(c.drain && drained) << c.wait;
+        const auto calls = device.calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end()) << c.wait;
     }
 }
 
@@ -139,7 +206,7 @@ TEST_F(WaveOutSinkTest, StopDropsQueuedAudioAtOnce) {
     waveOut.setHold(true);  // the device never finishes a buffer by itself
     const auto start = Clock::now();
     {
-        WaveOutSink sink(waveOut, 2, header, slot, messages);
+        WaveOutSink sink(waveOut, 2, header, messages);
         for (unsigned f = 0; f < 70; ++f) feedFrame(sink, f, 1152, 2);
         sink.setStopping();
     }
@@ -157,8 +224,8 @@ TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
         testing::FakeWaveOut bySample;
         testing::FakeWaveOut bySlot;
         {
-            WaveOutSink a(bySample, channels, header, slot, messages);
-            WaveOutSink b(bySlot, channels, header, slot, messages);
+            WaveOutSink a(bySample, channels, header, messages);
+            WaveOutSink b(bySlot, channels, header, messages);
             for (unsigned f = 0; f < 3; ++f) {
                 for (unsigned s = 0; s < 36; ++s) {
                     for (unsigned c = 0; c < channels; ++c) {
@@ -183,7 +250,7 @@ TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
 TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
     setHeader({1, 1, 0});  // Layer I first: buffers sized for 384 samples a frame
     {
-        WaveOutSink sink(waveOut, 2, header, slot, messages);
+        WaveOutSink sink(waveOut, 2, header, messages);
         feedFrame(sink, 0, 384, 2);
         for (unsigned f = 1; f < 80; ++f) feedFrame(sink, f, 1152, 2);
     }
@@ -201,7 +268,7 @@ TEST_F(WaveOutSinkTest, DeviceThatDoesNotOpenEndsTheProgram) {
     StderrMessageBox stderrMessages;
     EXPECT_EXIT(
         {
-            WaveOutSink sink(waveOut, 2, header, slot, stderrMessages);
+            WaveOutSink sink(waveOut, 2, header, stderrMessages);
             feedFrame(sink, 0, 1152, 2);
         },
         ::testing::ExitedWithCode(255), "Audio playback error: Could not open wave device.");

@@ -1,0 +1,206 @@
+#include "player/mp3_playback.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "mpegaudio/stream_messages.h"
+#include "player/wave_out_sink.h"
+
+namespace zenlith {
+
+std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& messages) {
+    auto entry = std::make_unique<Mp3Entry>();
+    const StreamError error = entry->decoder.open(path);
+    if (error != StreamError::None) {
+        reportStreamError(messages, error, path);
+        return nullptr;
+    }
+    return entry;
+}
+
+struct Mp3Playback::Shared {
+    Shared(WaveOut& out, MessageBoxService& boxes, EntryEndNotifier& notices, std::uintptr_t name)
+        : waveOut(out), messages(boxes), notifier(notices), token(name) {}
+
+    WaveOut& waveOut;
+    MessageBoxService& messages;
+    EntryEndNotifier& notifier;
+    const std::uintptr_t token;
+    std::atomic<bool> stopRequest{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::Playing;
+    bool finishRequest = false;
+    std::unique_ptr<Mp3Entry> entry;  // handed to the thread
+    WaveOutSink* sink = nullptr;      // the thread's, for a stop to interrupt
+};
+
+namespace {
+
+using Shared = Mp3Playback::Shared;
+using State = Mp3Playback::State;
+
+unsigned channelsOf(const Mp3Entry& entry) {
+    return entry.decoder.channelCount(ChannelSelection::Both);
+}
+
+unsigned sampleRateOf(const Mp3Entry& entry) {
+    return entry.decoder.firstFrame().sampleRate();
+}
+
+// Decodes the entry's frames into the sink; false when a stop came first.
+bool decodeEntry(Mp3Entry& entry, PcmSink& sink, const std::atomic<bool>& stopRequest) {
+    FileDecoder& decoder = entry.decoder;
+    decoder.start(sink, ChannelSelection::Both);
+    bool stopped = false;
+    for (;;) {
+        if (stopRequest.load(std::memory_order_relaxed)) {
+            stopped = true;
+            break;
+        }
+        if (!decoder.decodeNext()) break;
+    }
+    decoder.finish();
+    return !stopped;
+}
+
+// Replaces the thread's sink; the old one has been drained or stopped.
+void setSink(Shared& s, std::unique_ptr<WaveOutSink>& sink, std::unique_ptr<WaveOutSink> next) {
+    {
+        const std::lock_guard lock(s.mutex);
+        s.sink = next.get();
+        if (next && s.stopRequest) next->interrupt();
+    }
+    sink = std::move(next);
+}
+
+// At the end of a file: asks the owner what follows and waits for the
+// answer. Null when nothing follows, on a stop, or when no answer came.
+std::unique_ptr<Mp3Entry> awaitSuccessor(Shared& s) {
+    {
+        const std::lock_guard lock(s.mutex);
+        s.state = State::AtEnd;
+    }
+    s.notifier.postEntryEnded(s.token);
+    std::unique_lock lock(s.mutex);
+    s.changed.wait_for(lock, std::chrono::milliseconds(Mp3Playback::kAnswerWaitMs),
+                       [&] { return s.stopRequest || s.entry || s.finishRequest; });
+    s.state = State::Playing;
+    s.finishRequest = false;
+    return std::move(s.entry);
+}
+
+void run(const std::shared_ptr<Shared>& shared) {
+    Shared& s = *shared;
+    std::unique_ptr<Mp3Entry> entry;
+    {
+        const std::lock_guard lock(s.mutex);
+        entry = std::move(s.entry);
+    }
+    std::unique_ptr<WaveOutSink> sink;
+    bool stopped = false;
+    while (entry && !stopped) {
+        if (!sink || !sink->carries(sampleRateOf(*entry), channelsOf(*entry))) {
+            // Another format: the old stream is heard to its end first.
+            if (sink && !sink->drain()) {
+                stopped = true;
+                break;
+            }
+            setSink(s, sink, nullptr);
+            setSink(s, sink,
+                    std::make_unique<WaveOutSink>(s.waveOut, channelsOf(*entry),
+                                                  entry->decoder.firstFrame(), s.messages));
+        }
+        stopped = !decodeEntry(*entry, *sink, s.stopRequest);
+        if (!stopped) {
+            entry = awaitSuccessor(s);
+            stopped = s.stopRequest;
+        }
+    }
+    if (sink) {
+        if (!stopped) stopped = !sink->drain();
+        if (stopped) sink->setStopping();
+        setSink(s, sink, nullptr);
+    }
+    entry.reset();
+    {
+        const std::lock_guard lock(s.mutex);
+        s.state = State::Ended;
+    }
+    // After the state: an owner that gets the notice finds the thread ended.
+    if (!stopped) s.notifier.postEntryEnded(s.token);
+}
+
+}  // namespace
+
+Mp3Playback::Mp3Playback(WaveOut& waveOut, MessageBoxService& messages, EntryEndNotifier& notifier,
+                         std::uintptr_t token)
+    : shared_(std::make_shared<Shared>(waveOut, messages, notifier, token)) {}
+
+Mp3Playback::~Mp3Playback() {
+    stop(stopTimeoutMs_);
+}
+
+bool Mp3Playback::start(std::unique_ptr<Mp3Entry> entry, std::uint32_t stopTimeoutMs) {
+    stopTimeoutMs_ = stopTimeoutMs;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->entry = std::move(entry);
+    }
+    std::shared_ptr<Shared> shared = shared_;
+    if (!thread_.start([shared] { run(shared); })) {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->state = State::Ended;
+        return false;
+    }
+    thread_.setPriority(ThreadPriority::BelowNormal);
+    return true;
+}
+
+Mp3Playback::State Mp3Playback::state() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->state;
+}
+
+std::uintptr_t Mp3Playback::token() const {
+    return shared_->token;
+}
+
+bool Mp3Playback::offer(std::unique_ptr<Mp3Entry>& entry) {
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->state != State::AtEnd || shared_->stopRequest) return false;
+        shared_->entry = std::move(entry);
+        shared_->state = State::Playing;
+    }
+    shared_->changed.notify_all();
+    return true;
+}
+
+void Mp3Playback::finish() {
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->state != State::AtEnd) return;
+        shared_->finishRequest = true;
+        shared_->state = State::Playing;
+    }
+    shared_->changed.notify_all();
+}
+
+bool Mp3Playback::stop(std::uint32_t timeoutMs) {
+    if (!thread_.isStarted()) return true;
+    thread_.setPriority(ThreadPriority::Highest);
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->stopRequest = true;
+        if (shared_->sink != nullptr) shared_->sink->interrupt();
+    }
+    shared_->changed.notify_all();
+    const bool ended = thread_.waitForEnd(timeoutMs) || thread_.terminate();
+    thread_.release();
+    return ended;
+}
+
+}  // namespace zenlith

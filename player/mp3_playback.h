@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "mpegaudio/file_decoder.h"
+#include "platform/message_box.h"
+#include "platform/thread.h"
+#include "platform/wave_out.h"
+#include "player/entry_end_notifier.h"
+
+namespace zenlith {
+
+// One open MPEG audio file, found at its first frame.
+struct Mp3Entry {
+    FileDecoder decoder;
+};
+
+// Opens the file and finds its first frame. Null, after the messages
+// ("No header found!" last), when the file holds no MPEG audio stream.
+std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& messages);
+
+// The MP3 playback thread: decodes MPEG audio entries one after the other
+// into one wave-out stream. An entry of the same sampling rate and channel
+// count follows the one before in the same stream, without a gap; another
+// format drains the device and opens it anew. At the end of each file the
+// thread asks, through an end notice with its token, what comes next, and
+// the owner answers with offer() or finish(). Once the thread has played out
+// and released the device, it posts the notice once more and ends.
+//
+// Every function is the owner's, on one thread (the player's). The thread
+// keeps what it uses alive by itself, so that one left behind after a stop
+// that ran out of time harms nothing.
+class Mp3Playback {
+  public:
+    enum class State {
+        Playing,  // decoding, or playing out after finish()
+        AtEnd,    // the file has ended; waits for offer() or finish()
+        Ended,    // the thread is done and has posted its last notice
+    };
+    // How long the thread waits for an answer at the end of a file before it
+    // plays out and ends by itself.
+    static constexpr std::uint32_t kAnswerWaitMs = 5000;
+
+    Mp3Playback(WaveOut& waveOut, MessageBoxService& messages, EntryEndNotifier& notifier,
+                std::uintptr_t token);
+    // Stops the thread, waiting for it at most stopTimeoutMs.
+    ~Mp3Playback();
+    Mp3Playback(const Mp3Playback&) = delete;
+    Mp3Playback& operator=(const Mp3Playback&) = delete;
+
+    // Starts the thread on the entry, at below-normal priority.
+    bool start(std::unique_ptr<Mp3Entry> entry, std::uint32_t stopTimeoutMs);
+    State state() const;
+    std::uintptr_t token() const;
+    // The next entry for a thread AtEnd; false (the entry stays with the
+    // caller) when the thread no longer waits for one.
+    bool offer(std::unique_ptr<Mp3Entry>& entry);
+    // Nothing follows: the thread plays out what it has queued and ends.
+    void finish();
+    // Drops the queued sound and ends the thread; true when it ended within
+    // timeoutMs (or could be terminated), false when it is left behind.
+    bool stop(std::uint32_t timeoutMs);
+
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+    Thread thread_;
+    std::uint32_t stopTimeoutMs_ = 5000;
+};
+
+}  // namespace zenlith
