@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""zenlith2's music as a user hears it: through ALSA's pulse plugin into a
+PulseAudio server of the test's own, whose null sink's monitor is recorded.
+
+usage: pulse_playback_test.py ZENLITH2 ZENLITH_DECODE [unittest arguments]
+The saver cases run in a window on the display ZENLITH_TEST_DISPLAY (default
+93, started by tools/start-xvfb.sh when it is not there). Every wait is
+bounded; the test ends every process it started.
+"""
+import array
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+ZENLITH2 = None
+ZENLITH_DECODE = None
+RATE = 44100
+FRAME = 1152  # samples per channel of an MPEG-1 Layer III frame
+BYTES_PER_SECOND = RATE * 4
+
+
+def wait_until(predicate, timeout, step=0.02):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def ms(samples_or_bytes, unit=4):
+    return samples_or_bytes / unit / RATE * 1000
+
+
+class PulseTestCase(unittest.TestCase):
+    """A private PulseAudio server with a null sink, kept running by a stream
+    of zeros (so that silence between our streams is recorded too), and a
+    recording of the sink's monitor."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zenlith-pulse-")
+        self.runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime,
+                        PULSE_SERVER="unix:" + os.path.join(self.runtime, "pulse", "native"),
+                        ZENLITH_ALSA_DEVICE="pulse")
+        self.env.pop("DISPLAY", None)
+        self.processes = []
+        self.server = self.spawn(
+            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=zenlith_null rate=%d" % RATE,
+             "--load=module-native-protocol-unix", "--log-target=stderr"])
+        started = wait_until(lambda: subprocess.run(
+            ["pactl", "info"], env=self.env, capture_output=True).returncode == 0, 20, 0.1)
+        self.assertTrue(started, "pulseaudio did not start")
+        subprocess.run(["pactl", "set-default-sink", "zenlith_null"], env=self.env, check=True)
+        raw = ["--raw", "--rate=%d" % RATE, "--channels=2", "--format=s16le"]
+        self.spawn(["pacat", "--playback", "-d", "zenlith_null"] + raw + ["/dev/zero"])
+        self.recording = os.path.join(self.folder, "recording.raw")
+        with open(self.recording, "wb") as out:
+            self.recorder = self.spawn(["parec", "--latency-msec=20", "-d",
+                                        "zenlith_null.monitor"] + raw, stdout=out)
+        time.sleep(0.3)
+
+    def tearDown(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                if process is self.server:
+                    os.kill(process.pid, signal.SIGCONT)
+                process.kill()
+                process.wait(timeout=30)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def spawn(self, args, stdout=subprocess.DEVNULL, env=None):
+        process = subprocess.Popen(args, env=env or self.env, stdout=stdout,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def recorded(self):
+        """Ends the recording and gives what it holds."""
+        time.sleep(0.3)
+        self.recorder.send_signal(signal.SIGINT)
+        self.recorder.wait(timeout=30)
+        with open(self.recording, "rb") as f:
+            return f.read()
+
+    def sweep(self, name, seconds, low, high):
+        path = os.path.join(self.folder, name + ".wav")
+        subprocess.run(["sox", "-n", "-r", str(RATE), "-c", "2", "-b", "16", path, "synth",
+                        str(seconds), "sine", "%d:%d" % (low, high), "vol", "0.5"], check=True)
+        return path
+
+    def encode(self, wav, name):
+        """An MP3 file made by lame, and what our decoder makes of it."""
+        mp3 = os.path.join(self.folder, name + ".mp3")
+        subprocess.run(["lame", "--quiet", "-b", "128", wav, mp3], check=True)
+        pcm = os.path.join(self.folder, name + ".pcm")
+        subprocess.run([ZENLITH_DECODE, mp3, "--raw", pcm], check=True, capture_output=True)
+        with open(pcm, "rb") as f:
+            return mp3, f.read()
+
+    def start_saver(self, playlist):
+        """The saver in a window of the test display, playing the list."""
+        started = subprocess.run(["bash", os.path.join(ROOT, "tools", "start-xvfb.sh")],
+                                 capture_output=True, text=True, timeout=90)
+        self.assertEqual(started.returncode, 0, started.stderr)
+        env = dict(self.env, DISPLAY=":" + os.environ.get("ZENLITH_TEST_DISPLAY", "93"),
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        env.pop("XSCREENSAVER_WINDOW", None)
+        # Mesa's driver, unloaded at the display's close, reads as leaked.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        return self.spawn([ZENLITH2, "-window", "-small-stars", "50", "-music", "-playlist",
+                           playlist], env=env)
+
+    def stream_open(self):
+        """Whether the player's stream is on the server (the sound starts)."""
+        listed = subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
+                                capture_output=True, text=True).stdout
+        return "zenlith2" in listed
+
+    def stop_and_time(self, process):
+        """SIGTERM, then the milliseconds until the process has ended."""
+        start = time.monotonic()
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.fail("the saver did not end within 30 s of SIGTERM")
+        return (time.monotonic() - start) * 1000
+
+
+def find(haystack, needle_bytes, start=0):
+    at = haystack.find(needle_bytes, start)
+    while at >= 0 and at % 4:
+        at = haystack.find(needle_bytes, at + 1)
+    return at
+
+
+class GaplessTest(PulseTestCase):
+    def test_entries_cut_from_one_signal_play_as_one(self):
+        # A sweep cut into four pieces whose frame counts are no multiples
+        # of 32, each encoded on its own.
+        source = self.sweep("sweep", 7.3, 200, 2000)
+        with wave.open(source) as w:
+            frames = w.readframes(w.getnframes())
+        cuts = [0, int(FRAME * 45.5) * 4, int(FRAME * 115.8) * 4, int(FRAME * 155.5) * 4,
+                len(frames)]
+        mp3s, decoded = [], []
+        for k in range(4):
+            piece = os.path.join(self.folder, "piece%d.wav" % k)
+            with wave.open(piece, "wb") as w:
+                w.setnchannels(2)
+                w.setsampwidth(2)
+                w.setframerate(RATE)
+                w.writeframes(frames[cuts[k]:cuts[k + 1]])
+            mp3, pcm = self.encode(piece, "piece%d" % k)
+            self.assertNotEqual(len(pcm) // 4 // FRAME % 32, 0)
+            mp3s.append(mp3)
+            decoded.append(pcm)
+        playlist = os.path.join(self.folder, "sweep.lst")
+        with open(playlist, "w") as f:
+            f.write("".join(path + "\n" for path in mp3s))
+        player = self.spawn([ZENLITH2, "--play", playlist])
+        self.assertEqual(player.wait(timeout=60), 0)
+        recording = self.recorded()
+
+        # Where each entry lies in the recording: a stretch from its middle,
+        # found exactly, gives its first byte.
+        starts = []
+        for k, pcm in enumerate(decoded):
+            probe_at = len(pcm) // 2 // 4 * 4
+            at = find(recording, pcm[probe_at:probe_at + 8000])
+            self.assertGreaterEqual(at, 0, "entry %d was not heard as decoded" % k)
+            starts.append(at - probe_at)
+        gaps = [ms(starts[k] - starts[k - 1] - len(decoded[k - 1])) for k in range(1, 4)]
+        print("silence between entries: " + ", ".join("%.2f ms" % g for g in gaps))
+        for k, gap in enumerate(gaps):
+            self.assertLessEqual(abs(gap), 5.0, "between entries %d and %d" % (k, k + 1))
+        # From early in the first entry to the end of the last, the
+        # recording is the entries joined, sample for sample. (A stream's
+        # first few tens of milliseconds may miss the monitor, which the
+        # sink renders ahead of time.)
+        joined = b"".join(decoded)
+        first = max(starts[0], 0)
+        self.assertLess(first - starts[0], BYTES_PER_SECOND // 5)
+        heard = recording[first:starts[0] + len(joined)]
+        self.assertTrue(heard == joined[first - starts[0]:], "the recording differs")
+
+
+class StopTest(PulseTestCase):
+    def heard_until(self, recording, pcm):
+        """How far into the entry the recorded sound got, in bytes."""
+        samples = array.array("h", recording)
+        last = max((i for i in range(len(samples) - 1, -1, -1) if samples[i]), default=-1)
+        if last < 0:
+            return 0
+        end = (last // 2 + 1) * 4
+        for size in (8000, 2000, 400):
+            if end >= size:
+                at = find(pcm, recording[end - size:end])
+                if at >= 0:
+                    return at + size
+        return len(pcm)
+
+    def recorded_so_far(self, pcm):
+        """How far into the entry the recording has got, in bytes."""
+        with open(self.recording, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            size = f.tell() // 4 * 4
+            f.seek(max(0, size - 8000))
+            tail = f.read(8000)
+        if len(tail) < 8000 or not any(tail):
+            return 0
+        at = find(pcm, tail)
+        return at + len(tail) if at >= 0 else 0
+
+    def test_a_stop_in_the_last_second_ends_at_once_and_silences(self):
+        mp3, pcm = self.encode(self.sweep("tone", 4.0, 300, 900), "tone")
+        saver = self.start_saver(mp3)
+        # The monitor gets the sound a little before it is heard: when it
+        # has 0.7 s left, less than a second is left to hear.
+        late = len(pcm) - int(0.7 * BYTES_PER_SECOND)
+        self.assertTrue(wait_until(lambda: self.recorded_so_far(pcm) >= late, 60), "no sound")
+        self.assertIsNone(saver.poll(), "the saver ended early")
+        took = self.stop_and_time(saver)
+        heard = self.heard_until(self.recorded(), pcm)
+        left = (len(pcm) - heard) / BYTES_PER_SECOND * 1000
+        print("stop %.0f ms before the end of the entry: the saver ended in %.0f ms"
+              % (left, took))
+        self.assertLess(took, 1000, "the stop waited for the sound")
+        self.assertGreater(left, 50, "the entry played to its end after the stop")
+
+    def test_a_frozen_sound_server_lets_the_saver_end(self):
+        mp3, _ = self.encode(self.sweep("tone", 10.0, 300, 900), "tone")
+        saver = self.start_saver(mp3)
+        self.assertTrue(wait_until(self.stream_open, 60), "no sound")
+        time.sleep(1.0)
+        os.kill(self.server.pid, signal.SIGSTOP)
+        time.sleep(0.5)
+        took = self.stop_and_time(saver)
+        os.kill(self.server.pid, signal.SIGCONT)
+        print("with the sound server frozen, the saver ended in %.0f ms" % took)
+        self.assertLess(took, 6000)
+        self.assertEqual(saver.returncode, 0)
+
+
+if __name__ == "__main__":
+    ZENLITH2 = os.path.abspath(sys.argv[1])
+    ZENLITH_DECODE = os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
