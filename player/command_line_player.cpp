@@ -41,9 +41,8 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
     NoticeQueue notices;
     MusicPlayer player(playOrder_, waveOut_, mci_, messages_, notices, repeatFlag);
     player.startFromPath(path);
-    // The MP3 thread goes on to the next entry by itself; the end of an MCI
-    // entry comes here as a notice. The music is over when no thread runs
-    // and no notice waits.
+    // The ends of entries come here as notices, the way the saver window
+    // gets them. The music is over when nothing plays and no notice waits.
     for (;;) {
         std::uintptr_t token = 0;
         if (notices.next(token, kPollMs)) {
