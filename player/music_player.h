@@ -29,9 +29,13 @@ namespace zenlith {
 // entry starts once the queued sound has been heard.
 class MusicPlayer {
   public:
-    // The limits of the waits; tests shorten them.
+    // The limits of the waits; tests shorten them. The MP3 thread leaves
+    // its decoding and every wait of its own at a stop; one that has not
+    // ended 2 s later hangs in the system's audio layer and is given up, in
+    // time for the saver to end within 6 s of a stop (the window alone may
+    // take 2 s to go under Wine).
     struct Timeouts {
-        std::uint32_t mp3StopMs = 5000;
+        std::uint32_t mp3StopMs = 2000;
         std::uint32_t mciStopMs = 20000;
         std::uint32_t mciPollMs = 100;
     };
