@@ -555,8 +555,10 @@ print(round(len(sound) / rate, 2), max(abs(x) for x in first), max(abs(x) for x 
 PY
   read -r sounding first_peak last_peak last_crossings < "$work/figures"
   echo "sounded ${sounding} s; first peak $first_peak; last peak $last_peak, $last_crossings crossings/s"
-  # 13.4 s in all; Wine returns buffers once its sound server holds them, so
-  # the end of each entry, up to about a second, may go unheard.
+  # 13.4 s in all; Wine returns buffers before they are heard, and the
+  # player waits by the device's position, so the end of each entry sounds.
+  # The quarter seconds at the ends of the entries count or not by where
+  # they fall.
   python3 -c "import sys; t, f, p, z = map(float, sys.argv[1:]); sys.exit(0 if 10.5 <= t <= 13.6 and f < 20000 and p > 30000 and 1900 <= z <= 2100 else 1)" \
     "$sounding" "$first_peak" "$last_peak" "$last_crossings" ||
     fail "the sound does not match the two files in list order"

@@ -82,6 +82,34 @@ TEST_F(AlsaWaveOutTest, BuffersReachTheDeviceInOrderAndComeBackDone) {
     EXPECT_EQ(written, expected);
 }
 
+TEST_F(AlsaWaveOutTest, PositionCountsTheFramesPlayedSinceTheOpenOrTheReset) {
+    AlsaWaveOut waveOut("null");
+    DoneLog done;
+    WaveOutResult result = WaveOutResult::kError;
+    auto device = waveOut.open(format, done, result);
+    ASSERT_TRUE(device);
+    std::uint32_t samples = 1;
+    ASSERT_EQ(device->position(samples), WaveOutResult::kNoError);
+    EXPECT_EQ(samples, 0u);
+    std::vector<std::uint8_t> block(4410 * 4);  // 100 ms each
+    WaveHeader headers[3];
+    for (WaveHeader& header : headers) {
+        header.data = block.data();
+        header.bufferLength = static_cast<std::uint32_t>(block.size());
+        device->prepare(header);
+        device->write(header);
+    }
+    // The null device plays at once: every frame written counts.
+    ASSERT_TRUE(waitFor([&] {
+        return device->position(samples) == WaveOutResult::kNoError && samples == 3 * 4410;
+    })) << samples;
+    EXPECT_EQ(device->reset(), WaveOutResult::kNoError);
+    ASSERT_EQ(device->position(samples), WaveOutResult::kNoError);
+    EXPECT_EQ(samples, 0u);
+    EXPECT_EQ(device->close(), WaveOutResult::kNoError);
+    EXPECT_EQ(device->position(samples), WaveOutResult::kInvalidHandle);
+}
+
 TEST_F(AlsaWaveOutTest, ResetReturnsEveryQueuedBuffer) {
     AlsaWaveOut waveOut("null");
     DoneLog done;
