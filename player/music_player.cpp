@@ -10,8 +10,7 @@
 namespace zenlith {
 namespace {
 
-void showMciError(Mci& mci, MessageBoxService& messages, std::uint32_t code,
-                  const char* caption) {
+void showMciError(Mci& mci, MessageBoxService& messages, std::uint32_t code, const char* caption) {
     char text[1024] = {};
     mci.errorString(code, text, sizeof text);
     messages.show(nullptr, text, caption, MessageButtons::Ok, MessageIcon::Exclamation);
@@ -44,11 +43,13 @@ void runMciThread(Mci& mci, MessageBoxService& messages, EntryEndNotifier& notif
         for (;;) {
             if (control.abandoned) break;
             if (control.stopRequest) {
-                const std::uint32_t error = mci.sendString("stop sounder wait", reply, sizeof reply);
+                const std::uint32_t error =
+                    mci.sendString("stop sounder wait", reply, sizeof reply);
                 if (error != 0) showMciError(mci, messages, error, "Could not stop");
                 break;
             }
-            std::uint32_t error = mci.sendString("status sounder position wait", reply, sizeof reply);
+            std::uint32_t error =
+                mci.sendString("status sounder position wait", reply, sizeof reply);
             if (error != 0) {
                 showMciError(mci, messages, error, "Could not get position");
                 break;

@@ -146,9 +146,9 @@ bool WaveOutSink::awaitReturn(Buffer& buffer) {
 
 bool WaveOutSink::awaitAllReturned(std::uint32_t timeoutMs) {
     std::unique_lock lock(waitMutex_);
-    return waitChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [&] { return returned_ >= written_ || interrupted_; }) &&
-           returned_ >= written_;
+    return waitChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return returned_ >= written_ || interrupted_;
+    }) && returned_ >= written_;
 }
 
 void WaveOutSink::resetDevice() {

@@ -97,7 +97,10 @@ using State = AlsaWaveOutDevice::State;
 class PcmWriter {
   public:
     PcmWriter(State& state, snd_pcm_t* pcm, unsigned bytesPerFrame)
-        : s_(state), pcm_(pcm), bytesPerFrame_(bytesPerFrame), stage_(kStageFrames * bytesPerFrame) {
+        : s_(state),
+          pcm_(pcm),
+          bytesPerFrame_(bytesPerFrame),
+          stage_(kStageFrames * bytesPerFrame) {
         const int count = snd_pcm_poll_descriptors_count(pcm_);
         fds_.resize(static_cast<std::size_t>(std::max(count, 0)) + 1);
     }
@@ -168,8 +171,8 @@ class PcmWriter {
     void takeChunk() {
         WaveHeader& header = *s_.queue[s_.head];
         const std::uint32_t total = header.bufferLength / bytesPerFrame_ * bytesPerFrame_;
-        const std::uint32_t n = std::min<std::uint32_t>(
-            total - std::min(s_.copied, total), static_cast<std::uint32_t>(stage_.size()));
+        const std::uint32_t n = std::min<std::uint32_t>(total - std::min(s_.copied, total),
+                                                        static_cast<std::uint32_t>(stage_.size()));
         if (n == 0) {
             s_.popHead();
             return;
@@ -213,7 +216,8 @@ class PcmWriter {
     // the end of the device calls the writing off.
     bool waitWritable() {
         const int count = static_cast<int>(fds_.size()) - 1;
-        const int filled = snd_pcm_poll_descriptors(pcm_, fds_.data(), static_cast<unsigned>(count));
+        const int filled =
+            snd_pcm_poll_descriptors(pcm_, fds_.data(), static_cast<unsigned>(count));
         fds_[static_cast<std::size_t>(filled)] = {s_.wakeFd, POLLIN, 0};
         ::poll(fds_.data(), static_cast<nfds_t>(filled + 1), kWritablePollMs);
         std::uint64_t wakes = 0;
@@ -388,7 +392,8 @@ WaveOutResult AlsaWaveOutDevice::close() {
     s.closeRequested = true;
     s.wake();
     if (!s.abandoned) {
-        s.changed.wait_for(lock, std::chrono::milliseconds(kCloseAnswerMs), [&] { return s.ended; });
+        s.changed.wait_for(lock, std::chrono::milliseconds(kCloseAnswerMs),
+                           [&] { return s.ended; });
     }
     if (s.ended) {
         lock.unlock();

@@ -26,8 +26,7 @@ class AlsaWaveOutDevice final : public WaveOutDevice {
 
     // Opens the PCM with the format; null, with result set, when it does not
     // open or does not answer within kOpenAnswerMs.
-    static std::unique_ptr<AlsaWaveOutDevice> open(const std::string& name,
-                                                   const PcmFormat& format,
+    static std::unique_ptr<AlsaWaveOutDevice> open(const std::string& name, const PcmFormat& format,
                                                    WaveOutCallback& callback,
                                                    WaveOutResult& result);
     ~AlsaWaveOutDevice() override;

@@ -16,6 +16,7 @@ std::unique_ptr<WaveOutDevice> FakeWaveOut::open(const PcmFormat& format, WaveOu
         }
         ++openCount_;
         ++openDevices_;
+        ++liveDevices_;
     }
     result = WaveOutResult::kNoError;
     return std::make_unique<FakeWaveOutDevice>(*this, callback, format);
@@ -40,6 +41,10 @@ int FakeWaveOut::openCount() const {
 int FakeWaveOut::openDevices() const {
     const std::lock_guard lock(mutex_);
     return openDevices_;
+}
+int FakeWaveOut::liveDevices() const {
+    const std::lock_guard lock(mutex_);
+    return liveDevices_;
 }
 PcmFormat FakeWaveOut::lastFormat() const {
     const std::lock_guard lock(mutex_);
@@ -78,6 +83,8 @@ FakeWaveOutDevice::~FakeWaveOutDevice() {
         owner_.changed_.notify_all();
     }
     thread_.join();
+    const std::lock_guard lock(owner_.mutex_);
+    --owner_.liveDevices_;
 }
 
 void FakeWaveOutDevice::log(const char* call) {
@@ -112,8 +119,8 @@ WaveOutResult FakeWaveOutDevice::write(WaveHeader& header) {
     log("write");
     if (!(header.flags & WaveHeader::kPrepared)) return WaveOutResult::kUnprepared;
     owner_.writtenLengths_.push_back(header.bufferLength);
-    queue_.push_back({std::vector<std::uint8_t>(header.data, header.data + header.bufferLength),
-                      &header});
+    queue_.push_back(
+        {std::vector<std::uint8_t>(header.data, header.data + header.bufferLength), &header});
     if (returnEarly_) {
         queue_.back().header = nullptr;
         giveBack(header);

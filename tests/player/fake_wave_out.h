@@ -28,6 +28,8 @@ class FakeWaveOut final : public WaveOut {
     std::vector<std::uint32_t> writtenLengths() const;
     int openCount() const;
     int openDevices() const;
+    // Device objects not yet destroyed: once 0, no thread uses this any more.
+    int liveDevices() const;
     PcmFormat lastFormat() const;
     // Bytes written but not yet played when their device was closed.
     std::size_t cutBytes() const;
@@ -55,6 +57,7 @@ class FakeWaveOut final : public WaveOut {
     std::vector<std::uint32_t> writtenLengths_;
     int openCount_ = 0;
     int openDevices_ = 0;
+    int liveDevices_ = 0;
     bool hold_ = false;
     bool writesHang_ = false;
     std::size_t cutBytes_ = 0;

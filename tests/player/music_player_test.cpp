@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -356,8 +356,8 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         quick->startFromPath(kLong.c_str());
         ASSERT_TRUE(eventually([&] {
             const auto calls = device.calls();
-            return std::find(calls.begin(), calls.end(),
-                             c.hang ? "write hangs" : "write begins") != calls.end();
+            return std::find(calls.begin(), calls.end(), c.hang ? "write hangs" : "write begins") !=
+                   calls.end();
         })) << c.name;
         const auto start = Clock::now();
         quick->stopCurrent();  // gives up after 200 ms
@@ -383,7 +383,8 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         quick.reset();
         EXPECT_LT(msSince(end), 2000.0) << c.name;
         device.setWritesHang(false);
-        EXPECT_TRUE(eventually([&] { return device.openDevices() == 0; })) << c.name;
+        EXPECT_TRUE(eventually([&] { return device.liveDevices() == 0; })) << c.name;
+        EXPECT_EQ(device.openDevices(), 0) << c.name;
     }
     EXPECT_TRUE(messages.shown().empty());
 }
@@ -396,8 +397,7 @@ TEST_F(MusicPlayerTest, MediaEntryAfterMp3StartsWhenTheMp3HasBeenHeard) {
     playList({kLayer3, "C:\\media\\song.wav"});
     const auto playing = [&] {
         const auto commands = mci.commands();
-        return std::find(commands.begin(), commands.end(), "play sounder notify") !=
-               commands.end();
+        return std::find(commands.begin(), commands.end(), "play sounder notify") != commands.end();
     };
     ASSERT_TRUE(playUntil(playing));
     // By then the MPEG entry has been heard to its end and its device closed.

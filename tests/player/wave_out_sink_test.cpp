@@ -95,10 +95,8 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
         unsigned channels;
         std::vector<std::uint32_t> writes;  // lengths as they reach the device
     } cases[] = {
-        {10, 2, {46080}},
-        {40, 2, {147456, 36864}},
-        {64, 2, {147456, 147456}},
-        {100, 2, {147456, 147456, 147456, 18432}},
+        {10, 2, {46080}},          {40, 2, {147456, 36864}},
+        {64, 2, {147456, 147456}}, {100, 2, {147456, 147456, 147456, 18432}},
         {33, 1, {73728, 2304}},
     };
     for (const auto& c : cases) {
