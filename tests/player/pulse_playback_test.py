@@ -3,9 +3,9 @@
 PulseAudio server of the test's own, whose null sink's monitor is recorded.
 
 usage: pulse_playback_test.py ZENLITH2 ZENLITH_DECODE [unittest arguments]
-The saver cases run in a window on the display ZENLITH_TEST_DISPLAY (default
-93, started by tools/start-xvfb.sh when it is not there). Every wait is
-bounded; the test ends every process it started.
+The saver cases run in a window on a virtual display of their own. Every wait
+is bounded; every process the test starts ends with it, even when the test is
+killed.
 """
 import array
 import os
@@ -20,6 +20,9 @@ import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import xvfb  # noqa: E402
+
 ZENLITH2 = None
 ZENLITH_DECODE = None
 RATE = 44100
@@ -81,8 +84,9 @@ class PulseTestCase(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def spawn(self, args, stdout=subprocess.DEVNULL, env=None):
-        process = subprocess.Popen(args, env=env or self.env, stdout=stdout,
-                                   stderr=subprocess.DEVNULL)
+        # Killed with the test whatever way it ends (a frozen server too).
+        process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL"] + args, env=env or self.env,
+                                   stdout=stdout, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         return process
 
@@ -110,12 +114,11 @@ class PulseTestCase(unittest.TestCase):
             return mp3, f.read()
 
     def start_saver(self, playlist):
-        """The saver in a window of the test display, playing the list."""
-        started = subprocess.run(["bash", os.path.join(ROOT, "tools", "start-xvfb.sh")],
-                                 capture_output=True, text=True, timeout=90)
-        self.assertEqual(started.returncode, 0, started.stderr)
-        env = dict(self.env, DISPLAY=":" + os.environ.get("ZENLITH_TEST_DISPLAY", "93"),
-                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        """The saver in a window of a display of its own, playing the list."""
+        display = xvfb.VirtualDisplay()
+        name = display.start()
+        self.addCleanup(display.stop)
+        env = dict(self.env, DISPLAY=name, XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
         env.pop("XSCREENSAVER_WINDOW", None)
         # Mesa's driver, unloaded at the display's close, reads as leaked.
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
