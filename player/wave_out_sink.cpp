@@ -144,17 +144,18 @@ bool WaveOutSink::awaitReturn(Buffer& buffer) {
     return true;
 }
 
-bool WaveOutSink::awaitAllReturned(std::uint32_t timeoutMs) {
+bool WaveOutSink::awaitAllReturned(std::uint32_t timeoutMs, bool interruptible) {
     std::unique_lock lock(waitMutex_);
-    return waitChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return returned_ >= written_ || interrupted_;
-    }) && returned_ >= written_;
+    waitChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [&] { return returned_ >= written_ || (interruptible && interrupted_); });
+    return returned_ >= written_;
 }
 
 void WaveOutSink::resetDevice() {
     device_->reset();
-    // The returned buffers may still be on their way through the callback.
-    awaitAllReturned(kDrainMarginMs);
+    // The returned buffers may still be on their way through the callback,
+    // which touches them: they stay until it has come, stop or not.
+    awaitAllReturned(kDrainMarginMs, false);
     for (Buffer& buffer : buffers_) buffer.sequence = 0;
     samplesQueued_ = 0;
 }
@@ -217,7 +218,7 @@ bool WaveOutSink::awaitPlayed() {
     if (device_->position(played) != WaveOutResult::kNoError) {
         // Without a position, the returned buffers say what was played.
         const std::uint64_t ms = std::uint64_t{samplesQueued_} * 1000 / rate + kDrainMarginMs;
-        awaitAllReturned(static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, kWaitMs)));
+        awaitAllReturned(static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, kWaitMs)), true);
         if (!interrupted()) return true;
         stopping_ = true;
         resetDevice();
@@ -260,7 +261,7 @@ WaveOutSink::~WaveOutSink() {
     if (!stopping_) drain();
     if (stopping_) {
         resetDevice();  // every queued buffer comes back at once
-    } else if (!awaitAllReturned(kDrainMarginMs)) {
+    } else if (!awaitAllReturned(kDrainMarginMs, true)) {
         // Heard, by the position, but not given back in time.
         resetDevice();
     }

@@ -69,8 +69,9 @@ class WaveOutSink final : public PcmSink, private WaveOutCallback {
     void queue(Buffer& buffer, std::uint32_t length);
     // Waits for the device to give the buffer back; false when interrupted.
     bool awaitReturn(Buffer& buffer);
-    // Waits until every buffer written has come back, or the time is up.
-    bool awaitAllReturned(std::uint32_t timeoutMs);
+    // Waits until every buffer written has come back, or the time is up (or
+    // an interrupt comes, when interruptible).
+    bool awaitAllReturned(std::uint32_t timeoutMs, bool interruptible);
     // Waits by the device's position until everything queued has been heard.
     bool awaitPlayed();
     // Takes every buffer back from the device; the sound is lost.

@@ -71,7 +71,8 @@ FakeWaveOutDevice::FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callba
       callback_(callback),
       blockAlign_(format.blockAlign != 0 ? format.blockAlign : 1),
       returnEarly_(owner.returnEarly),
-      writeDelayMs_(owner.writeDelayMs.load()) {
+      writeDelayMs_(owner.writeDelayMs.load()),
+      lateResetMs_(owner.lateResetMs.load()) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -135,7 +136,12 @@ WaveOutResult FakeWaveOutDevice::reset() {
     const std::lock_guard lock(owner_.mutex_);
     log("reset");
     for (Pending& pending : queue_) {
-        if (pending.header != nullptr) giveBack(*pending.header);
+        if (pending.header == nullptr) continue;
+        if (lateResetMs_ > 0) {
+            returning_.push_back(pending.header);
+        } else {
+            giveBack(*pending.header);
+        }
     }
     queue_.clear();
     playedSamples_ = 0;
@@ -154,6 +160,7 @@ WaveOutResult FakeWaveOutDevice::unprepare(WaveHeader& header) {
 WaveOutResult FakeWaveOutDevice::close() {
     const std::lock_guard lock(owner_.mutex_);
     log("close");
+    if (!returning_.empty()) return WaveOutResult::kStillPlaying;
     for (const Pending& pending : queue_) {
         if (pending.header != nullptr) return WaveOutResult::kStillPlaying;
     }
@@ -176,8 +183,18 @@ WaveOutResult FakeWaveOutDevice::position(std::uint32_t& samples) {
 void FakeWaveOutDevice::run() {
     std::unique_lock lock(owner_.mutex_);
     for (;;) {
-        owner_.changed_.wait(lock, [this] { return quit_ || (!queue_.empty() && !owner_.hold_); });
+        owner_.changed_.wait(lock, [this] {
+            return quit_ || !returning_.empty() || (!queue_.empty() && !owner_.hold_);
+        });
         if (quit_) return;
+        if (!returning_.empty()) {
+            owner_.changed_.wait_for(lock, std::chrono::milliseconds(lateResetMs_),
+                                     [this] { return quit_; });
+            if (quit_) return;
+            for (WaveHeader* header : returning_) giveBack(*header);
+            returning_.clear();
+            continue;
+        }
         const std::uint8_t* playing = queue_.front().bytes.data();
         if (owner_.playMs > 0) {
             // Plays for playMs, unless a reset or the close takes the buffer first.

@@ -42,6 +42,9 @@ class FakeWaveOut final : public WaveOut {
     // Devices opened while this is set take so long for every write, like a
     // driver that hangs.
     std::atomic<unsigned> writeDelayMs{0};
+    // Devices opened while this is set give the buffers of a reset back that
+    // much later, from their own thread, as a driver may.
+    std::atomic<unsigned> lateResetMs{0};
     // While set, buffers stay queued until hold is cleared (or a reset).
     void setHold(bool hold);
     // While set, every write blocks until it is cleared: a device that
@@ -92,10 +95,12 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     std::uint32_t blockAlign_;
     bool returnEarly_;
     std::deque<Pending> queue_;
+    std::deque<WaveHeader*> returning_;  // reset, not yet given back
     std::uint64_t playedSamples_ = 0;
     bool quit_ = false;
     bool closed_ = false;
     unsigned writeDelayMs_ = 0;
+    unsigned lateResetMs_ = 0;
     std::thread thread_;
 };
 

@@ -199,6 +199,29 @@ TEST_F(WaveOutSinkTest, InterruptEndsEveryWaitAtOnce) {
     }
 }
 
+TEST_F(WaveOutSinkTest, InterruptedSinkKeepsItsBuffersUntilTheDeviceGaveThemBack) {
+    // The buffers of the reset come back from the device's thread later; the
+    // sink may release them (and close) only after that.
+    setHeader({3, 1, 0});
+    waveOut.setHold(true);
+    waveOut.lateResetMs = 100;
+    {
+        WaveOutSink sink(waveOut, 2, header, messages);
+        std::thread feeder([&] {
+            for (unsigned f = 0; f < 96; ++f) feedFrame(sink, f, 1152, 2);
+        });
+        while (waveOut.writtenLengths().size() < 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sink.interrupt();
+        feeder.join();
+    }
+    const auto calls = waveOut.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 1);
+    EXPECT_EQ(calls.back(), "close");
+    EXPECT_EQ(waveOut.openDevices(), 0);
+}
+
 TEST_F(WaveOutSinkTest, StopDropsQueuedAudioAtOnce) {
     setHeader({3, 1, 0});
     waveOut.setHold(true);  // the device never finishes a buffer by itself
