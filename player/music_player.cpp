@@ -101,7 +101,8 @@ MusicPlayer::~MusicPlayer() {
 
 bool MusicPlayer::isPlaying() const {
     const bool mciRunning = mciThread_.isStarted() && mciControl_ && !mciControl_->threadDone;
-    return running(mp3Playback_) || running(retiring_) || startDeferred_ || mciRunning;
+    return running(mp3Playback_) || running(retiring_) || afterRetiring_ != Pending::None ||
+           mciRunning;
 }
 
 void MusicPlayer::copyToCurrentPath(const char* path) {
@@ -185,6 +186,16 @@ void MusicPlayer::playEntryAtPosition() {
     while (playOrder_.count() > 0) {
         const int before = playOrder_.count();
         copyToCurrentPath(playOrder_.pathAt(playOrder_.position()));
+        if (retiring_ && isMciMedia(currentPath_.data())) {
+            // A medium opens once the MPEG sound before it has been heard:
+            // one prerolled while it waits may start late (GStreamer does).
+            retiring_->finish();
+            if (retiring_->state() != Mp3Playback::State::Ended) {
+                afterRetiring_ = Pending::PlayAtPosition;
+                return;
+            }
+            joinRetiring();
+        }
         if (openCurrent(false)) {
             opened = true;
             break;
@@ -234,7 +245,7 @@ void MusicPlayer::startEntry() {
         // this entry starts once that sound has been heard.
         retiring_->finish();
         if (retiring_->state() != Mp3Playback::State::Ended) {
-            startDeferred_ = true;
+            afterRetiring_ = Pending::StartEntry;
             return;
         }
         joinRetiring();
@@ -256,7 +267,7 @@ void MusicPlayer::stopCurrent() {
 }
 
 void MusicPlayer::stopRetiring() {
-    startDeferred_ = false;
+    afterRetiring_ = Pending::None;
     if (!retiring_) return;
     retiring_->stop(timeouts_.mp3StopMs);
     retiring_.reset();
@@ -269,7 +280,7 @@ void MusicPlayer::joinRetiring() {
 }
 
 void MusicPlayer::stopCurrentEntry() {
-    startDeferred_ = false;
+    if (afterRetiring_ == Pending::StartEntry) afterRetiring_ = Pending::None;
     if (isMp3_) {
         if (mp3Playback_) {
             mp3Playback_->stop(timeouts_.mp3StopMs);
@@ -326,13 +337,13 @@ void MusicPlayer::stopAndRewind() {
 
 void MusicPlayer::handleEndNotice(std::uintptr_t token) {
     if (retiring_ && retiring_->token() == token) {
-        // The sound before the open entry has been heard: that entry starts.
+        // The sound before the next entry has been heard: that entry starts.
         if (retiring_->state() != Mp3Playback::State::Ended) return;
         joinRetiring();
-        if (startDeferred_) {
-            startDeferred_ = false;
-            startThread();
-        }
+        const Pending pending = afterRetiring_;
+        afterRetiring_ = Pending::None;
+        if (pending == Pending::StartEntry) startThread();
+        if (pending == Pending::PlayAtPosition) playEntryAtPosition();
         return;
     }
     if (isMp3_ && mp3Playback_ && mp3Playback_->token() == token) {
@@ -343,7 +354,7 @@ void MusicPlayer::handleEndNotice(std::uintptr_t token) {
                 retiring_ = std::move(mp3Playback_);
                 stopCurrentEntry();
                 advanceEntry(repeatFlag_.load());
-                if (retiring_ && !startDeferred_) retiring_->finish();
+                if (retiring_ && afterRetiring_ == Pending::None) retiring_->finish();
                 return;
             case Mp3Playback::State::Ended:
                 // It waited in vain for an answer and has played out.

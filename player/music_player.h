@@ -24,9 +24,9 @@ namespace zenlith {
 // window's, or the command-line player's). The playback threads report to
 // it only through end notices (EntryEndNotifier), which it hands back with
 // handleEndNotice. When an MPEG entry's file ends, its thread goes on
-// playing the queued sound while the player opens the next entry: an MPEG
-// entry is handed to that same thread and follows without a gap; an MCI
-// entry starts once the queued sound has been heard.
+// playing the queued sound while the player goes on in the play order: an
+// MPEG entry is handed to that same thread and follows without a gap; an MCI
+// entry is opened and started once the queued sound has been heard.
 class MusicPlayer {
   public:
     // The limits of the waits; tests shorten them. The MP3 thread leaves
@@ -117,8 +117,10 @@ class MusicPlayer {
     // The thread of an MPEG entry whose file has ended: it plays out its
     // queued sound, or takes the next MPEG entry into the same stream.
     std::unique_ptr<Mp3Playback> retiring_;
-    // The open entry's thread starts when the retiring thread has ended.
-    bool startDeferred_ = false;
+    // What follows when the retiring thread has ended: the open entry's
+    // thread starts, or the entry at the play position is opened and started.
+    enum class Pending { None, StartEntry, PlayAtPosition };
+    Pending afterRetiring_ = Pending::None;
     Thread mciThread_;
     std::shared_ptr<MciControl> mciControl_;
     std::array<char, 1024> mciReply_{};

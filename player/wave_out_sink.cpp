@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kMaxSamplesPerFrame = 1152;
 // While the device plays out, its position is looked at this often.
 constexpr std::uint32_t kPositionPollMs = 10;
+// How short of the end a position that has stood still this long may rest.
+constexpr std::uint64_t kTailMs = 30;
 
 using Clock = std::chrono::steady_clock;
 
@@ -224,21 +226,34 @@ bool WaveOutSink::awaitPlayed() {
         resetDevice();
         return false;
     }
-    // Still to be heard; a position past the end counts as none, and so
-    // do the last two milliseconds, which a position rounded from the
-    // device's latency may never reach.
-    const auto slack = static_cast<std::uint32_t>(rate / 500);
+    // Still to be heard; a position past the end counts as none.
     const auto left = [&] {
         const std::uint32_t samples = samplesQueued_ - played;
-        return samples > 0x7FFFFFFFu || samples <= slack ? 0u : samples;
+        return samples > 0x7FFFFFFFu ? 0u : samples;
     };
+    // A position taken from a sound server's latency may come to rest a few
+    // milliseconds short of the end: once it stands still that close, the
+    // sound has been heard (the device's close plays out any rest).
+    const auto tail = static_cast<std::uint32_t>(rate * kTailMs / 1000);
     const auto duration = [&](std::uint32_t samples) {
         return milliseconds(std::uint64_t{samples} * 1000 / rate + 1);
     };
-    const Clock::time_point deadline =
-        Clock::now() + duration(left()) + milliseconds(kDrainMarginMs);
+    // What is left must be heard within its duration and the margin from
+    // the last time the position moved; a stream that has not started yet
+    // (a device's start takes a while) gets kStartAllowanceMs more.
+    const milliseconds start(played == 0 ? kStartAllowanceMs : 0);
+    Clock::time_point deadline =
+        Clock::now() + duration(left()) + milliseconds(kDrainMarginMs) + start;
+    std::uint32_t before = played;
+    Clock::time_point moved = Clock::now();
     while (left() > 0) {
         const Clock::time_point now = Clock::now();
+        if (played != before) {
+            before = played;
+            moved = now;
+            deadline = std::max(deadline, now + duration(left()) + milliseconds(kDrainMarginMs));
+        }
+        if (left() <= tail && now - moved >= milliseconds(kTailMs)) break;
         // A device that does not keep up is not waited for any longer.
         if (now >= deadline) break;
         const auto pause = std::min<Clock::duration>(

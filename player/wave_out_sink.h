@@ -26,8 +26,11 @@ class WaveOutSink final : public PcmSink, private WaveOutCallback {
     static constexpr std::uint32_t kBufferCount = 3;
     // The longest wait for the device to give a buffer back.
     static constexpr std::uint32_t kWaitMs = 10000;
-    // The drain waits for the queued sound's duration and at most this much more.
+    // The drain waits for the queued sound's duration and at most this much
+    // more, from the last time the device's position moved; a device that
+    // has not started playing yet is given kStartAllowanceMs besides.
     static constexpr std::uint32_t kDrainMarginMs = 500;
+    static constexpr std::uint32_t kStartAllowanceMs = 1000;
     static constexpr std::uint32_t kCloseRetryMs = 256;
     static constexpr std::uint32_t kCloseTries = 4;
 
@@ -49,8 +52,8 @@ class WaveOutSink final : public PcmSink, private WaveOutCallback {
     bool carries(unsigned sampleRate, unsigned channelCount) const;
     // Queues what is left (the part-filled buffer with its samples only) and
     // waits until the device has played all of it, by the device's position,
-    // for at most the queued duration plus kDrainMarginMs. False when
-    // interrupted: the sound is dropped then.
+    // while the device keeps up (see kDrainMarginMs). False when interrupted:
+    // the sound is dropped then.
     bool drain();
     // Any thread: ends the sink's waits at once, and its sound is dropped.
     void interrupt();

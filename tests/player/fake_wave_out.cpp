@@ -72,7 +72,8 @@ FakeWaveOutDevice::FakeWaveOutDevice(FakeWaveOut& owner, WaveOutCallback& callba
       blockAlign_(format.blockAlign != 0 ? format.blockAlign : 1),
       returnEarly_(owner.returnEarly),
       writeDelayMs_(owner.writeDelayMs.load()),
-      lateResetMs_(owner.lateResetMs.load()) {
+      lateResetMs_(owner.lateResetMs.load()),
+      startDelayMs_(owner.startDelayMs) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -193,6 +194,12 @@ void FakeWaveOutDevice::run() {
             if (quit_) return;
             for (WaveHeader* header : returning_) giveBack(*header);
             returning_.clear();
+            continue;
+        }
+        if (!started_) {
+            started_ = true;
+            owner_.changed_.wait_for(lock, std::chrono::milliseconds(startDelayMs_),
+                                     [this] { return quit_; });
             continue;
         }
         const std::uint8_t* playing = queue_.front().bytes.data();

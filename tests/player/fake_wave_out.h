@@ -39,6 +39,8 @@ class FakeWaveOut final : public WaveOut {
     // Buffers come back as soon as they are written, before they are heard
     // (as Wine's wave-out gives them back); they play all the same.
     bool returnEarly = false;
+    // The device starts playing that long after its first write.
+    unsigned startDelayMs = 0;
     // Devices opened while this is set take so long for every write, like a
     // driver that hangs.
     std::atomic<unsigned> writeDelayMs{0};
@@ -101,6 +103,8 @@ class FakeWaveOutDevice final : public WaveOutDevice {
     bool closed_ = false;
     unsigned writeDelayMs_ = 0;
     unsigned lateResetMs_ = 0;
+    unsigned startDelayMs_ = 0;
+    bool started_ = false;
     std::thread thread_;
 };
 

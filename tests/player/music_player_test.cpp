@@ -389,21 +389,28 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(MusicPlayerTest, MediaEntryAfterMp3StartsWhenTheMp3HasBeenHeard) {
+TEST_F(MusicPlayerTest, MediaEntryAfterMp3OpensWhenTheMp3HasBeenHeard) {
     waveOut.returnEarly = true;  // heard only by the position
     waveOut.playMs = 100;
     mci.answer("status sounder length", {0, "3000"});
     mci.queuePositions({"10"});
     playList({kLayer3, "C:\\media\\song.wav"});
-    const auto playing = [&] {
-        const auto commands = mci.commands();
-        return std::find(commands.begin(), commands.end(), "play sounder notify") != commands.end();
+    const auto opened = [&] {
+        for (const std::string& command : mci.commands()) {
+            if (command.rfind("open ", 0) == 0) return true;
+        }
+        return false;
     };
-    ASSERT_TRUE(playUntil(playing));
+    ASSERT_TRUE(playUntil(opened));
     // By then the MPEG entry has been heard to its end and its device closed.
     EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
     EXPECT_EQ(waveOut.cutBytes(), 0u);
     EXPECT_EQ(waveOut.openDevices(), 0);
+    const auto playing = [&] {
+        const auto commands = mci.commands();
+        return std::find(commands.begin(), commands.end(), "play sounder notify") != commands.end();
+    };
+    EXPECT_TRUE(playUntil(playing));
     player->stopCurrent();
     EXPECT_FALSE(player->isPlaying());
 }

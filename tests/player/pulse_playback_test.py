@@ -67,7 +67,10 @@ class PulseTestCase(unittest.TestCase):
         self.assertTrue(started, "pulseaudio did not start")
         subprocess.run(["pactl", "set-default-sink", "zenlith_null"], env=self.env, check=True)
         raw = ["--raw", "--rate=%d" % RATE, "--channels=2", "--format=s16le"]
-        self.spawn(["pacat", "--playback", "-d", "zenlith_null"] + raw + ["/dev/zero"])
+        # At a short latency, as a sound card runs: the null sink renders as
+        # far ahead as its streams allow, and its monitor gets it then.
+        self.spawn(["pacat", "--playback", "--latency-msec=50", "-d", "zenlith_null"] + raw +
+                   ["/dev/zero"])
         self.recording = os.path.join(self.folder, "recording.raw")
         with open(self.recording, "wb") as out:
             self.recorder = self.spawn(["parec", "--latency-msec=20", "-d",
@@ -198,6 +201,32 @@ class GaplessTest(PulseTestCase):
         self.assertLess(first - starts[0], BYTES_PER_SECOND // 5)
         heard = recording[first:starts[0] + len(joined)]
         self.assertTrue(heard == joined[first - starts[0]:], "the recording differs")
+
+
+    def test_a_wave_entry_follows_an_mp3_entry_at_once(self):
+        # The MPEG entry through ALSA, the wave file through GStreamer: the
+        # wave starts when the MPEG sound has been heard.
+        mp3, pcm = self.encode(self.sweep("first", 1.5, 300, 900), "first")
+        wav = self.sweep("second", 1.0, 900, 300)
+        with wave.open(wav) as w:
+            second = w.readframes(w.getnframes())
+        playlist = os.path.join(self.folder, "mixed.lst")
+        with open(playlist, "w") as f:
+            f.write(mp3 + "\n" + wav + "\n")
+        player = self.spawn([ZENLITH2, "--play", playlist])
+        self.assertEqual(player.wait(timeout=60), 0)
+        recording = self.recorded()
+        probe_at = len(pcm) // 2 // 4 * 4
+        first_at = find(recording, pcm[probe_at:probe_at + 8000])
+        self.assertGreaterEqual(first_at, 0, "the MPEG entry was not heard as decoded")
+        end_of_first = first_at - probe_at + len(pcm)
+        probe_at = len(second) // 2 // 4 * 4
+        second_at = find(recording, second[probe_at:probe_at + 8000], end_of_first)
+        self.assertGreaterEqual(second_at, 0, "the wave entry was not heard")
+        gap = ms(second_at - probe_at - end_of_first)
+        print("the wave entry followed the MPEG entry's last sample after %.1f ms" % gap)
+        self.assertGreaterEqual(gap, -5.0)
+        self.assertLess(gap, 300.0)
 
 
 class StopTest(PulseTestCase):

@@ -143,6 +143,21 @@ TEST_F(WaveOutSinkTest, DrainWaitsUntilTheDeviceHasPlayedEverything) {
     EXPECT_EQ(waveOut.openDevices(), 0);
 }
 
+TEST_F(WaveOutSinkTest, DrainWaitsForADeviceThatIsSlowToStart) {
+    // 10 frames (261 ms) on a device that starts playing 800 ms after the
+    // first write: longer than the sound and the margin together.
+    setHeader({3, 1, 0});
+    waveOut.returnEarly = true;
+    waveOut.startDelayMs = 800;
+    {
+        WaveOutSink sink(waveOut, 2, header, messages);
+        for (unsigned f = 0; f < 10; ++f) feedFrame(sink, f, 1152, 2);
+        EXPECT_TRUE(sink.drain());
+    }
+    EXPECT_EQ(waveOut.cutBytes(), 0u);
+    EXPECT_EQ(waveOut.played().size(), 10u * 1152 * 4);
+}
+
 TEST_F(WaveOutSinkTest, DrainOfADeviceThatDoesNotPlayIsBounded) {
     // 10 frames are 261 ms of sound: the drain waits that and its margin.
     setHeader({3, 1, 0});
