@@ -263,7 +263,7 @@ TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
         out << "TAG" << std::string(125, 'x');
     }
     player->startFromPath(path.c_str());
-    waitIdle();
+    playToEnd();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
 }
