@@ -94,11 +94,19 @@ windows_and_tsan_chain() (
     step tsan "ThreadSanitizer tests" run_tests tsan -L tsan
 )
 
+configure() {  # PRESET [CMAKE_ARGUMENT...]
+  cmake --preset "$@" >>"$logs/configure.log" 2>&1 || {
+    tail -n 40 "$logs/configure.log"
+    echo "configuring $1 failed (build/logs/configure.log)"
+    exit 1
+  }
+}
+
 echo "== Configuring"
-cmake --preset mingw >"$logs/configure.log" 2>&1
-cmake --preset native -DZENLITH_WINDOWS_TOOLS_DIR="$root/build/mingw/tools" >>"$logs/configure.log" 2>&1
-cmake --preset asan -DZENLITH_FUZZ_SECONDS="$fuzz_seconds" >>"$logs/configure.log" 2>&1
-cmake --preset tsan >>"$logs/configure.log" 2>&1
+configure mingw
+configure native -DZENLITH_WINDOWS_TOOLS_DIR="$root/build/mingw/tools"
+configure asan -DZENLITH_FUZZ_SECONDS="$fuzz_seconds"
+configure tsan
 
 failed=()
 chains=(native asan tsan)
