@@ -34,7 +34,7 @@ float fadeStep(float birthSize) {
     return 0.01f;
 }
 
-// Slows a trail particle by 0.05 per frame; it may step across zero.
+// Slows a trail particle by 0.05 per step; it may pass through zero.
 float slowDown(float v) {
     if (v > 0.0f) return v - 0.05f;
     if (v < 0.0f) return v + 0.05f;
@@ -78,6 +78,7 @@ void BigStarGroup::initGroup(float radius, float x, float y, float size, int tex
         vertices_[i] = {x_ + radius_ * shape_[i].x, y_ + radius_ * shape_[i].y};
         colours_[i] = {1.0f, 1.0f, 1.0f, 0.0f};
     }
+    drawnVertices_ = vertices_;
     colours_[0].a = 1.0f;
     trail_.fill(TrailParticle{});
 }
@@ -110,10 +111,9 @@ void BigStarGroup::spawnParticle(TrailParticle& particle, SceneRandom& random) c
 }
 
 void BigStarGroup::runTrail(SceneRandom& random) {
-    glPointSize(1.0f);
-    glBegin(GL_POINTS);
     int budget = kSpawnBudget;
     for (TrailParticle& particle : trail_) {
+        particle.shown = false;
         if (particle.alpha > kDeadAlpha) {
             particle.x += particle.vx;
             particle.y += particle.vy;
@@ -121,23 +121,20 @@ void BigStarGroup::runTrail(SceneRandom& random) {
             particle.vx = slowDown(particle.vx);
             particle.vy = slowDown(particle.vy);
             if (particle.alpha > 0.0f) {
+                particle.shown = true;
                 // A rare twinkle brightens the point without changing its fade.
-                const float alpha =
-                    random.fraction() < 0.05f ? particle.alpha + 0.25f : particle.alpha;
-                glColor4f(1.0f, 1.0f, 1.0f, alpha);
-                glVertex2f(particle.x, particle.y);
+                particle.twinkles = random.fraction() < 0.05f;
             }
         } else if (budget > 0) {
-            // A new particle shows from the next frame on.
+            // A new particle shows from the next step on.
             spawnParticle(particle, random);
             --budget;
         }
     }
-    glEnd();
 }
 
-void BigStarGroup::drawAndMoveGroup(unsigned texture, float screenWidth, float screenHeight,
-                                    SceneRandom& random, BoundedRandom& pulseRandom) {
+void BigStarGroup::step(float screenWidth, float screenHeight, float pixelsPerUnit,
+                        SceneRandom& random, BoundedRandom& pulseRandom) {
     if (pulse_ > 99.0f) {
         pulseDepth_ = static_cast<float>(pulseRandom.next(15));
         pulseRising_ = 0;
@@ -147,19 +144,9 @@ void BigStarGroup::drawAndMoveGroup(unsigned texture, float screenWidth, float s
     colours_[0].a = pulse_ * 0.01f;
 
     if (trailsOn_ != 0) runTrail(random);
+    drawnVertices_ = vertices_;
 
-    // The vertex and colour arrays are enabled by the small-star pass.
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-    glColorPointer(4, GL_FLOAT, 0, colours_.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glDrawArrays(GL_TRIANGLE_FAN, 0, kVertices);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
-
-    // Bounce on the values before this frame's move.
+    // Bounce on the values before this step's move.
     if (size_ < 5.0f || size_ > 200.0f) vsize_ = -vsize_;
     if (x_ > screenWidth + 100.0f || x_ < -100.0f) vx_ = -vx_;
     if (y_ > screenHeight + 100.0f || y_ < -100.0f) vy_ = -vy_;
@@ -167,10 +154,44 @@ void BigStarGroup::drawAndMoveGroup(unsigned texture, float screenWidth, float s
     y_ += vy_;
     size_ += vsize_;
 
-    const auto r = static_cast<float>(static_cast<int>(size_ * 0.01f * radius_));
+    const float r = static_cast<float>(static_cast<int>(size_ * 0.01f * radius_ * pixelsPerUnit)) /
+                    pixelsPerUnit;
     for (int i = 0; i < kVertices; ++i) {
         vertices_[i] = {x_ + r * shape_[i].x, y_ + r * shape_[i].y};
     }
+}
+
+void BigStarGroup::draw(unsigned texture, float pointSize) const {
+    if (trailsOn_ != 0) {
+        glPointSize(pointSize);
+        glBegin(GL_POINTS);
+        for (const TrailParticle& particle : trail_) {
+            if (!particle.shown) continue;
+            glColor4f(1.0f, 1.0f, 1.0f,
+                      particle.twinkles ? particle.alpha + 0.25f : particle.alpha);
+            glVertex2f(particle.x, particle.y);
+        }
+        glEnd();
+    }
+
+    // The vertex and colour arrays are enabled by the small-star pass.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, drawnVertices_.data());
+    glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
+    glDrawArrays(GL_TRIANGLE_FAN, 0, kVertices);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void BigStarGroup::stretchWidth(float factor) {
+    const float shift = x_ * (factor - 1.0f);
+    x_ += shift;
+    for (Vertex2& v : vertices_) v.x += shift;
+    for (Vertex2& v : drawnVertices_) v.x += shift;
+    for (TrailParticle& particle : trail_) particle.x *= factor;
 }
 
 void BigStarGroup::steer(int dx, int dy, int dsize) {

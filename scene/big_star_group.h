@@ -17,6 +17,10 @@ struct TrailParticle {
     float alpha = 0.0f;
     float x = 0.0f;
     float y = 0.0f;
+    // What the last step decided for the picture: whether the particle
+    // shows, and whether it twinkles brighter.
+    bool shown = false;
+    bool twinkles = false;
 };
 
 // A textured glow disc that glides, pulses, grows and shrinks, bounces back
@@ -30,10 +34,18 @@ class BigStarGroup {
 
     void initGroup(float radius, float x, float y, float size, int textureIndex, int trailsOn);
     void setVelocity(float vx, float vy, float vsize);
-    // Pulses, runs the trail, draws the disc with the given texture name, then
-    // bounces and moves. The vertices it leaves are the ones the next frame draws.
-    void drawAndMoveGroup(unsigned texture, float screenWidth, float screenHeight,
-                          SceneRandom& random, BoundedRandom& pulseRandom);
+    // One step: pulses, runs the trail, then bounces and moves. The disc is
+    // drawn where the step found it; the vertices the move leaves are the
+    // ones the next step draws and spawns from. The disc's radius is a whole
+    // number of pixels, of which there are pixelsPerUnit to a unit.
+    void step(float screenWidth, float screenHeight, float pixelsPerUnit, SceneRandom& random,
+              BoundedRandom& pulseRandom);
+    // Draws the trail, as points of pointSize pixels, and the disc with the
+    // given texture name.
+    void draw(unsigned texture, float pointSize) const;
+    // Moves the star and its trail to the same fraction of a screen this
+    // much wider.
+    void stretchWidth(float factor);
     // One steering nudge per axis: -1, 0 or +1.
     void steer(int dx, int dy, int dsize);
 
@@ -53,6 +65,8 @@ class BigStarGroup {
     int textureIndex() const { return textureIndex_; }
     bool trailsOn() const { return trailsOn_ != 0; }
     const Vertex2& vertex(int i) const { return vertices_[i]; }
+    // Where the last step drew the disc.
+    const Vertex2& drawnVertex(int i) const { return drawnVertices_[i]; }
     const Vertex2& shapePoint(int i) const { return shape_[i]; }
     const Vertex2& texCoord(int i) const { return texCoords_[i]; }
     const Rgba& colour(int i) const { return colours_[i]; }
@@ -64,11 +78,12 @@ class BigStarGroup {
     void spawnParticle(TrailParticle& particle, SceneRandom& random) const;
 
     std::array<Vertex2, kVertices> vertices_{};
+    std::array<Vertex2, kVertices> drawnVertices_{};
     std::array<Vertex2, kVertices> shape_{};
     std::array<Vertex2, kVertices> texCoords_{};
     std::array<Rgba, kVertices> colours_{};
     // Particles live in the group's own slots: a dead or never-used slot is
-    // one with alpha 0, so a frame never allocates.
+    // one with alpha 0, so a step never allocates.
     std::array<TrailParticle, kTrailSlots> trail_{};
     float pulseDepth_ = 0.0f;
     float pulse_ = 100.0f;

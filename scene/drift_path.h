@@ -6,7 +6,7 @@ namespace zenlith {
 
 // The looping path the small stars drift along: a vertical and a horizontal
 // spline over the same knots, sampled at a parameter that advances by the
-// small-star speed each frame. Each frame's change is the drift.
+// small-star speed each step. Each step's change is the drift.
 class DriftPath {
   public:
     static constexpr float kStart = 1.0f;

@@ -27,6 +27,16 @@ constexpr BackgroundStyle kBackgroundStyles[Scene::kBackgrounds] = {
 constexpr int kStarTextureIndices[Scene::kGroups] = {1, 2, 3, 4, 1, 2, 3, 4};
 constexpr float kStarRadius = 60.0f;
 
+// A window without area still gets a picture of a pixel.
+float pixelsPerUnitOf(const SceneParameters& p) {
+    return std::max(p.screenHeight, 1.0f) / Scene::kUnitsHigh;
+}
+
+// Exact for the sizes of the display modes: 640 at 4:3.
+float unitsWideOf(const SceneParameters& p) {
+    return std::max(p.screenWidth, 1.0f) * Scene::kUnitsHigh / std::max(p.screenHeight, 1.0f);
+}
+
 SceneParameters limited(SceneParameters parameters) {
     parameters.smallStarCount = std::clamp(parameters.smallStarCount, 0, SmallStarField::kMaxDots);
     parameters.largeStarCount = std::clamp(parameters.largeStarCount, 0, Scene::kGroups);
@@ -46,14 +56,16 @@ float randomSign(SceneRandom& random) {
 Scene::Scene(const SceneParameters& parameters, Clock& clock, ResourceSource& resources,
              BufferSwap& bufferSwap)
     : parameters_(limited(parameters)),
+      pixelsPerUnit_(pixelsPerUnitOf(parameters_)),
+      unitsWide_(unitsWideOf(parameters_)),
       clock_(clock),
       resources_(resources),
       bufferSwap_(bufferSwap),
-      smallStars_(parameters_.screenWidth, parameters_.screenHeight) {}
+      smallStars_(unitsWide_, kUnitsHigh) {}
 
 void Scene::setUpScene() {
-    const float width = parameters_.screenWidth;
-    const float height = parameters_.screenHeight;
+    const float width = unitsWide_;
+    const float height = kUnitsHigh;
 
     random_.seed(clock_.tickCount() & 0xffu);
     random_.next();  // thrown away
@@ -102,19 +114,25 @@ void Scene::setUpScene() {
 }
 
 void Scene::setProjection() {
-    const float width = parameters_.screenWidth;
-    const float height = parameters_.screenHeight;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glViewport(0, 0, static_cast<GLsizei>(std::max(parameters_.screenWidth, 1.0f)),
+               static_cast<GLsizei>(std::max(parameters_.screenHeight, 1.0f)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, width, 0.0, height);
+    gluOrtho2D(0.0, unitsWide_, 0.0, kUnitsHigh);
 }
 
 void Scene::resize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     parameters_.screenWidth = static_cast<float>(width);
     parameters_.screenHeight = static_cast<float>(height);
-    smallStars_.resize(parameters_.screenWidth, parameters_.screenHeight);
+    const float oldWidth = unitsWide_;
+    pixelsPerUnit_ = pixelsPerUnitOf(parameters_);
+    unitsWide_ = unitsWideOf(parameters_);
+    // The height in units stays; what was at a fraction of the width stays there.
+    const float stretch = unitsWide_ / oldWidth;
+    smallStars_.resize(unitsWide_, kUnitsHigh);
+    smallStars_.stretchWidth(stretch);
+    for (BigStarGroup& group : groups_) group.stretchWidth(stretch);
     setProjection();
 }
 
@@ -125,12 +143,28 @@ void Scene::chooseRandomBackground() {
     parameters_.backgroundNumber = static_cast<int>(random_.fraction() * 6.99f);
 }
 
-void Scene::drawFrame() {
-    ++frameCount_;
-    glClear(GL_COLOR_BUFFER_BIT);
+bool Scene::showsTunnel() const {
+    return parameters_.showBackground != 0 &&
+           kBackgroundStyles[parameters_.backgroundNumber].tunnel;
+}
 
+void Scene::step() {
+    ++stepCount_;
     // At speed 0 the deltas keep their last values (0 from the start).
     if (parameters_.smallStarSpeed > 0.0f) driftPath_.advancePath(parameters_.smallStarSpeed);
+    if (showsTunnel()) tunnel_.step();
+    smallStars_.step(driftPath_.verticalDelta(), driftPath_.horizontalDelta(),
+                     parameters_.smallStarCount, random_);
+    for (int g = 0; g < parameters_.largeStarCount; ++g) {
+        groups_[g].step(unitsWide_, kUnitsHigh, pixelsPerUnit_, random_, pulseRandom_);
+    }
+    if (parameters_.moveRandom != 0) {
+        steering_.steeringStep(groups_.data(), parameters_.largeStarCount, random_, clock_);
+    }
+}
+
+void Scene::draw() {
+    glClear(GL_COLOR_BUFFER_BIT);
 
     if (parameters_.showBackground != 0) {
         glEnable(GL_CULL_FACE);
@@ -141,21 +175,20 @@ void Scene::drawFrame() {
         glDisable(GL_TEXTURE_2D);
     }
 
-    smallStars_.drawSmallStars(driftPath_.verticalDelta(), driftPath_.horizontalDelta(),
-                               parameters_.smallStarCount, random_);
-
+    // Points are sized in pixels: a dot of one unit.
+    const float pointSize = std::max(pixelsPerUnit_, 1.0f);
+    smallStars_.draw(parameters_.smallStarCount, pointSize);
     for (int g = 0; g < parameters_.largeStarCount; ++g) {
-        BigStarGroup& group = groups_[g];
-        group.drawAndMoveGroup(textures_.name(BigStarGroup::textureSlot(group.textureIndex())),
-                               parameters_.screenWidth, parameters_.screenHeight, random_,
-                               pulseRandom_);
-    }
-
-    if (parameters_.moveRandom != 0) {
-        steering_.steeringStep(groups_.data(), parameters_.largeStarCount, random_, clock_);
+        const BigStarGroup& group = groups_[g];
+        group.draw(textures_.name(BigStarGroup::textureSlot(group.textureIndex())), pointSize);
     }
 
     bufferSwap_.swapBuffers();
+}
+
+void Scene::drawFrame() {
+    step();
+    draw();
 }
 
 void Scene::drawBackground() {
@@ -164,24 +197,40 @@ void Scene::drawBackground() {
         drawStillImage();
         return;
     }
-    tunnel_.advance(parameters_.screenWidth, parameters_.screenHeight);
-    tunnel_.drawWalls(style.texGen, style.opacity);
+    tunnel_.project(unitsWide_, kUnitsHigh);
+    tunnel_.drawWalls(style.texGen, style.opacity, pixelsPerUnit_);
 }
 
 void Scene::drawStillImage() {
-    const float width = parameters_.screenWidth;
-    const float height = parameters_.screenHeight;
+    const float width = unitsWide_;
+    const float height = kUnitsHigh;
+    // The image is made to be seen at 4:3. Any other aspect shows the middle
+    // of it at its own proportions: the full width with less of the top and
+    // bottom, or the full height with less of the sides.
+    float s0 = 0.0f;
+    float s1 = 1.0f;
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    if (width * 3.0f > height * 4.0f) {
+        const float shown = height * 4.0f / (width * 3.0f);
+        t0 = 0.5f - shown / 2.0f;
+        t1 = 0.5f + shown / 2.0f;
+    } else if (width * 3.0f < height * 4.0f) {
+        const float shown = width * 3.0f / (height * 4.0f);
+        s0 = 0.5f - shown / 2.0f;
+        s1 = 0.5f + shown / 2.0f;
+    }
     // Clockwise on the screen, so the quad survives culling; texture row 0
     // lies along the top edge.
     glColor4f(1.0f, 1.0f, 1.0f, kBackgroundStyles[parameters_.backgroundNumber].opacity);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
+    glTexCoord2f(s0, t1);
     glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
+    glTexCoord2f(s0, t0);
     glVertex2f(0.0f, height);
-    glTexCoord2f(1.0f, 0.0f);
+    glTexCoord2f(s1, t0);
     glVertex2f(width, height);
-    glTexCoord2f(1.0f, 1.0f);
+    glTexCoord2f(s1, t1);
     glVertex2f(width, 0.0f);
     glEnd();
 }

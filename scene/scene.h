@@ -18,43 +18,63 @@
 namespace zenlith {
 
 // The whole starfield picture: background, small stars, big stars and their
-// steering, drawn into the current GL context one frame at a time. Every
-// motion advances by a fixed step per frame.
+// steering, drawn into the current GL context. Every motion advances by a
+// fixed amount per step; the caller runs the steps (60 a second) and draws
+// the picture as they leave it.
+//
+// The picture is laid out in units: 480 of them from the bottom of the
+// window to the top, and as many across as its aspect gives. Every size and
+// speed of the scene is made for those units, so the picture looks the same
+// on any window; at 640 x 480 a unit is a pixel.
 class Scene {
   public:
     static constexpr int kGroups = 8;
     static constexpr int kBackgrounds = 8;
+    static constexpr float kUnitsHigh = 480.0f;
 
-    // The parameters are copied; counts beyond the maxima are limited to them
-    // and an unknown background number shows background 7.
+    // The parameters are copied; their screen size is the window's in
+    // pixels. Counts beyond the maxima are limited to them and an unknown
+    // background number shows background 7.
     Scene(const SceneParameters& parameters, Clock& clock, ResourceSource& resources,
           BufferSwap& bufferSwap);
 
     // Once, with the GL context current, before the first frame.
     void setUpScene();
-    // Draws the whole picture into the back buffer and swaps buffers.
+    // One step of every motion: 1/60 s of the picture's time.
+    void step();
+    // Draws the picture as the last step left it into the back buffer and
+    // swaps buffers.
+    void draw();
+    // One step, then the picture.
     void drawFrame();
-    // The window changed size: the picture follows it from the next frame.
+    // The window changed size: the picture follows it from the next frame,
+    // with the stars where they were on the new width.
     void resize(int width, int height);
 
     // Sets backgroundNumber from a random draw: 0 to 6, never 7.
     void chooseRandomBackground();
 
     const SceneParameters& parameters() const { return parameters_; }
+    // The picture's width in units, and the size of a unit in pixels.
+    float unitsWide() const { return unitsWide_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
     const BigStarGroup& group(int index) const { return groups_[index]; }
     const SmallStarField& smallStars() const { return smallStars_; }
     const DriftPath& driftPath() const { return driftPath_; }
     const Tunnel& tunnel() const { return tunnel_; }
     const StarSteering& steering() const { return steering_; }
     const TextureSet& textures() const { return textures_; }
-    long frameCount() const { return frameCount_; }
+    long stepCount() const { return stepCount_; }
 
   private:
     void setProjection();
+    bool showsTunnel() const;
     void drawBackground();
     void drawStillImage();
 
     SceneParameters parameters_;
+    float pixelsPerUnit_ = 1.0f;
+    float unitsWide_ = 640.0f;
     Clock& clock_;
     ResourceSource& resources_;
     BufferSwap& bufferSwap_;
@@ -66,7 +86,7 @@ class Scene {
     TextureSet textures_;
     SmallStarField smallStars_;
     Tunnel tunnel_;
-    long frameCount_ = 0;
+    long stepCount_ = 0;
 };
 
 }  // namespace zenlith

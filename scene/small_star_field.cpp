@@ -83,8 +83,8 @@ void SmallStarField::drift(float delta, int dotCount, float size) {
         if (p > size) p -= size;
         if (p < 0.0f) p += size;
     }
-    // A sparkle that has left the screen is put back on the next frame, and
-    // not moved in that frame.
+    // A sparkle that has left the screen is put back on the next step, and
+    // not moved in that step.
     for (int s = 0; s < kSparkles; ++s) {
         Vertex2* fan = &sparkleVertices_[s * kSparkleVertices];
         const float q = fan[0].*Axis;
@@ -109,8 +109,19 @@ void SmallStarField::driftHorizontal(float delta, int dotCount) {
     drift<&Vertex2::x>(delta, dotCount, screenWidth_);
 }
 
-void SmallStarField::drawSmallStars(float verticalDelta, float horizontalDelta, int dotCount,
-                                    SceneRandom& random) {
+void SmallStarField::stretchWidth(float factor) {
+    for (Vertex2& dot : dots_) dot.x *= factor;
+    // A sparkle keeps its shape: all its vertices move with its centre.
+    for (int s = 0; s < kSparkles; ++s) {
+        Vertex2* fan = &sparkleVertices_[s * kSparkleVertices];
+        const float shift = fan[0].x * (factor - 1.0f);
+        for (int v = 0; v < kSparkleVertices; ++v) fan[v].x += shift;
+        sparklePositions_[s].x *= factor;
+    }
+}
+
+void SmallStarField::step(float verticalDelta, float horizontalDelta, int dotCount,
+                          SceneRandom& random) {
     if (verticalDelta != 0.0f) driftVertical(verticalDelta, dotCount);
     if (horizontalDelta != 0.0f) driftHorizontal(horizontalDelta, dotCount);
 
@@ -121,11 +132,14 @@ void SmallStarField::drawSmallStars(float verticalDelta, float horizontalDelta, 
         sparkleColours_[s * kSparkleVertices].a =
             random.next() % 10 == 1 ? kTwinkleAlpha : kSparkleCentreAlpha;
     }
+}
 
+void SmallStarField::draw(int dotCount, float pointSize) const {
     // The big-star pass relies on both arrays staying enabled.
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     if (dotCount > 0) {
+        glPointSize(pointSize);
         glVertexPointer(2, GL_FLOAT, 0, dots_.data());
         glColorPointer(4, GL_FLOAT, 0, dotColours_.data());
         glDrawArrays(GL_POINTS, 0, dotCount);

@@ -22,15 +22,18 @@ class SmallStarField {
     // Places all 400 dots and 30 sparkles, whatever the dot count, so that the
     // random sequence after it does not depend on the count.
     void initSmallStars(SceneRandom& random);
-    // Drifts, twinkles and draws the first dotCount dots and all sparkles.
-    void drawSmallStars(float verticalDelta, float horizontalDelta, int dotCount,
-                        SceneRandom& random);
+    // One step: drifts and twinkles the first dotCount dots and all sparkles.
+    void step(float verticalDelta, float horizontalDelta, int dotCount, SceneRandom& random);
+    // Draws them, the dots as points of pointSize pixels.
+    void draw(int dotCount, float pointSize) const;
 
     // The screen the stars wrap around changed size.
     void resize(float screenWidth, float screenHeight) {
         screenWidth_ = screenWidth;
         screenHeight_ = screenHeight;
     }
+    // Moves every star to the same fraction of a screen this much wider.
+    void stretchWidth(float factor);
 
     void driftVertical(float delta, int dotCount);
     void driftHorizontal(float delta, int dotCount);

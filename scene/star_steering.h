@@ -8,14 +8,14 @@
 
 namespace zenlith {
 
-// Random nudges for the big stars on every 21st frame, seeded from the
+// Random nudges for the big stars on every 21st step, seeded from the
 // calendar second: two steerings within the same second repeat each other.
 class StarSteering {
   public:
     static constexpr int kInterval = 20;
 
     void reset();
-    // One frame of steering for the first groupCount groups.
+    // One step of steering for the first groupCount groups.
     void steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random, Clock& clock);
 
     int frameCounter() const { return frameCounter_; }

@@ -7,6 +7,7 @@
 #include "player/playlist_play_order.h"
 #include "playlist/global_playlists.h"
 #include "scene/scene.h"
+#include "shell/frame_pacer.h"
 #include "shell/saver_window_logic.h"
 
 namespace zenlith {
@@ -90,13 +91,22 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());
     }
 
+    // Between frames the saver sleeps: a frame comes only when a step is
+    // due, whether or not the display waits for its retrace.
+    FramePacer pacer(clock);
     while (platform.pumpEvents()) {
         const WindowSize now = platform.windowSize();
         if (now != size) {
             size = now;
             picture.resize(size.width, size.height);
         }
-        picture.drawFrame();
+        const int steps = pacer.stepsDue();
+        if (steps == 0) {
+            platform.waitForEvents(pacer.microsecondsToNextStep());
+            continue;
+        }
+        for (int i = 0; i < steps; ++i) picture.step();
+        picture.draw();
     }
     music.attach(nullptr);
     return 0;

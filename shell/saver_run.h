@@ -74,13 +74,16 @@ class SaverPlatform {
     // Hands every waiting window event and end notice to the window's
     // events, then returns; false once the saver has ended.
     virtual bool pumpEvents() = 0;
+    // Sleeps until a window event comes, at most this long.
+    virtual void waitForEvents(std::int64_t microseconds) = 0;
 
   protected:
     ~SaverPlatform() = default;
 };
 
 // The saver mode: the window over the display mode that "Resolution"
-// chooses (or the desktop as it is), the scene at the window's size, the music when "PlayMP3" is on (playlist, or the
+// chooses (or the desktop as it is), the scene at the window's size, moving
+// 60 steps a second and drawn when a step has come due, the music when "PlayMP3" is on (playlist, or the
 // stored "Playlist" when it is null), and the main loop of events and
 // frames until the window's destroy handling ends the saver. Returns the
 // exit code: 1 when the window could not be made, 0 after the end.

@@ -35,6 +35,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     Mci& mediaLayer() override;
     EntryEndNotifier& endNotices() override { return notices_; }
     bool pumpEvents() override;
+    void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
 
     // Frames, frames per second and CPU time per frame of the run, for -fps.
     void printFrameStatistics(std::FILE* out) const;

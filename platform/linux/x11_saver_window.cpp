@@ -545,6 +545,16 @@ void X11SaverWindow::dispatchPendingEvents() {
     }
 }
 
+void X11SaverWindow::waitForEvents(std::int64_t microseconds) {
+    State& s = *state_;
+    if (s.display == nullptr || microseconds <= 0 || XPending(s.display) > 0) return;
+    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(microseconds / 1'000'000),
+                           static_cast<long>(microseconds % 1'000'000 * 1000)};
+    // A signal ends the wait early (EINTR), and the next dispatch sees it.
+    ppoll(&fd, 1, &timeout, nullptr);
+}
+
 int X11SaverWindow::width() const {
     return state_->width;
 }

@@ -45,6 +45,8 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     // Hands every waiting event to the sink, then the window's own close
     // request and a termination signal.
     void dispatchPendingEvents();
+    // Sleeps until an event or a signal comes, at most this long.
+    void waitForEvents(std::int64_t microseconds);
     // The drawable's size, which the picture takes.
     int width() const;
     int height() const;

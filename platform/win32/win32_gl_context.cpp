@@ -23,7 +23,16 @@ bool Win32GlContext::create(HWND window) {
     if (dc_ == nullptr) return false;
     context_ = wglCreateContext(dc_);
     if (context_ == nullptr) return false;
-    return wglMakeCurrent(dc_, context_) != FALSE;
+    if (wglMakeCurrent(dc_, context_) == FALSE) return false;
+    // One frame per display refresh where the driver offers it; the run's
+    // own pacing caps the rest.
+    using SwapInterval = BOOL(WINAPI*)(int);
+    // Through the generic function type: the extension's real type is known
+    // only to the caller.
+    const auto setInterval = reinterpret_cast<SwapInterval>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
+    if (setInterval != nullptr) setInterval(1);
+    return true;
 }
 
 void Win32GlContext::release() {

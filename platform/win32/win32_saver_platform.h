@@ -18,8 +18,10 @@ namespace zenlith {
 class Win32SaverPlatform final : public SaverPlatform {
   public:
     // showCommand: how the window is shown, as the program was started.
-    Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages, int showCommand)
-        : window_(settings, messages), showCommand_(showCommand) {}
+    Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages, int showCommand);
+    ~Win32SaverPlatform();
+    Win32SaverPlatform(const Win32SaverPlatform&) = delete;
+    Win32SaverPlatform& operator=(const Win32SaverPlatform&) = delete;
 
     bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override;
     WindowSize windowSize() const override { return {window_.width(), window_.height()}; }
@@ -31,6 +33,7 @@ class Win32SaverPlatform final : public SaverPlatform {
     Mci& mediaLayer() override { return mci_; }
     EntryEndNotifier& endNotices() override { return window_; }
     bool pumpEvents() override;
+    void waitForEvents(std::int64_t microseconds) override;
 
   private:
     Win32SaverWindow window_;

@@ -21,7 +21,11 @@ struct Rig {
     SceneRandom random;
     BoundedRandom pulseRandom;
 
-    void frame() { group.drawAndMoveGroup(7, kWidth, kHeight, random, pulseRandom); }
+    // One step and its picture, at a unit to the pixel.
+    void frame() {
+        group.step(kWidth, kHeight, 1.0f, random, pulseRandom);
+        group.draw(7, 1.0f);
+    }
 };
 
 TEST(BoundedRandom, StaysWithinTheBoundAndRepeatsFromRunToRun) {
@@ -144,6 +148,50 @@ TEST(BigStarGroup, VerticesFollowTheMoveWithAWholePixelRadius) {
     EXPECT_EQ(rig.group.vertex(0).y, 199.0f);
     EXPECT_EQ(rig.group.vertex(1).x, 301.0f + r);
     EXPECT_EQ(rig.group.vertex(11).y, 199.0f + r);
+}
+
+TEST(BigStarGroup, TheRadiusIsAWholeNumberOfPixelsAtAnyScale) {
+    for (const float pixelsPerUnit : {0.25f, 1.0f, 2.25f, 4.5f}) {
+        Rig rig;
+        rig.group.initGroup(60.0f, 300.0f, 200.0f, 77.0f, 1, 0);
+        rig.group.setVelocity(0.0f, 0.0f, 0.5f);
+        rig.group.step(kWidth, kHeight, pixelsPerUnit, rig.random, rig.pulseRandom);
+        const float pixels = (rig.group.vertex(1).x - rig.group.vertex(0).x) * pixelsPerUnit;
+        EXPECT_NEAR(pixels, std::trunc(77.5f * 0.01f * 60.0f * pixelsPerUnit), 1e-3)
+            << pixelsPerUnit;
+    }
+}
+
+TEST(BigStarGroup, TheDiscIsDrawnWhereTheStepFoundIt) {
+    Rig rig;
+    rig.group.initGroup(60.0f, 300.0f, 200.0f, 100.0f, 1, 0);
+    rig.group.setVelocity(1.0f, 0.0f, 0.0f);
+    GlRecorder::instance().reset(false);
+    rig.group.step(kWidth, kHeight, 1.0f, rig.random, rig.pulseRandom);
+    // The move comes after the drawing, as it always has: the picture of a
+    // step shows the disc before it.
+    EXPECT_EQ(rig.group.drawnVertex(0).x, 300.0f);
+    EXPECT_EQ(rig.group.vertex(0).x, 301.0f);
+    rig.group.step(kWidth, kHeight, 1.0f, rig.random, rig.pulseRandom);
+    EXPECT_EQ(rig.group.drawnVertex(0).x, 301.0f);
+}
+
+TEST(BigStarGroup, StretchingTheWidthMovesTheStarAndItsTrail) {
+    Rig rig;
+    rig.group.initGroup(60.0f, 300.0f, 200.0f, 100.0f, 1, 1);
+    rig.group.setVelocity(1.0f, 0.0f, 0.0f);
+    GlRecorder::instance().reset(false);
+    for (int frame = 0; frame < 3; ++frame) rig.frame();
+    const BigStarGroup before = rig.group;
+    rig.group.stretchWidth(2.0f);
+    EXPECT_EQ(rig.group.x(), 2.0f * before.x());
+    EXPECT_EQ(rig.group.y(), before.y());
+    // The disc keeps its shape.
+    EXPECT_FLOAT_EQ(rig.group.vertex(1).x - rig.group.vertex(0).x,
+                    before.vertex(1).x - before.vertex(0).x);
+    for (int slot = 0; slot < BigStarGroup::kTrailSlots; ++slot) {
+        ASSERT_EQ(rig.group.trailSlot(slot).x, 2.0f * before.trailSlot(slot).x);
+    }
 }
 
 TEST(BigStarGroup, SteeringStopsAtTheLimitsComparedInDoublePrecision) {

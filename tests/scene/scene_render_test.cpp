@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/linux/egl_offscreen_context.h"
 #include "scene/scene.h"
@@ -57,12 +58,25 @@ class SceneRender : public ::testing::Test {
         return {p[0], p[1], p[2]};
     }
 
+    // Whether window pixel (x, y) lies within margin pixels of a sparkle.
     bool nearSparkle(float x, float y, float margin) const {
+        const float scale = scene_->pixelsPerUnit();
         for (int s = 0; s < SmallStarField::kSparkles; ++s) {
             const Vertex2 c = scene_->smallStars().sparkleVertex(s, 0);
-            if (std::fabs(c.x - x) < margin && std::fabs(c.y - y) < margin) return true;
+            if (std::fabs(c.x * scale - x) < margin && std::fabs(c.y * scale - y) < margin) {
+                return true;
+            }
         }
         return false;
+    }
+
+    // How many pixels of the picture are black.
+    long blackPixels() const {
+        long black = 0;
+        const std::size_t count = pixels_.size() / 4;
+        const std::uint8_t* p = pixels_.data();
+        for (std::size_t i = 0; i < count; ++i, p += 4) black += (p[0] | p[1] | p[2]) == 0;
+        return black;
     }
 
     EglOffscreenContext context_;
@@ -263,6 +277,95 @@ TEST_F(SceneRender, BigStarDiscIsBrightInTheCentreAndFadesAtTheRim) {
         EXPECT_EQ(outside.r + outside.g + outside.b, 0);
     }
 }
+
+struct Size {
+    int width;
+    int height;
+};
+
+class SceneAtSize : public SceneRender, public ::testing::WithParamInterface<Size> {};
+
+// Across 1,000 steps, the start and the new start at the end of the rings
+// included, the walls (and their fill) cover every pixel: with a texture
+// without black texels, no pixel stays black.
+TEST_P(SceneAtSize, TheTunnelCoversEveryPixelInEveryFrame) {
+    const Size size = GetParam();
+    const auto texture = makeTexture([](int column, int row) {
+        return Pixel{40 + column % 200, 40 + row % 200, 120};
+    });
+    for (int id : TextureSet::kResourceIds) resources_.images[id] = texture;
+    start(backgroundOnly(3), size.width, size.height);
+    long worst = 0;
+    int worstFrame = 0;
+    for (int frame = 1; frame <= 1000; ++frame) {
+        drawFrames(1);
+        const long black = blackPixels();
+        if (black > worst) {
+            worst = black;
+            worstFrame = frame;
+        }
+    }
+    EXPECT_EQ(worst, 0) << "frame " << worstFrame << ": "
+                        << 100.0 * static_cast<double>(worst) / (size.width * size.height)
+                        << " % of the picture black";
+    EXPECT_EQ(scene_->tunnel().travel(), 20 * (1000 - 771));  // the new start came
+}
+
+// A big star's disc is round whatever the aspect, and as large relative to
+// the window's height as at 640 x 480.
+TEST_P(SceneAtSize, ABigStarIsARoundDiscOfTheSameShareOfTheHeight) {
+    const Size size = GetParam();
+    resources_.images[1134] = makeTexture([](int, int) { return Pixel{255, 255, 255}; });
+    SceneParameters p = backgroundOnly(0);
+    p.showBackground = 0;
+    p.largeStarCount = 1;
+    p.showTrails = 0;
+    // A seed whose first star sits well inside the picture.
+    for (std::uint32_t seed = 0;; ++seed) {
+        ASSERT_LT(seed, 256u);
+        start(p, size.width, size.height, seed);
+        const BigStarGroup& g = scene_->group(0);
+        if (g.x() > 80 && g.x() < scene_->unitsWide() - 80 && g.y() > 80 && g.y() < 400 &&
+            !nearSparkle(g.x() * scene_->pixelsPerUnit(), g.y() * scene_->pixelsPerUnit(),
+                         75 * scene_->pixelsPerUnit()))
+            break;
+    }
+    drawFrames(1);
+    const float scale = scene_->pixelsPerUnit();
+    const int cx = static_cast<int>(scene_->group(0).x() * scale);
+    const int cy = static_cast<int>(scene_->group(0).y() * scale);
+    const int reach = static_cast<int>(70 * scale);
+    int left = cx;
+    int right = cx;
+    int bottom = cy;
+    int top = cy;
+    for (int y = std::max(cy - reach, 0); y < std::min(cy + reach, size.height); ++y) {
+        for (int x = std::max(cx - reach, 0); x < std::min(cx + reach, size.width); ++x) {
+            if (at(x, y).r < 24) continue;  // the rim fades to nothing
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    const double wide = right - left + 1;
+    const double high = top - bottom + 1;
+    EXPECT_NEAR(wide / high, 1.0, 0.05) << wide << " x " << high;
+    // As many pixels across as its vertices say (less what the fading rim
+    // hides): 60 units, the first frame's radius, whatever the size.
+    const BigStarGroup& g = scene_->group(0);
+    const double radius = (g.drawnVertex(1).x - g.drawnVertex(0).x) * scale;
+    EXPECT_EQ(g.drawnVertex(1).x - g.drawnVertex(0).x, 60.0f);
+    EXPECT_NEAR(high / (2.0 * radius), 0.9, 0.05) << high << " for a radius of " << radius;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneAtSize,
+                         ::testing::Values(Size{640, 480}, Size{1280, 1024}, Size{1920, 1080},
+                                           Size{2560, 1440}),
+                         [](const ::testing::TestParamInfo<Size>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 }  // namespace
 }  // namespace zenlith

@@ -91,10 +91,11 @@ TEST(Scene, SetUpSetsTheGlStateInOrder) {
     ASSERT_GT(viewport, generate);
     EXPECT_EQ(calls()[viewport].f[0], 800.0f);
     EXPECT_EQ(calls()[viewport].f[1], 600.0f);
+    // The projection is in units: 480 high, 640 wide at 4:3.
     const int ortho = indexOf(GlOp::Ortho2D, 0);
     ASSERT_GT(ortho, viewport);
-    EXPECT_EQ(calls()[ortho].f[1], 800.0f);
-    EXPECT_EQ(calls()[ortho].f[3], 600.0f);
+    EXPECT_EQ(calls()[ortho].f[1], 640.0f);
+    EXPECT_EQ(calls()[ortho].f[3], 480.0f);
     const int blend = indexOf(GlOp::BlendFunc, GL_SRC_ALPHA);
     ASSERT_GT(blend, ortho);
     EXPECT_EQ(calls()[blend].e1, static_cast<unsigned>(GL_ONE_MINUS_SRC_ALPHA));
@@ -118,12 +119,101 @@ TEST(Scene, ResizeTakesTheNewSizeForTheViewportAndProjection) {
     EXPECT_EQ(calls()[viewport].f[1], 500.0f);
     const int ortho = indexOf(GlOp::Ortho2D, 0);
     ASSERT_GT(ortho, viewport);
-    EXPECT_EQ(calls()[ortho].f[1], 1000.0f);
-    EXPECT_EQ(calls()[ortho].f[3], 500.0f);
+    EXPECT_EQ(calls()[ortho].f[1], 960.0f);
+    EXPECT_EQ(calls()[ortho].f[3], 480.0f);
     // A window without area keeps the last picture size.
     GlRecorder::instance().reset();
     rig.scene->resize(0, 300);
     EXPECT_EQ(indexOf(GlOp::Viewport, 0), -1);
+}
+
+TEST(Scene, SizesAndPointsScaleWithTheWindowsHeight) {
+    SceneParameters p;
+    p.screenWidth = 1920;
+    p.screenHeight = 1080;
+    p.backgroundNumber = 3;
+    SceneRig rig(p);
+    EXPECT_FLOAT_EQ(rig.scene->unitsWide(), 1920.0f * 480.0f / 1080.0f);
+    EXPECT_EQ(rig.scene->pixelsPerUnit(), 2.25f);
+    const int viewport = indexOf(GlOp::Viewport, 0);
+    ASSERT_GE(viewport, 0);
+    EXPECT_EQ(calls()[viewport].f[0], 1920.0f);
+    EXPECT_EQ(calls()[viewport].f[1], 1080.0f);
+    EXPECT_FLOAT_EQ(calls()[indexOf(GlOp::Ortho2D, 0)].f[1], rig.scene->unitsWide());
+    // The stars are spread over the whole width and height in units.
+    float widest = 0.0f;
+    float highest = 0.0f;
+    for (int i = 0; i < SmallStarField::kMaxDots; ++i) {
+        widest = std::max(widest, rig.scene->smallStars().dot(i).x);
+        highest = std::max(highest, rig.scene->smallStars().dot(i).y);
+    }
+    EXPECT_GT(widest, 0.95f * rig.scene->unitsWide());
+    EXPECT_LE(widest, rig.scene->unitsWide());
+    EXPECT_GT(highest, 0.95f * 480.0f);
+    // Dots and trail points are as many pixels across as a unit.
+    GlRecorder::instance().reset();
+    rig.scene->drawFrame();
+    int sizes = 0;
+    for (const GlCall& call : calls()) {
+        if (call.op != GlOp::PointSize) continue;
+        EXPECT_EQ(call.f[0], 2.25f);
+        ++sizes;
+    }
+    EXPECT_EQ(sizes, 1 + p.largeStarCount);
+}
+
+TEST(Scene, AResizeKeepsTheStarsAtTheirFractionOfTheWidth) {
+    SceneRig rig;
+    rig.scene->drawFrame();
+    const Vertex2 dot = rig.scene->smallStars().dot(7);
+    const float star = rig.scene->group(2).x();
+    rig.scene->resize(1280, 480);
+    EXPECT_EQ(rig.scene->unitsWide(), 1280.0f);
+    EXPECT_EQ(rig.scene->smallStars().dot(7).x, 2.0f * dot.x);
+    EXPECT_EQ(rig.scene->smallStars().dot(7).y, dot.y);
+    EXPECT_EQ(rig.scene->group(2).x(), 2.0f * star);
+    // A window twice as high has the same units, at twice the pixels.
+    rig.scene->resize(2560, 960);
+    EXPECT_EQ(rig.scene->unitsWide(), 1280.0f);
+    EXPECT_EQ(rig.scene->pixelsPerUnit(), 2.0f);
+    EXPECT_EQ(rig.scene->smallStars().dot(7).x, 2.0f * dot.x);
+}
+
+// Several steps and one picture show what as many frames would have shown
+// last: the motion does not depend on how often it is drawn.
+TEST(Scene, StepsWithoutPicturesEndWhereFramesEnd) {
+    SceneParameters p = testing::busiestParameters();
+    SceneRig framed(p);
+    SceneRig stepped(p);
+    for (int frame = 0; frame < 300; ++frame) framed.scene->drawFrame();
+    for (int step = 0; step < 299; ++step) stepped.scene->step();
+    GlRecorder::instance().reset();
+    stepped.scene->drawFrame();
+    const auto steppedPrimitives = GlRecorder::instance().primitives;
+    EXPECT_EQ(stepped.swap.swaps, 1);
+    GlRecorder::instance().reset();
+    framed.scene->draw();
+    const auto& framedPrimitives = GlRecorder::instance().primitives;
+    ASSERT_EQ(steppedPrimitives.size(), framedPrimitives.size());
+    for (std::size_t i = 0; i < framedPrimitives.size(); ++i) {
+        const auto& a = steppedPrimitives[i].vertices;
+        const auto& b = framedPrimitives[i].vertices;
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (std::size_t v = 0; v < a.size(); ++v) {
+            ASSERT_EQ(a[v].x, b[v].x);
+            ASSERT_EQ(a[v].y, b[v].y);
+            ASSERT_EQ(a[v].s, b[v].s);
+            ASSERT_EQ(a[v].colour[3], b[v].colour[3]);
+        }
+    }
+    for (int g = 0; g < Scene::kGroups; ++g) {
+        for (int v = 0; v < BigStarGroup::kVertices; ++v) {
+            ASSERT_EQ(stepped.scene->group(g).drawnVertex(v).x,
+                      framed.scene->group(g).drawnVertex(v).x);
+        }
+    }
+    EXPECT_EQ(stepped.scene->stepCount(), 300);
+    EXPECT_EQ(framed.scene->stepCount(), 300);
 }
 
 TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
@@ -261,8 +351,14 @@ TEST(Scene, BackgroundsGenerateTheirTextureCoordinates) {
             EXPECT_EQ(calls()[plane].f[1], 0.0f);
             EXPECT_EQ(calls()[plane].f[3], 0.0f);
         }
+        // The first frame's walls come with the strip in front of them, and
+        // perhaps a far end.
         const auto& quads = GlRecorder::instance().primitives.front().vertices;
-        EXPECT_EQ(quads.size(), c.background < 2 ? 4u : 2880u);
+        if (c.background < 2) {
+            EXPECT_EQ(quads.size(), 4u);
+        } else {
+            EXPECT_GE(quads.size(), 2880u + 32u);
+        }
         EXPECT_EQ(quads.front().colour[3], c.opacity);
     }
 }
@@ -277,12 +373,45 @@ TEST(Scene, StillImagePutsTextureRowZeroAlongTheTop) {
     rig.scene->drawFrame();
     const auto& q = GlRecorder::instance().primitives.front().vertices;
     ASSERT_EQ(q.size(), 4u);
-    const float expected[4][4] = {{0, 0, 0, 1}, {0, 768, 0, 0}, {1024, 768, 1, 0}, {1024, 0, 1, 1}};
+    // 1024 x 768 is 640 x 480 units, and 4:3 shows the whole image.
+    const float expected[4][4] = {{0, 0, 0, 1}, {0, 480, 0, 0}, {640, 480, 1, 0}, {640, 0, 1, 1}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(q[i].x, expected[i][0]);
         EXPECT_EQ(q[i].y, expected[i][1]);
         EXPECT_EQ(q[i].s, expected[i][2]);
         EXPECT_EQ(q[i].t, expected[i][3]);
+    }
+}
+
+// Another aspect shows the middle of the image at the proportions it has
+// at 4:3: cut at the top and bottom when wider, at the sides when narrower.
+TEST(Scene, StillImageIsCroppedNeverStretched) {
+    struct Case {
+        float width, height;
+        float s0, s1, t0, t1;
+    };
+    for (const Case& c :
+         {Case{1920, 1080, 0, 1, 0.125f, 0.875f}, Case{1280, 1024, 0.03125f, 0.96875f, 0, 1},
+          Case{480, 480, 0.125f, 0.875f, 0, 1}}) {
+        SceneParameters p;
+        p.backgroundNumber = 1;
+        p.screenWidth = c.width;
+        p.screenHeight = c.height;
+        SceneRig rig(p);
+        GlRecorder::instance().reset();
+        rig.scene->drawFrame();
+        const auto& q = GlRecorder::instance().primitives.front().vertices;
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_FLOAT_EQ(q[2].x, rig.scene->unitsWide()) << c.width;
+        EXPECT_FLOAT_EQ(q[0].s, c.s0) << c.width;
+        EXPECT_FLOAT_EQ(q[2].s, c.s1) << c.width;
+        EXPECT_FLOAT_EQ(q[1].t, c.t0) << c.width;
+        EXPECT_FLOAT_EQ(q[0].t, c.t1) << c.width;
+        // Texels per pixel the same both ways, as at 4:3 (a 256 x 256 image
+        // over 4 x 3).
+        const float across = (q[2].s - q[0].s) / c.width;
+        const float down = (q[0].t - q[1].t) / c.height;
+        EXPECT_NEAR(across / down, 3.0f / 4.0f, 1e-4) << c.width;
     }
 }
 
@@ -353,16 +482,17 @@ TEST(Scene, SetUpDrawsItsRandomNumbersInAFixedOrder) {
     for (int k = 0; k < 8; ++k) {
         const BigStarGroup& g = rig.scene->group(k);
         EXPECT_EQ(g.size(), static_cast<float>(reference() % 140 + 10));
-        EXPECT_EQ(g.y(), static_cast<float>(static_cast<int>(reference() / 32767.0f * 768.0f)));
-        EXPECT_EQ(g.x(), static_cast<float>(static_cast<int>(reference() / 32767.0f * 1024.0f)));
+        // In units: 1024 x 768 is 640 x 480.
+        EXPECT_EQ(g.y(), static_cast<float>(static_cast<int>(reference() / 32767.0f * 480.0f)));
+        EXPECT_EQ(g.x(), static_cast<float>(static_cast<int>(reference() / 32767.0f * 640.0f)));
         EXPECT_EQ(g.textureIndex(), k % 4 + 1);
         EXPECT_EQ(g.radius(), 60.0f);
         EXPECT_EQ(g.vx(), 0.0f);  // moveRandom: at rest until steered
     }
     // Then the sparkles: position x, y and tint per sparkle.
     const Vertex2 first = rig.scene->smallStars().sparklePosition(0);
-    EXPECT_EQ(first.x, reference() / 32767.0f * 1024.0f);
-    EXPECT_EQ(first.y, reference() / 32767.0f * 768.0f);
+    EXPECT_EQ(first.x, reference() / 32767.0f * 640.0f);
+    EXPECT_EQ(first.y, reference() / 32767.0f * 480.0f);
 }
 
 TEST(Scene, SparkleRadiiDoNotDependOnTheStarCount) {

@@ -131,7 +131,8 @@ TEST(SmallStarField, DrawsCountedDotsAndThirtySparklesFromArrays) {
         SmallStarField field = makeField();
         SceneRandom random;
         GlRecorder::instance().reset();
-        field.drawSmallStars(0.0f, 0.0f, count, random);
+        field.step(0.0f, 0.0f, count, random);
+        field.draw(count, 2.5f);
         const GlRecorder& gl = GlRecorder::instance();
         int points = 0;
         int fans = 0;
@@ -149,6 +150,14 @@ TEST(SmallStarField, DrawsCountedDotsAndThirtySparklesFromArrays) {
         }
         EXPECT_EQ(points, count > 0 ? 1 : 0);
         EXPECT_EQ(fans, 30);
+        // Dots are points of the size asked, set before they are drawn.
+        int sized = 0;
+        for (const auto& call : gl.calls) {
+            if (call.op != GlOp::PointSize) continue;
+            EXPECT_EQ(call.f[0], 2.5f);
+            ++sized;
+        }
+        EXPECT_EQ(sized, count > 0 ? 1 : 0);
         EXPECT_TRUE(gl.clientEnabled.count(GL_VERTEX_ARRAY));
         EXPECT_TRUE(gl.clientEnabled.count(GL_COLOR_ARRAY));
         EXPECT_TRUE(gl.primitives.empty());
@@ -162,7 +171,7 @@ TEST(SmallStarField, TwinklesWithoutMovingAtSpeedZero) {
     int dimDots = 0;
     int dimSparkles = 0;
     for (int frame = 0; frame < 50; ++frame) {
-        field.drawSmallStars(0.0f, 0.0f, 400, random);
+        field.step(0.0f, 0.0f, 400, random);
         for (int i = 0; i < 400; ++i) {
             const float a = field.dotColour(i).a;
             ASSERT_TRUE(a == 0.3f || a == 1.0f);
@@ -181,6 +190,23 @@ TEST(SmallStarField, TwinklesWithoutMovingAtSpeedZero) {
     // One draw in five dims a dot, one in ten a sparkle.
     EXPECT_NEAR(dimDots / (50.0 * 400), 0.2, 0.02);
     EXPECT_NEAR(dimSparkles / (50.0 * 30), 0.1, 0.03);
+}
+
+TEST(SmallStarField, StretchingTheWidthKeepsEachStarsFractionAndTheSparklesShape) {
+    SmallStarField field = makeField();
+    const SmallStarField before = field;
+    field.stretchWidth(1.5f);
+    for (int i = 0; i < SmallStarField::kMaxDots; ++i) {
+        ASSERT_EQ(field.dot(i).x, 1.5f * before.dot(i).x);
+        ASSERT_EQ(field.dot(i).y, before.dot(i).y);
+    }
+    for (int s = 0; s < SmallStarField::kSparkles; ++s) {
+        EXPECT_FLOAT_EQ(field.sparkleVertex(s, 0).x, 1.5f * before.sparkleVertex(s, 0).x);
+        for (int v = 1; v < SmallStarField::kSparkleVertices; ++v) {
+            ASSERT_NEAR(field.sparkleVertex(s, v).x - field.sparkleVertex(s, 0).x,
+                        before.sparkleVertex(s, v).x - before.sparkleVertex(s, 0).x, 1e-3);
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ usage: linux_saver_test.py ZENLITH2 [unittest arguments, e.g. a test name]
 Every wait is bounded; a saver left running is killed at the end of its test.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -277,6 +278,21 @@ class FullScreenTest(SaverTestCase):
             saver.send_signal(sig)
             self.assert_ends(saver, 0)
             self.assertEqual(screen_mode(), mode)
+
+    def test_fps_shows_at_most_sixty_frames_a_second(self):
+        # Xvfb has no retrace to wait for: the saver's own pacing holds the
+        # frames to its 60 steps a second, and it sleeps between them.
+        saver = self.start("/s", "-fps")
+        self.wait_drawn(saver, minimum_lit=200000)
+        self.assert_runs(saver, 3.0)
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ends(saver, 0)
+        found = re.search(r"(\d+) frames in ([\d.]+) s: ([\d.]+) frames/s", self.stderr_text())
+        self.assertIsNotNone(found, self.stderr_text())
+        frames, seconds, rate = int(found.group(1)), float(found.group(2)), float(found.group(3))
+        self.assertGreater(seconds, 3.0)
+        self.assertGreater(frames, 0)
+        self.assertLessEqual(rate, 62.0, self.stderr_text())
 
     def test_a_mode_the_screen_lacks_fills_the_screen_at_its_own_mode(self):
         # 640 x 480 is not offered by this screen: the picture takes the
