@@ -95,92 +95,269 @@ def to_bytes(pixels):
     return bytes(out)
 
 
-def sprinkle_stars(pixels, rng, count, brightness=1.0, rows=N, size=N):
+# --- gradient noise --------------------------------------------------------
+# The newer pictures use gradient noise, warped: smooth at every scale, with
+# no trace of the lattice that value noise leaves.
+
+def gradient_noise(cells, rng, size=N):
+    """Tileable gradient (Perlin) noise on a cells x cells lattice, about -0.7..0.7."""
+    angles = [[rng.random() * 2 * math.pi for _ in range(cells)] for _ in range(cells)]
+    gx = [[math.cos(a) for a in row] for row in angles]
+    gy = [[math.sin(a) for a in row] for row in angles]
+    step = size // cells
+    offs = [(i + 0.5) / step for i in range(step)]
+    fades = [t * t * t * (t * (t * 6 - 15) + 10) for t in offs]
+    out = [0.0] * (size * size)
+    cols = list(zip(offs, [o - 1 for o in offs], fades))
+    for cy in range(cells):
+        cy1 = (cy + 1) % cells
+        for cx in range(cells):
+            cx1 = (cx + 1) % cells
+            ax, ay = gx[cy][cx], gy[cy][cx]
+            bx, by = gx[cy][cx1], gy[cy][cx1]
+            cx_, cy_ = gx[cy1][cx], gy[cy1][cx]
+            dx_, dy_ = gx[cy1][cx1], gy[cy1][cx1]
+            for j in range(step):
+                fy = offs[j]
+                fy1 = fy - 1
+                wy = fades[j]
+                base = (cy * step + j) * size + cx * step
+                # Each corner's ramp along the row, then the two blends.
+                ay_, by_, cyy, dyy = ay * fy, by * fy, cy_ * fy1, dy_ * fy1
+                out[base:base + step] = [
+                    (t + ((cx_ * fx + cyy) + ((dx_ * fx1 + dyy) - (cx_ * fx + cyy)) * wx - t) * wy)
+                    for fx, fx1, wx, t in
+                    ((fx, fx1, wx, (ax * fx + ay_) + ((bx * fx1 + by_) - (ax * fx + ay_)) * wx)
+                     for fx, fx1, wx in cols)]
+    return out
+
+
+def gradient_fbm(rng, base=4, octaves=5, gain=0.5, size=N, ridged=False):
+    """Octaves of tileable gradient noise; ridged folds each octave into sharp crests."""
+    total = [0.0] * (size * size)
+    amplitude, norm, cells = 1.0, 0.0, base
+    for _ in range(octaves):
+        if cells > size:
+            break
+        layer = gradient_noise(cells, rng, size)
+        if ridged:
+            total = [t + amplitude * (1.0 - abs(v) * 1.6) for t, v in zip(total, layer)]
+        else:
+            total = [t + amplitude * v for t, v in zip(total, layer)]
+        norm += amplitude
+        amplitude *= gain
+        cells *= 2
+    return [t / norm for t in total]
+
+
+def sample(field, x, y, size=N):
+    """Bilinear, wrapping: field at real coordinates (pixel centres at integers)."""
+    x0 = math.floor(x)
+    y0 = math.floor(y)
+    fx = x - x0
+    fy = y - y0
+    x0 %= size
+    y0 %= size
+    x1 = (x0 + 1) % size
+    y1 = (y0 + 1) % size
+    a, b = field[y0 * size + x0], field[y0 * size + x1]
+    c, d = field[y1 * size + x0], field[y1 * size + x1]
+    top = a + (b - a) * fx
+    return top + (c + (d - c) * fx - top) * fy
+
+
+def warp(field, wx, wy, amount, size=N):
+    """Domain warping: field sampled at p + amount * (wx(p), wy(p)), for swirls."""
+    out = [0.0] * (size * size)
+    for y in range(size):
+        row = y * size
+        for x in range(size):
+            i = row + x
+            out[i] = sample(field, x + amount * wx[i], y + amount * wy[i], size)
+    return out
+
+
+def smoothstep(a, b, v):
+    """0 below a, 1 above b, a smooth S between."""
+    t = clamp01((v - a) / (b - a))
+    return t * t * (3 - 2 * t)
+
+
+def soft_stars(pixels, rng, count, size=N, rows=None, brightness=1.0, colours=((1, 1, 1),)):
+    """Small anti-aliased stars: a Gaussian dot at a sub-pixel position, wrapping."""
+    rows = rows or size
     for _ in range(count):
-        x, y = rng.randrange(size), rng.randrange(rows)
-        v = brightness * (0.4 + 0.6 * rng.random())
-        r, g, b = pixels[y * size + x]
-        pixels[y * size + x] = (max(r, v), max(g, v), max(b, v))
+        x, y = rng.random() * size, rng.random() * rows
+        v = brightness * (0.35 + 0.65 * rng.random() ** 3)
+        r = 0.45 + 0.5 * rng.random() ** 4
+        c = colours[rng.randrange(len(colours))]
+        for dy in (-1, 0, 1, 2):
+            for dx in (-1, 0, 1, 2):
+                px, py = int(x) + dx, int(y) + dy
+                d2 = (px + 0.5 - x) ** 2 + (py + 0.5 - y) ** 2
+                k = v * math.exp(-d2 / (2 * r * r))
+                if k < 0.004 or py < 0 or py >= size:
+                    continue
+                j = py * size + px % size
+                p = pixels[j]
+                pixels[j] = tuple(pc + (1 - pc) * k * cc for pc, cc in zip(p, c))
+
+
+def ridge_profile(rng, cells, octaves, size=N):
+    """A tileable 1-D gradient-noise profile, -1..1-ish, size samples."""
+    total = [0.0] * size
+    amp, norm = 1.0, 0.0
+    for _ in range(octaves):
+        grads = [rng.uniform(-1, 1) for _ in range(cells)]
+        step = size / cells
+        for x in range(size):
+            f = (x + 0.5) / step
+            i = int(f)
+            t = f - i
+            a = grads[i % cells] * t
+            b = grads[(i + 1) % cells] * (t - 1)
+            w = t * t * t * (t * (t * 6 - 15) + 10)
+            total[x] += amp * (a + (b - a) * w)
+        norm += amp
+        amp *= 0.5
+        cells *= 2
+    return [v / norm * 2 for v in total]
+
+
+def blurred(values, radius):
+    """A wrapping box blur of a row of values."""
+    n = len(values)
+    return [sum(values[(x + k) % n] for k in range(-radius, radius + 1)) / (2 * radius + 1)
+            for x in range(n)]
 
 
 # --- backgrounds -----------------------------------------------------------
 
-def ridge_line(rng):
-    """A tileable mountain crest: row of the crest for each column."""
-    octaves = [(cells, 0.55 ** k, [rng.random() for _ in range(cells)])
-               for k, cells in enumerate((3, 6, 12, 24, 48))]
-
-    def height(x):
-        total = 0.0
-        for cells, amplitude, values in octaves:
-            f = x / N * cells
-            i = int(f)
-            a, b = values[i % cells], values[(i + 1) % cells]
-            total += amplitude * (a + (b - a) * smooth(f - i))
-        return total
-
-    return [95 + 45 * height(x) for x in range(N)]
-
-
 def clouds_over_mountains(rng):
-    crest = ridge_line(rng)
-
-    def ridge(x):
-        return crest[x]
-
-    cloud = fbm(rng, base=4, octaves=5)
-    tint = fbm(rng, base=2, octaves=3)
+    # Made for 4:3, as the still image shows it; wider screens see its middle.
+    haze = gradient_fbm(rng, base=2, octaves=4)
+    cloud = gradient_fbm(rng, base=4, octaves=5)
+    wx = gradient_fbm(rng, base=2, octaves=3)
+    wy = gradient_fbm(rng, base=2, octaves=3)
+    cloud = warp(cloud, wx, wy, 45)
+    tint = gradient_fbm(rng, base=2, octaves=3)
+    # Peaks: the folded profile rises to sharp tops and falls to rounded valleys.
+    far_crest = [142 - 58 * (1 - abs(v)) ** 1.6 for v in ridge_profile(rng, 3, 6)]
+    near_crest = [190 - 44 * (1 - abs(v)) ** 1.3 for v in ridge_profile(rng, 3, 6)]
+    glow_line = blurred(far_crest, 14)
+    far_line = blurred(far_crest, 4)
+    near_line = blurred(near_crest, 4)
+    rock = gradient_fbm(rng, base=8, octaves=4)
+    exp = math.exp
     pixels = []
-    for y in range(N):  # row 0 is the top of the picture
+    for y in range(N):
+        py = y + 0.5
+        h = clamp01(py / 150.0)
+        sky_r, sky_g, sky_b = 0.012 + 0.09 * h ** 2.2, 0.02 + 0.13 * h ** 2.0, 0.09 + 0.34 * h ** 1.4
+        fore = smoothstep(150, 228, py)
         for x in range(N):
             i = y * N + x
-            top = ridge(x)
-            if y < top:  # night sky, lighter towards the horizon
-                h = y / top
-                colour = (0.02 + 0.10 * h * h, 0.04 + 0.16 * h * h, 0.18 + 0.35 * h)
-                glow = max(0.0, 1.0 - (top - y) / 18.0)
-                colour = (colour[0] + 0.9 * glow * glow, colour[1] + 0.45 * glow * glow,
-                          colour[2] + 0.25 * glow * glow)
-            else:  # mountains glowing from behind their crest
-                d = (y - top) / 30.0
-                glow = math.exp(-d * 2.5)
-                colour = (0.05 + 0.8 * glow, 0.03 + 0.35 * glow, 0.10 + 0.25 * glow)
-            # Clouds of light thicken towards the foreground.
-            fore = clamp01((y - 150) / 90.0)
-            c = clamp01((cloud[i] - 0.4) * 3.0) * fore
-            t = tint[i]
-            light = palette([(0.0, (1.0, 0.55, 0.15)), (0.5, (1.0, 0.95, 0.9)),
-                             (1.0, (0.35, 0.55, 1.0))], t)
-            pixels.append(tuple(a * (1 - c) + b * c for a, b in zip(colour, light)))
-    sprinkle_stars(pixels, rng, 120, 0.8, rows=100)
+            neb = clamp01((haze[i] + 0.1) * 1.8) * (1 - h) * 0.12
+            r, g, b = sky_r + neb * 0.45, sky_g + neb * 0.35, sky_b + neb
+            d = glow_line[x] - py
+            if d > -20:
+                glow = exp(-max(d, 0.0) / 15.0)
+                r += 0.95 * glow
+                g += 0.40 * glow
+                b += 0.20 * glow
+            # The far range, violet, lit from behind along its crest.
+            cover = clamp01(py - far_crest[x] + 0.5)
+            if cover > 0:
+                below = max(py - far_line[x], 0.0)
+                rim = exp(-below / 7.0) * (0.8 + 0.4 * rock[i])
+                face = exp(-below / 30.0) * (0.8 + 0.4 * rock[i])
+                edge = exp(-(py - far_crest[x]) / 1.2)
+                r += (0.08 + 0.50 * rim + 0.16 * face + 0.45 * edge - r) * cover
+                g += (0.04 + 0.18 * rim + 0.06 * face + 0.25 * edge - g) * cover
+                b += (0.15 + 0.18 * rim + 0.14 * face + 0.2 * edge - b) * cover
+            # The near range: darker, a thin rim.
+            cover = clamp01(py - near_crest[x] + 0.5)
+            if cover > 0:
+                # Haze lies over the near range's tops; its foot is dark.
+                rim = exp(-max(py - near_line[x], 0.0) / 10.0) * (0.75 + 0.45 * rock[i])
+                edge = exp(-(py - near_crest[x]) / 1.0)
+                r += (0.03 + 0.22 * rim + 0.25 * edge - r) * cover
+                g += (0.02 + 0.10 * rim + 0.12 * edge - g) * cover
+                b += (0.07 + 0.20 * rim + 0.10 * edge - b) * cover
+            # Clouds of light, thicker towards the foreground.
+            c = smoothstep(-0.12, 0.32, cloud[i] + 0.3 * (fore - 0.5)) * fore
+            if c > 0:
+                t = clamp01(tint[i] * 1.7 + 0.5)
+                lr, lg, lb = palette([(0.0, (1.0, 0.52, 0.15)), (0.45, (1.0, 0.94, 0.86)),
+                                      (1.0, (0.38, 0.6, 1.0))], t)
+                r += (lr - r) * c
+                g += (lg - g) * c
+                b += (lb - b) * c
+            pixels.append((r, g, b))
+    sky = list(pixels)
+    soft_stars(pixels, rng, 230, rows=130, brightness=0.95,
+               colours=((1, 1, 1), (0.8, 0.88, 1.0), (1.0, 0.9, 0.8)))
+    # No star in front of the mountains.
+    for x in range(N):
+        for y in range(max(0, int(far_crest[x]) - 1), 150):
+            pixels[y * N + x] = sky[y * N + x]
     return pixels
 
 
 def white_nebula(rng):
-    body = fbm(rng, base=3, octaves=6)
-    detail = fbm(rng, base=8, octaves=4)
-    pixels = []
-    for i in range(N * N):
-        v = clamp01((body[i] - 0.42) * 2.8) ** 1.6 * (0.6 + 0.4 * detail[i])
-        pixels.append((v * 0.95, v * 0.95, v))
-    sprinkle_stars(pixels, rng, 300, 0.9)
-    return pixels
-
-
-def three_bands(rng):
-    wobble = fbm(rng, base=4, octaves=3)
-    colours = [(0.95, 0.15, 0.2), (0.6, 0.15, 0.75), (0.15, 0.3, 1.0)]
+    # A bright heart, wisps of ridged noise and a few dark lanes.
+    body = gradient_fbm(rng, base=2, octaves=6)
+    wx = gradient_fbm(rng, base=2, octaves=4)
+    wy = gradient_fbm(rng, base=2, octaves=4)
+    body = warp(body, wx, wy, 50)
+    fil = gradient_fbm(rng, base=3, octaves=5, ridged=True)
+    fwx = gradient_fbm(rng, base=3, octaves=4)
+    fwy = gradient_fbm(rng, base=3, octaves=4)
+    fil = warp(fil, fwx, fwy, 35)
+    lanes = warp(gradient_fbm(rng, base=3, octaves=4, ridged=True), fwy, wx, 25)
+    exp = math.exp
     pixels = []
     for y in range(N):
         for x in range(N):
             i = y * N + x
-            u = (x + 10 * (wobble[i] - 0.5)) / N * 3.0  # three bands across
-            band = min(int(u), 2)
-            f = u - int(u)
-            shape = math.sin(math.pi * clamp01(f)) ** 3  # dark gap between bands
-            c = colours[band]
-            k = shape * (0.75 + 0.25 * wobble[i])
-            pixels.append((c[0] * k, c[1] * k, c[2] * k))
+            dx, dy = (x - 124) / 128.0, (y - 132) / 128.0
+            r2 = dx * dx * 0.85 + dy * dy * 1.15
+            shape = exp(-r2 * 3.0)
+            glow = shape * (0.30 + 0.70 * smoothstep(-0.35, 0.45, body[i]))
+            wisp = clamp01((fil[i] - 0.45) * 2.4) ** 2 * shape ** 0.6
+            core = exp(-r2 * 45.0)
+            lum = 0.85 * glow ** 1.3 + 0.8 * wisp + 0.9 * core
+            lum *= 1.0 - 0.55 * clamp01((lanes[i] - 0.55) * 3.0) ** 3 * shape ** 0.3
+            # White at the heart, a little blue in the outer wisps.
+            cool = clamp01(math.sqrt(r2) * 1.3)
+            pixels.append((lum * (1.0 - 0.22 * cool), lum * (0.99 - 0.13 * cool), lum))
+    soft_stars(pixels, rng, 260, brightness=0.9, colours=((1, 1, 1), (0.8, 0.85, 1.0)))
+    return pixels
+
+
+def three_bands(rng):
+    # The bands tile across: in the tunnel they pass as rings, never all dark.
+    wob = gradient_fbm(rng, base=2, octaves=4)
+    sheen = gradient_fbm(rng, base=4, octaves=5)
+    colours = [(0.95, 0.16, 0.22), (0.62, 0.18, 0.80), (0.18, 0.36, 1.0)]
+    gap = (0.20, 0.06, 0.30)
+    pixels = []
+    for y in range(N):
+        for x in range(N):
+            i = y * N + x
+            u = ((x + 0.5) / N + 0.06 * wob[i]) * 3.0
+            k = math.floor(u)
+            f = u - k
+            a = colours[int(k) % 3]
+            b = colours[(int(k) + 1) % 3]
+            # A band's body, then a short dim valley that hands over to the next.
+            body = 0.5 + 0.5 * math.cos(math.pi * clamp01((abs(f - 0.42) - 0.18) / 0.40))
+            mix = smoothstep(0.62, 1.0, f)
+            c = tuple(p + (q - p) * mix for p, q in zip(a, b))
+            k2 = 0.42 + 0.58 * body
+            s = 0.90 + 0.22 * sheen[i]
+            c = tuple(g + (cc - g) * k2 for g, cc in zip(gap, c))
+            pixels.append((c[0] * s, c[1] * s, c[2] * s))
     return pixels
 
 
@@ -209,41 +386,86 @@ def multi_marble(rng):
 
 
 def lightning(rng):
+    # Jagged bolts by midpoint displacement, anti-aliased, across the whole
+    # width and wrapping, so that the texture tiles both ways.
     glow = [0.0] * (N * N)
+    core = [0.0] * (N * N)
 
-    def bolt(y, x0, x1, width, strength):
-        direction = 1 if x1 > x0 else -1
-        for x in range(x0, x1, direction):
-            y += rng.gauss(0, 1.6)
-            if strength > 0.5 and rng.random() < 0.02:
-                bolt(y, x, x + direction * rng.randrange(30, 90), width * 0.6, strength * 0.6)
-            for dy in range(-12, 13):
-                yy = int(y) + dy
-                if 0 <= yy < N:
-                    d = abs(y - yy)
-                    v = strength * math.exp(-d * d / width)
-                    k = yy * N + x % N
-                    glow[k] = max(glow[k], v)
+    def segment(x0, y0, x1, y1, width, strength):
+        lo_x, hi_x = int(min(x0, x1) - 10), int(max(x0, x1) + 10)
+        lo_y, hi_y = int(min(y0, y1) - 10), int(max(y0, y1) + 10)
+        vx, vy = x1 - x0, y1 - y0
+        ll = vx * vx + vy * vy or 1e-9
+        for py in range(lo_y, hi_y + 1):
+            for px in range(lo_x, hi_x + 1):
+                cx, cy = px + 0.5, py + 0.5
+                t = clamp01(((cx - x0) * vx + (cy - y0) * vy) / ll)
+                dx, dy = cx - (x0 + t * vx), cy - (y0 + t * vy)
+                d = math.sqrt(dx * dx + dy * dy)
+                j = (py % N) * N + px % N
+                g = strength * math.exp(-d * d / (2 * (2.2 + 3 * width) ** 2))
+                if g > glow[j]:
+                    glow[j] = g
+                c = strength * clamp01(width + 0.5 - d)
+                if c > core[j]:
+                    core[j] = c
 
-    for start in (40, 110, 170, 225):
-        bolt(start + rng.uniform(-15, 15), 0, N, 5.0, 1.0)
+    def bolt(points, width, strength, depth):
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            segment(x0, y0, x1, y1, width, strength)
+        if depth < 2:
+            for _ in range(rng.randrange(1, 4)):
+                k = rng.randrange(1, len(points) - 2)
+                x, y = points[k]
+                length = rng.uniform(30, 80)
+                direction = 1 if rng.random() < 0.5 else -1
+                angle = rng.uniform(-0.9, 0.9)
+                end = (x + direction * length * math.cos(angle), y + length * math.sin(angle))
+                bolt(jagged((x, y), end, 0.35), width * 0.55, strength * 0.65, depth + 1)
+
+    def jagged(a, b, rough):
+        pts = [a, b]
+        spread = math.hypot(b[0] - a[0], b[1] - a[1]) * rough
+        while spread > 1.2:
+            out = [pts[0]]
+            for p, q in zip(pts, pts[1:]):
+                mx, my = (p[0] + q[0]) / 2, (p[1] + q[1]) / 2
+                nx, ny = -(q[1] - p[1]), q[0] - p[0]
+                ln = math.hypot(nx, ny) or 1
+                o = rng.uniform(-0.5, 0.5) * spread
+                out += [(mx + nx / ln * o, my + ny / ln * o), q]
+            pts = out
+            spread *= 0.5
+        return pts
+
+    for start, width in ((28, 1.3), (85, 0.8), (150, 1.1), (212, 0.7)):
+        y = start + rng.uniform(-14, 14)
+        # Across the whole width and back to the same height: the bolts tile.
+        bolt(jagged((0.0, y), (float(N), y), 0.3), width, 1.0, 0)
+    haze = gradient_fbm(rng, base=2, octaves=4)
     pixels = []
-    for v in glow:
-        core = clamp01((v - 0.7) * 3.0)
-        pixels.append((0.55 * v + 0.45 * core, 0.25 * v + 0.75 * core, 0.9 * v + 0.1 * core))
+    for i in range(N * N):
+        g, c = glow[i], core[i]
+        h = clamp01(haze[i] + 0.3) * 0.05
+        pixels.append((0.5 * g + c + h * 0.6, 0.18 * g + 0.92 * c + h * 0.15, 0.95 * g + c + h))
     return pixels
 
 
 def plasma(rng):
-    body = fbm(rng, base=3, octaves=6)
-    colour = fbm(rng, base=2, octaves=4)
-    stops = [(0.0, (0.1, 0.8, 0.2)), (0.35, (1.0, 0.95, 0.2)), (0.6, (1.0, 0.45, 0.05)),
-             (1.0, (0.15, 0.35, 1.0))]
+    # Warped twice over: fire-like tongues and swirls.
+    q1 = gradient_fbm(rng, base=2, octaves=5)
+    q2 = gradient_fbm(rng, base=2, octaves=5)
+    r1 = warp(gradient_fbm(rng, base=2, octaves=5), q1, q2, 70)
+    r2 = warp(gradient_fbm(rng, base=2, octaves=5), q2, q1, 70)
+    f = warp(gradient_fbm(rng, base=3, octaves=6), r1, r2, 90)
+    stops = [(0.0, (0.02, 0.05, 0.25)), (0.25, (0.10, 0.35, 0.95)), (0.42, (0.10, 0.80, 0.35)),
+             (0.6, (1.0, 0.92, 0.20)), (0.8, (1.0, 0.45, 0.05)), (1.0, (1.0, 0.95, 0.85))]
     pixels = []
     for i in range(N * N):
-        c = palette(stops, (colour[i] - 0.25) * 2.0)
-        v = clamp01((body[i] - 0.3) * 2.2)
-        pixels.append((c[0] * v, c[1] * v, c[2] * v))
+        v = clamp01(f[i] * 1.5 + 0.5)
+        c = palette(stops, v)
+        k = 0.55 + 0.6 * clamp01(abs(r1[i]) * 2.5)
+        pixels.append((c[0] * k, c[1] * k, c[2] * k))
     return pixels
 
 

@@ -50,7 +50,8 @@ TEST(EmbeddedTextures, LookLikeTheirDescriptions) {
     const Mean nebula = meanOf(slot(1), 0, 256, 0, 256);
     EXPECT_NEAR(nebula.r, nebula.b, 8);
     EXPECT_LT(nebula.g, 128);
-    // 2: red, purple and blue bands across, dark between them.
+    // 2: red, purple and blue bands across, a dimmer valley between them,
+    // never dark: in the tunnel they pass as rings.
     const Mean red = meanOf(slot(2), 0, 256, 35, 50);
     const Mean purple = meanOf(slot(2), 0, 256, 121, 136);
     const Mean blue = meanOf(slot(2), 0, 256, 206, 221);
@@ -59,13 +60,23 @@ TEST(EmbeddedTextures, LookLikeTheirDescriptions) {
     EXPECT_GT(purple.r, 2 * purple.g);
     EXPECT_GT(purple.b, 2 * purple.g);
     EXPECT_GT(blue.b, 2 * blue.r);
-    EXPECT_LT(gap.r + gap.g + gap.b, 60);
+    EXPECT_LT(gap.r + gap.g + gap.b, red.r + red.g + red.b);
+    EXPECT_LT(gap.r + gap.g + gap.b, purple.r + purple.g + purple.b);
+    EXPECT_GT(gap.r + gap.g + gap.b, 150);
     // 3: bright blue on black; 4: violet lightning on a mostly black field.
     const Mean marble = meanOf(slot(3), 0, 256, 0, 256);
     EXPECT_GT(marble.b, 2 * marble.r);
     const Mean lightning = meanOf(slot(4), 0, 256, 0, 256);
-    EXPECT_LT(lightning.r + lightning.g + lightning.b, 120);
     EXPECT_GT(lightning.b, lightning.g);
+    int dark = 0;
+    int white = 0;
+    for (std::size_t t = 0; t + 2 < slot(4).size(); t += 3) {
+        const int sum = slot(4)[t] + slot(4)[t + 1] + slot(4)[t + 2];
+        dark += sum < 60 ? 1 : 0;
+        white += sum > 700 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 256 * 256 / 2);  // the field
+    EXPECT_GT(white, 500);           // the bolts' cores
     // 5: fiery: red and green ahead of blue; 6: red; 7: purple, red, blue.
     const Mean plasma = meanOf(slot(5), 0, 256, 0, 256);
     EXPECT_GT(plasma.r + plasma.g, 3 * plasma.b);
