@@ -93,7 +93,7 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
 
     // Between frames the saver sleeps: a frame comes only when a step is
     // due, whether or not the display waits for its retrace.
-    FramePacer pacer(clock);
+    FramePacer pacer(platform.frameClock());
     while (platform.pumpEvents()) {
         const WindowSize now = platform.windowSize();
         if (now != size) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/buffer_swap.h"
+#include "platform/frame_clock.h"
 #include "platform/key_store.h"
 #include "platform/mci.h"
 #include "platform/message_box.h"
@@ -76,6 +77,8 @@ class SaverPlatform {
     virtual bool pumpEvents() = 0;
     // Sleeps until a window event comes, at most this long.
     virtual void waitForEvents(std::int64_t microseconds) = 0;
+    // The steady clock that paces the frames.
+    virtual FrameClock& frameClock() = 0;
 
   protected:
     ~SaverPlatform() = default;

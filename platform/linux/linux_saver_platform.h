@@ -8,6 +8,7 @@
 #include "platform/linux/x11_saver_window.h"
 #include "platform/message_box.h"
 #include "platform/password_service.h"
+#include "platform/system_clock.h"
 #include "player/notice_queue.h"
 #include "resources/embedded_resource_source.h"
 #include "shell/saver_options.h"
@@ -36,6 +37,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     EntryEndNotifier& endNotices() override { return notices_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
+    FrameClock& frameClock() override { return clock_; }
 
     // Frames, frames per second and CPU time per frame of the run, for -fps.
     void printFrameStatistics(std::FILE* out) const;
@@ -50,6 +52,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     std::optional<AlsaWaveOut> waveOut_;
     std::optional<GstreamerMci> mci_;
     NoticeQueue notices_;
+    SystemClock clock_;
 };
 
 }  // namespace zenlith

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/message_box.h"
+#include "platform/system_clock.h"
 #include "platform/win32/win32_mci.h"
 #include "platform/win32/win32_password_service.h"
 #include "platform/win32/win32_resource_source.h"
@@ -34,6 +35,7 @@ class Win32SaverPlatform final : public SaverPlatform {
     EntryEndNotifier& endNotices() override { return window_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
+    FrameClock& frameClock() override { return clock_; }
 
   private:
     Win32SaverWindow window_;
@@ -42,6 +44,7 @@ class Win32SaverPlatform final : public SaverPlatform {
     Win32PasswordService passwords_;
     Win32WaveOut waveOut_;
     Win32Mci mci_;
+    SystemClock clock_;
 };
 
 }  // namespace zenlith

@@ -55,9 +55,16 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     }
     EntryEndNotifier& endNotices() override { return notices; }
     bool pumpEvents() override {
+        // Each pass of the loop takes a frame's time, unless a test says otherwise.
+        clock.now += pumpMicroseconds;
         ++pumps;
         return keepRunning();
     }
+    void waitForEvents(std::int64_t microseconds) override {
+        clock.now += microseconds;
+        waited += microseconds;
+    }
+    FrameClock& frameClock() override { return clock; }
 
     // SaverWindowHost: only what the run itself asks is logged.
     Point cursorPosition() override { return {}; }
@@ -75,7 +82,15 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     void destroyWindow() override {}
     void endProcess(int) override {}
 
+    struct FakeFrameClock final : FrameClock {
+        std::int64_t microseconds() override { return now; }
+        std::int64_t now = 1'000'000;
+    };
+
     bool opens = true;
+    FakeFrameClock clock;
+    std::int64_t pumpMicroseconds = 16667;
+    std::int64_t waited = 0;
     WindowSize size{1280, 1024};  // the desktop's, until a mode is switched to
     std::function<bool()> keepRunning = [this] { return pumps <= 3; };
     int pumps = 0;
@@ -163,6 +178,18 @@ TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
     EXPECT_EQ(viewports.front(), std::make_pair(1280.0f, 1024.0f));
     EXPECT_EQ(viewports.back(), std::make_pair(900.0f, 700.0f));
     gl.reset(false);
+}
+
+// A loop faster than the steps draws a frame only when one is due, and
+// sleeps in between: 60 frames a second at most.
+TEST_F(SaverRunTest, FramesComeAtMostSixtyASecondAndTheRunSleepsBetween) {
+    platform.pumpMicroseconds = 2000;
+    platform.keepRunning = [&] { return platform.clock.now < 1'000'000 + 1'000'000; };
+    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_LE(platform.swap.swaps, 61);
+    EXPECT_GE(platform.swap.swaps, 55);
+    // Most of the second went into waits.
+    EXPECT_GT(platform.waited, 500'000);
 }
 
 TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsWaveOut) {
