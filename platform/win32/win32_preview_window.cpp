@@ -4,6 +4,7 @@
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_resource_source.h"
 #include "scene/scene.h"
+#include "shell/frame_pacer.h"
 
 namespace zenlith {
 
@@ -85,7 +86,9 @@ LRESULT CALLBACK Win32PreviewWindow::procedure(HWND window, UINT message, WPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool Win32PreviewWindow::pumpEvents(DWORD waitMs) {
+bool Win32PreviewWindow::pumpEvents(std::int64_t waitMicroseconds) {
+    // Whole milliseconds, rounded up: a wait never ends before the step is due.
+    const auto waitMs = static_cast<DWORD>((waitMicroseconds + 999) / 1000);
     if (window_ != nullptr && waitMs > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
     }
@@ -109,16 +112,14 @@ int runPreview(HWND parent, SaverSetup& setup) {
     Win32ResourceSource resources;
     Scene picture(setup.scene, clock, resources, window);
     picture.setUpScene();
-    // About 60 frames a second: a preview need not draw faster than a
-    // display shows, and the settings around it stay responsive.
-    constexpr DWORD kFrameMs = 16;
-    DWORD frameStart = GetTickCount();
-    for (DWORD wait = 0; window.pumpEvents(wait);) {
-        picture.drawFrame();
-        const DWORD now = GetTickCount();
-        const DWORD spent = now - frameStart;
-        wait = spent < kFrameMs ? kFrameMs - spent : 0;
-        frameStart = now + wait;
+    // The saver's pacing: 60 steps a second, a frame only when a step is
+    // due, and sleeps between frames, so the settings around stay responsive.
+    FramePacer pacer(clock);
+    for (std::int64_t wait = 0; window.pumpEvents(wait); wait = pacer.microsecondsToNextStep()) {
+        const int steps = pacer.stepsDue();
+        if (steps == 0) continue;
+        for (int i = 0; i < steps; ++i) picture.step();
+        picture.draw();
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/buffer_swap.h"
 #include "platform/win32/win32_gl_context.h"
 #include "shell/saver_run.h"
@@ -26,10 +28,10 @@ class Win32PreviewWindow final : public BufferSwap {
     // The child's size as made: the little monitor keeps its size.
     int width() const { return width_; }
     int height() const { return height_; }
-    // Dispatches the waiting messages, first waiting up to waitMs for one;
-    // false once the preview has ended: the parent went, or the child was
-    // closed or destroyed.
-    bool pumpEvents(DWORD waitMs);
+    // Dispatches the waiting messages, first waiting up to waitMicroseconds
+    // for one; false once the preview has ended: the parent went, or the
+    // child was closed or destroyed.
+    bool pumpEvents(std::int64_t waitMicroseconds);
 
     // BufferSwap
     void swapBuffers() override { glContext_.swapBuffers(); }
