@@ -160,9 +160,19 @@ struct Block {
     bool gather;  // fewer side-by-side slots than a vector holds: loaded one by one
 };
 
+// Element i of the first (h = 0) or second half of a slot's V vector, from
+// the 32 values of its cosine transform by the symmetries of the matrixing:
+// V[16] = 0, V[32 - i] = -V[i], V[48 + i] = V[48 - i].
+template <typename V>
+ZENLITH_INLINE V half(const V (&y)[32], unsigned h, unsigned i) {
+    if (h == 0) return i < 16 ? y[16 + i] : i == 16 ? V{} : -y[48 - i];
+    return i <= 16 ? -y[16 - i] : -y[i - 16];
+}
+
 // The slots of a block: the matrixing of all of them at once (one slot a
 // lane), their V vectors stored into the history, then each slot's window.
-template <typename V>
+// A full block (all lanes, from the first on) has loops of constant length.
+template <typename V, bool Full>
 ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][32],
                                     unsigned column, unsigned current, const Block& block,
                                     float scale, std::int16_t (*pcm)[32]) {
@@ -171,7 +181,8 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
     constexpr unsigned mask = PolyphaseFilter::kColumns - 1;
     const SynthesisTables& t = synthesisTables();
     const float* const stages[5] = {t.stage32, t.stage16, t.stage8, t.stage4, t.stage2};
-    const unsigned end = block.first + block.count;
+    const unsigned first = Full ? 0 : block.first;
+    const unsigned end = Full ? L : block.first + block.count;
 
     V in[32];
     if (block.slotStride == 1 && !block.gather) {
@@ -182,9 +193,8 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
         for (unsigned b = 0; b < 32; b += L) {
             V rows[L];
             for (unsigned k = 0; k < L; ++k) {
-                rows[k] = k >= block.first && k < end
-                              ? Ops::load(block.subbands + k * block.slotStride + b)
-                              : V{};
+                rows[k] = k >= first && k < end ? Ops::load(block.subbands + k * block.slotStride + b)
+                                                : V{};
             }
             Ops::transpose(rows);
             for (unsigned m = 0; m < L; ++m) in[b + m] = rows[m];
@@ -192,7 +202,7 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
     } else {
         alignas(32) float lanes[32][L] = {};
         for (unsigned b = 0; b < 32; ++b) {
-            for (unsigned k = block.first; k < end; ++k) {
+            for (unsigned k = first; k < end; ++k) {
                 lanes[b][k] = block.subbands[b * block.subbandStride + k * block.slotStride];
             }
             in[b] = Ops::load(lanes[b]);
@@ -201,29 +211,33 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
     V y[32];
     dct<32>(in, y, stages);
 
-    // V[0..31] of a slot (its first half, into the current array) and
-    // V[32..63] (into the other), from the 32 values by the symmetries of the
-    // matrixing: V[16] = 0, V[32 - i] = -V[i], V[48 + i] = V[48 - i].
-    V halves[2][32];
-    for (unsigned i = 0; i < 16; ++i) halves[0][i] = y[16 + i];
-    halves[0][16] = V{};
-    for (unsigned i = 17; i < 32; ++i) halves[0][i] = -y[48 - i];
-    for (unsigned i = 0; i <= 16; ++i) halves[1][i] = -y[16 - i];
-    for (unsigned i = 17; i < 32; ++i) halves[1][i] = -y[i - 16];
+    // V[0..31] of a slot (its first half) into the current array, V[32..63]
+    // into the other, a square of slots and elements at a time, turned.
     for (unsigned h = 0; h < 2; ++h) {
         for (unsigned i = 0; i < 32; i += L) {
             V rows[L];
-            for (unsigned m = 0; m < L; ++m) rows[m] = halves[h][i + m];
+            for (unsigned m = 0; m < L; ++m) rows[m] = half(y, h, i + m);
             Ops::transpose(rows);
-            for (unsigned k = block.first; k < end; ++k) {
-                const unsigned slot = k - block.first;
+            for (unsigned k = first; k < end; ++k) {
+                const unsigned slot = k - first;
                 const unsigned c = (current ^ slot ^ h) & 1;
                 Ops::store(history[c][(column + slot) & mask] + i, rows[k]);
             }
         }
     }
-    for (unsigned k = 0; k < block.count; ++k) {
+    for (unsigned k = 0; k < end - first; ++k) {
         windowSlot<V>(history[(current ^ k) & 1], (column + k) & mask, scale, pcm[k]);
+    }
+}
+
+template <typename V>
+ZENLITH_INLINE void synthesizeAnyBlock(float (*history)[PolyphaseFilter::kColumns][32],
+                                       unsigned column, unsigned current, const Block& block,
+                                       float scale, std::int16_t (*pcm)[32]) {
+    if (block.first == 0 && block.count == Lanes<V>::kCount && !block.gather) {
+        synthesizeBlock<V, true>(history, column, current, block, scale, pcm);
+    } else {
+        synthesizeBlock<V, false>(history, column, current, block, scale, pcm);
     }
 }
 
@@ -232,18 +246,18 @@ using BlockKernel = void (*)(float (*)[PolyphaseFilter::kColumns][32], unsigned,
 
 void blockScalar(float (*history)[PolyphaseFilter::kColumns][32], unsigned column,
                  unsigned current, const Block& block, float scale, std::int16_t (*pcm)[32]) {
-    synthesizeBlock<float>(history, column, current, block, scale, pcm);
+    synthesizeAnyBlock<float>(history, column, current, block, scale, pcm);
 }
 
 void blockSse2(float (*history)[PolyphaseFilter::kColumns][32], unsigned column,
                unsigned current, const Block& block, float scale, std::int16_t (*pcm)[32]) {
-    synthesizeBlock<Float4>(history, column, current, block, scale, pcm);
+    synthesizeAnyBlock<Float4>(history, column, current, block, scale, pcm);
 }
 
 ZENLITH_AVX2_TARGET void blockAvx2(float (*history)[PolyphaseFilter::kColumns][32],
                                    unsigned column, unsigned current, const Block& block,
                                    float scale, std::int16_t (*pcm)[32]) {
-    synthesizeBlock<Float8>(history, column, current, block, scale, pcm);
+    synthesizeAnyBlock<Float8>(history, column, current, block, scale, pcm);
 }
 
 struct KernelEntry {
