@@ -252,61 +252,71 @@ void Layer3Decoder::lineGains(unsigned channel, unsigned granule) {
 
 namespace {
 
-// The main data's bits from a position on, held in a local word: the
-// reservoir's 64-bit look-ahead, at least 57 bits, enough for any pair code
-// with its escapes and signs (at most 19 + 2 * (13 + 1) bits).
-struct BitWindow {
-    std::uint64_t bits;
-    unsigned used = 0;
-
-    std::uint32_t take(unsigned n) {
-        const auto value = static_cast<std::uint32_t>((bits << used) >> (64 - n));
-        used += n;
-        return value;
-    }
-    // A magnitude that is not zero is followed by its sign bit (1 for
-    // negative); the line is the magnitude's power times the gain. Taken
-    // without branches, since signs are as good as random.
-    float line(unsigned magnitude, float power, float gain) {
-        const unsigned present = magnitude != 0 ? 1u : 0u;
-        const auto sign = static_cast<std::uint32_t>((bits << used) >> 63) & present;
-        used += present;
-        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(power * gain) | (sign << 31));
-    }
+// A pair table's entries with the width of its root index (see HuffmanTable).
+struct PairTable {
+    const std::uint32_t* entries;
+    unsigned rootBits;
+    unsigned linbits;
 };
 
-// Decodes one code of a table from the window: its value, with the code's
-// length added to used.
-inline std::uint32_t decodeCode(const tables::HuffmanTable& t, BitWindow& window) {
-    const std::uint32_t* base = tables::kHuffmanEntries + t.offset;
+// Decodes one code of a pair table from the next bits (at the top of the
+// word): its entry's value, x << 4 | y, and in length the code's length.
+inline std::uint32_t decodePair(PairTable t, std::uint64_t bits, unsigned& length) {
     unsigned width = t.rootBits;
     unsigned depth = 0;
-    std::uint32_t entry = base[window.bits >> (64 - width)];
+    std::uint32_t entry = t.entries[bits >> (64 - width)];
     while (entry & tables::kHuffmanLink) {
         depth += width;
         width = (entry >> 24) & 15;
-        entry = base[(entry & 0xFFFFFFu) + ((window.bits << depth) >> (64 - width))];
+        entry = t.entries[(entry & 0xFFFFFFu) + ((bits << depth) >> (64 - width))];
     }
-    window.used = depth + ((entry >> 16) & 0xFF);
+    length = depth + ((entry >> 16) & 0xFF);
     return entry & 0xFF;
 }
 
+// A line: the power of its magnitude times its gain, with the sign bit given
+// at the top of sign. Signs are as good as random: taken without branches.
+inline float signedLine(float power, float gain, std::uint32_t sign) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(power * gain) | (sign & 0x80000000u));
+}
+
 // The pairs of lines from..to - 1 of one region, requantized as they are
-// decoded; returns the bit position after them.
+// decoded; returns the bit position after them. After the code come, for x
+// and then y, the escape bits (a value of 15 in a table with linbits) and the
+// sign bit of a value that is not 0: at most 19 + 2 * (13 + 1) bits, within
+// the reservoir's look-ahead of 57.
 template <bool Linbits>
-std::int32_t decodePairs(const MainDataReservoir& reservoir, std::int32_t position,
-                         const tables::HuffmanTable& t, const float* power, const float* gains,
-                         float* out, unsigned from, unsigned to) {
+std::int32_t decodePairs(const MainDataReservoir& reservoir, std::int32_t position, PairTable t,
+                         const float* power, const float* gains, float* __restrict out,
+                         unsigned from, unsigned to) {
+    const unsigned linbits = t.linbits;
     for (unsigned i = from; i < to; i += 2) {
-        BitWindow window{reservoir.peek64At(position)};
-        const std::uint32_t value = decodeCode(t, window);
+        const std::uint64_t bits = reservoir.peek64At(position);
+        unsigned length;
+        const std::uint32_t value = decodePair(t, bits, length);
         unsigned x = value >> 4;
         unsigned y = value & 15;
-        if (Linbits && x == 15) x += window.take(t.linbits);
-        out[i] = window.line(x, power[x], gains[i]);
-        if (Linbits && y == 15) y += window.take(t.linbits);
-        out[i + 1] = window.line(y, power[y], gains[i + 1]);
-        position += static_cast<std::int32_t>(window.used);
+        std::uint64_t rest = bits << length;
+        if constexpr (Linbits) {
+            if (x == 15) {
+                x += static_cast<unsigned>(rest >> (64 - linbits));
+                rest <<= linbits;
+                length += linbits;
+            }
+        }
+        const unsigned signX = x != 0 ? 1u : 0u;
+        out[i] = signedLine(power[x], gains[i], static_cast<std::uint32_t>(rest >> 32) & (0u - signX));
+        rest <<= signX;
+        if constexpr (Linbits) {
+            if (y == 15) {
+                y += static_cast<unsigned>(rest >> (64 - linbits));
+                rest <<= linbits;
+                length += linbits;
+            }
+        }
+        const unsigned signY = y != 0 ? 1u : 0u;
+        out[i + 1] = signedLine(power[y], gains[i + 1], static_cast<std::uint32_t>(rest >> 32) & (0u - signY));
+        position += static_cast<std::int32_t>(length + signX + signY);
     }
     return position;
 }
@@ -337,31 +347,26 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
         const tables::HuffmanTable& t = tables::kHuffmanTables[g.table_select[region] & 31];
         if (t.rootBits == 0) {
             std::fill(out + i, out + end, 0.0f);  // a table without codes: silence, no bits
-        } else if (t.linbits) {
-            position = decodePairs<true>(reservoir_, position, t, power, gains, out, i, end);
         } else {
-            position = decodePairs<false>(reservoir_, position, t, power, gains, out, i, end);
+            const PairTable pairs{tables::kHuffmanEntries + t.offset, t.rootBits, t.linbits};
+            position = t.linbits
+                           ? decodePairs<true>(reservoir_, position, pairs, power, gains, out, i, end)
+                           : decodePairs<false>(reservoir_, position, pairs, power, gains, out, i, end);
         }
         i = end;
     }
 
     // Quadruples of lines from -1, 0, 1 until the granule's bits are used up;
-    // one that runs past them does not count.
-    const tables::HuffmanTable& quads = tables::kHuffmanTables[g.count1table_select ? 33 : 32];
-    const std::uint32_t* quadEntries = tables::kHuffmanEntries + quads.offset;
+    // one that runs past them does not count. A code and its sign bits are
+    // one lookup of the next bits.
+    const Layer3Tables::QuadCode* quadCodes = tables_.quadCodes[g.count1table_select ? 1 : 0];
     while (position < part23End && i < 576) {
-        BitWindow window{reservoir_.peek64At(position)};
-        // The quadruple tables have no code longer than their root index.
-        const std::uint32_t entry = quadEntries[window.bits >> (64 - quads.rootBits)];
-        window.used = (entry >> 16) & 0xFF;
-        float lines[4];
-        for (unsigned k = 0; k < 4; ++k) {
-            const unsigned magnitude = (entry >> (3 - k)) & 1;
-            lines[k] = window.line(magnitude, static_cast<float>(magnitude), gains[i + k < 576 ? i + k : 575]);
-        }
-        position += static_cast<std::int32_t>(window.used);
+        const std::uint64_t bits = reservoir_.peek64At(position);
+        const Layer3Tables::QuadCode code = quadCodes[bits >> (64 - Layer3Tables::kQuadBits)];
+        position += code.length;
         if (position > part23End) break;
-        for (unsigned k = 0; k < 4; ++k) out[i + k] = lines[k];
+        const float* unit = tables_.quadValues[code.values];
+        for (unsigned k = 0; k < 4; ++k) out[i + k] = unit[k] * gains[i + k];
         i += 4;
     }
     // The next granule's data starts where this one's bits end, whatever the

@@ -65,7 +65,8 @@ private:
     MainDataReservoir reservoir_;
     SideInfo sideInfo_;
     ScaleFactors scaleFactors_[2];
-    float lineGains_[576] = {};
+    // Room for a quadruple that starts at line 574.
+    float lineGains_[576 + 4] = {};
     // Room for a quadruple that starts at line 574.
     alignas(16) float spectrum_[2][576 + 4] = {};
     alignas(16) float stereoSpectrum_[2][576] = {};
