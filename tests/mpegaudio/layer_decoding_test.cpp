@@ -3,10 +3,12 @@
 // oversized granules.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <random>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "mpegaudio/frame_decoder.h"
 #include "mpegaudio/layer12_decoder.h"
 #include "mpegaudio/layer3_decoder.h"
+#include "mpegaudio/layer3_tables.h"
 #include "mpegaudio/main_data_reservoir.h"
 #include "mpegaudio/mpeg_tables.h"
 #include "tests/mpegaudio/memory_pcm_sink.h"
@@ -128,6 +131,45 @@ TEST(Layer2JointStereo, DecodesTheEncodersInput) {
                                               error(channel, delay, 1152, input[0].size() - 1152));
         std::printf("joint stereo, channel %u: PSNR %.1f dB\n", channel, psnr);
         EXPECT_GE(psnr, bounds[channel]) << "channel " << channel;
+    }
+}
+
+TEST(Layer3Tables, CountOneCodesComeWithTheirSignBits) {
+    // The codes of quadruple table A (ISO/IEC 11172-3, Table B.7) by the value
+    // v w x y; table B codes each value as its 4-bit complement.
+    const char* const tableA[16] = {"1",     "0101",   "0100",   "00101", "0110",  "000101",
+                                    "00100", "000100", "0111",   "00011", "00110", "000000",
+                                    "00111", "000010", "000011", "000001"};
+    const Layer3Tables& t = Layer3Tables::get();
+    for (unsigned table = 0; table < 2; ++table) {
+        for (unsigned value = 0; value < 16; ++value) {
+            std::string code = table == 0 ? tableA[value] : "";
+            for (int bit = 3; table == 1 && bit >= 0; --bit) {
+                code += ((15 - value) >> bit) & 1 ? '1' : '0';
+            }
+            const unsigned nonZero = static_cast<unsigned>(std::popcount(value));
+            for (unsigned signs = 0; signs < (1u << nonZero); ++signs) {
+                // The code, a sign bit for each value that is not 0 (v first),
+                // then bits of the next code, all ones.
+                std::string bits = code;
+                for (int k = static_cast<int>(nonZero) - 1; k >= 0; --k) {
+                    bits += (signs >> k) & 1 ? '1' : '0';
+                }
+                const std::size_t length = bits.size();
+                bits.resize(Layer3Tables::kQuadBits, '1');
+                const Layer3Tables::QuadCode entry =
+                    t.quadCodes[table][std::stoul(bits, nullptr, 2)];
+                ASSERT_EQ(entry.length, length) << "table " << table << ", value " << value;
+                unsigned sign = nonZero;
+                for (unsigned k = 0; k < 4; ++k) {
+                    const bool present = (value >> (3 - k)) & 1;
+                    const float expected = !present ? 0.0f : (signs >> --sign) & 1 ? -1.0f : 1.0f;
+                    EXPECT_EQ(t.quadValues[entry.values][k], expected)
+                        << "table " << table << ", value " << value << ", signs " << signs
+                        << ", line " << k;
+                }
+            }
+        }
     }
 }
 
