@@ -95,6 +95,9 @@ void SaverWindowLogic::endPasswordCheck() {
 void SaverWindowLogic::closeSequence() {
     // Each step runs whatever the ones before did: nothing is left switched.
     closing_ = true;
+    // Silence first: restoring the display mode and tearing the window down
+    // can take seconds (a monitor's mode switch, a window manager's answer).
+    if (settings_.playMusic != 0) music_.stopAndRewind();
     host_.setScreenSaverRunning(false);
     host_.restoreDisplayMode();
     host_.showCursor();

@@ -123,13 +123,20 @@ TEST_F(SaverWindowLogicTest, KeyWithinTheDelayEndsWithoutPasswordInOrder) {
     EXPECT_EQ(settings.timerId, 0u);
 }
 
-TEST_F(SaverWindowLogicTest, DestroyStopsTheMusicWhenItPlays) {
+TEST_F(SaverWindowLogicTest, TheMusicStopsBeforeTheScreenIsRestored) {
     settings.playMusic = 1;
     logic.onKeyOrButtonDown();
     deliverCloses();
-    ASSERT_GE(host.log.size(), 2u);
-    EXPECT_EQ(host.log[host.log.size() - 2], "stopAndRewind");
-    EXPECT_EQ(host.log.back(), "endProcess 0");
+    std::vector<std::string> expected = {"postClose", "stopAndRewind"};
+    expected.insert(expected.end(), kCloseSequence.begin(), kCloseSequence.end() - 1);
+    expected.insert(expected.end(), {"stopAndRewind", "endProcess 0"});
+    EXPECT_EQ(host.log, expected);
+}
+
+TEST_F(SaverWindowLogicTest, DestroyStopsTheMusicWhenItPlays) {
+    settings.playMusic = 1;
+    logic.onDestroy();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"killTimer 7", "stopAndRewind", "endProcess 0"}));
 }
 
 TEST_F(SaverWindowLogicTest, AfterTheDelayThePasswordIsAskedFirst) {
