@@ -1,7 +1,5 @@
 #include "mpegaudio/frame_decoder.h"
 
-#include "mpegaudio/layer3_decoder.h"
-
 namespace zenlith {
 
 namespace {
@@ -25,9 +23,8 @@ FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink
         secondFilter_.emplace(1, kPcmScale);
     }
     if (currentLayer_ == 3) {
-        layer3_ = std::make_unique<Layer3Decoder>(reader_, header_, firstFilter_,
-                                                  secondFilter_ ? &*secondFilter_ : nullptr,
-                                                  sink_, selection_);
+        layer3_.emplace(reader_, header_, firstFilter_, secondFilter_ ? &*secondFilter_ : nullptr,
+                        sink_, selection_);
     }
 }
 
@@ -37,9 +34,8 @@ FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
     if (header_.layer != currentLayer_) {
         if (header_.layer == 3) {
             // A new Layer III stretch starts with an empty reservoir.
-            layer3_ = std::make_unique<Layer3Decoder>(reader_, header_, firstFilter_,
-                                                      secondFilter_ ? &*secondFilter_ : nullptr,
-                                                      sink_, selection_);
+            layer3_.emplace(reader_, header_, firstFilter_,
+                            secondFilter_ ? &*secondFilter_ : nullptr, sink_, selection_);
         } else if (currentLayer_ == 3) {
             layer3_.reset();
         }

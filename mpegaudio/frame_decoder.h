@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "mpegaudio/bit_reader.h"
@@ -9,18 +8,18 @@
 #include "mpegaudio/frame_crc.h"
 #include "mpegaudio/frame_header.h"
 #include "mpegaudio/layer12_decoder.h"
+#include "mpegaudio/layer3_decoder.h"
 #include "mpegaudio/pcm_sink.h"
 #include "mpegaudio/polyphase_filter.h"
 
 namespace zenlith {
 
-class Layer3Decoder;
-
 // The frame loop's decoding half for one file: owns the synthesis filters,
 // the Layer I/II decoder and the Layer III decoder, follows layer
 // changes from frame to frame and decodes whatever frame the stream has just
 // put into the reader and header. FileDecoder drives it for the playback
-// thread and zenlith-decode.
+// thread and zenlith-decode. The decoders are members: a change of layer
+// allocates nothing, however often a stream changes.
 class FrameDecoder {
 public:
     // The header holds the file's first frame. The sink must outlive the decoder
@@ -52,7 +51,7 @@ public:
 
     ChannelSelection selection() const { return selection_; }
     std::int32_t currentLayer() const { return currentLayer_; }
-    bool hasLayer3Decoder() const { return layer3_ != nullptr; }
+    bool hasLayer3Decoder() const { return layer3_.has_value(); }
 
 private:
     void putSilence(unsigned frames);
@@ -64,7 +63,7 @@ private:
     PolyphaseFilter firstFilter_;
     std::optional<PolyphaseFilter> secondFilter_;
     std::int32_t currentLayer_;
-    std::unique_ptr<Layer3Decoder> layer3_;
+    std::optional<Layer3Decoder> layer3_;
     Layer12Decoder layer12_;
     bool started_ = false;  // a frame of this layer's stretch has been decoded
 };
