@@ -120,7 +120,13 @@ class ListWriter {
         for (int i = 0; i < list_.count(); ++i) {
             const PlaylistEntry& entry = list_.entry(i);
             lines(entry.leadingLines);
-            line(pathText(entry));
+            std::string path = pathText(entry);
+            // A list that begins with "[playlist]" reads as a .pls list: a
+            // first entry of that name is written whole.
+            if (text_.empty() && equalsIgnoreCase(trimBlanks(path), "[playlist]")) {
+                path = entry.path();
+            }
+            line(path);
             if (entry.hasTitle()) line("#a " + entry.title());
             if (!entry.lPath().empty()) line("#l " + relativeText(entry.lPath()));
             if (!entry.iPath().empty()) line("#i " + relativeText(entry.iPath()));
@@ -167,12 +173,16 @@ std::string listFileBytes(const Playlist& list, std::string_view path) {
     // A list read in the system code page stays in it, so that the player
     // that wrote it still reads it; one whose new names that code page cannot
     // spell becomes UTF-8, marked as such. So does one whose bytes would read
-    // back as UTF-8, as the reader takes them.
+    // back as UTF-8, as the reader takes them: valid UTF-8 throughout, or
+    // beginning with the UTF-8 mark.
     bool mark = layout.fromFile && layout.byteOrderMark;
     std::string bytes;
     if (layout.fromFile && layout.encoding == TextEncoding::Ansi &&
         !endsWithIgnoreCase(path, ".m3u8")) {
-        if (encodeText(text, TextEncoding::Ansi, bytes) && !isValidUtf8(bytes)) return bytes;
+        if (encodeText(text, TextEncoding::Ansi, bytes) && !isValidUtf8(bytes) &&
+            !bytes.starts_with(kUtf8ByteOrderMark)) {
+            return bytes;
+        }
         mark = true;
     }
     bytes.clear();

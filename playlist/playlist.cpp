@@ -408,6 +408,9 @@ bool Playlist::takeItem(const ListItem& item, ReadState& state) {
         }
     }
     const std::string path = resolveListPath(item.text, state.folder);
+    // A file URL naming no file ("file:///") is no entry, as a line too short
+    // to name one is not.
+    if (path.size() < 2) return true;
     // Longer than any path the system opens: refused whole, never cut into
     // the name of some other file.
     if (path.size() > os::kMaxPathLength || (checkFiles && !isAcceptableEntry(path))) {

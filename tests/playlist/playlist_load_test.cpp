@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         ReadCase{"file_and_stream_urls",
                  "file:///abs/a%20b%C3%A9.mp3\nfile://localhost/abs/c.mp3\n"
-                 "FILE:///C:/Music/d.mp3\nfile:///abs/100%.mp3\nhttp://radio.example/x.mp3\n",
+                 "FILE:///C:/Music/d.mp3\nfile:///abs/100%.mp3\nhttp://radio.example/x.mp3\n"
+                 "file:///\n",
                  {{"/abs/a b\xC3\xA9.mp3", ""},
                   {"/abs/c.mp3", ""},
                   {"C:/Music/d.mp3", ""},

@@ -179,6 +179,45 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
     }
 }
 
+TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
+    // Lists whose first line the reader passed over (a blank line, a name
+    // that is cleared): written back, their first entry must not turn them
+    // into a list of another kind or encoding.
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string bytes;
+        std::vector<std::string> entries;  // below the folder
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string markInUtf8 = "\xC3\xAF\xC2\xBB\xC2\xBF";  // the mark's three letters
+    const Case cases[] = {
+        {"first_entry_named_like_the_pls_header", "\r\n[playlist]\r\nb.mp3\r\n",
+         dir + sep + "[playlist]\r\n\r\nb.mp3\r\n\r\n", {"[playlist]", "b.mp3"}},
+        {"code_page_list_beginning_with_the_utf8_mark",
+         "#n Old\r\n" + mark + ".mp3\r\ncaf\xE9.mp3\r\n",
+         mark + markInUtf8 + ".mp3\r\n\r\ncaf\xC3\xA9.mp3\r\n\r\n",
+         {markInUtf8 + ".mp3", "caf\xC3\xA9.mp3"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.write("old.lst", c.content);
+        Playlist list(messages);
+        list.checkFiles = false;
+        list.load(path, false, false);
+        list.setName("");
+        ASSERT_TRUE(list.save(path)) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
+        Playlist back(messages);
+        back.checkFiles = false;
+        back.load(path, false, false);
+        std::vector<std::string> paths;
+        for (int i = 0; i < back.count(); ++i) paths.push_back(back.entry(i).path());
+        std::vector<std::string> expected;
+        for (const std::string& entry : c.entries) expected.push_back(dir + sep + entry);
+        EXPECT_EQ(paths, expected) << c.what;
+    }
+}
+
 TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
     // A folder of the list's name cannot be replaced: the save fails, the
     // reason is told and nothing is left beside it.
