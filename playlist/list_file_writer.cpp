@@ -174,8 +174,9 @@ std::string listFileBytes(const Playlist& list, std::string_view path) {
     // that wrote it still reads it; one whose new names that code page cannot
     // spell becomes UTF-8, marked as such. So does one whose bytes would read
     // back as UTF-8, as the reader takes them: valid UTF-8 throughout, or
-    // beginning with the UTF-8 mark.
-    bool mark = layout.fromFile && layout.byteOrderMark;
+    // beginning with the UTF-8 mark. The reader takes one mark away, so a
+    // text that begins with the mark's character gets a mark before it.
+    bool mark = (layout.fromFile && layout.byteOrderMark) || text.starts_with(kUtf8ByteOrderMark);
     std::string bytes;
     if (layout.fromFile && layout.encoding == TextEncoding::Ansi &&
         !endsWithIgnoreCase(path, ".m3u8")) {

@@ -198,6 +198,8 @@ TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
          "#n Old\r\n" + mark + ".mp3\r\ncaf\xE9.mp3\r\n",
          mark + markInUtf8 + ".mp3\r\n\r\ncaf\xC3\xA9.mp3\r\n\r\n",
          {markInUtf8 + ".mp3", "caf\xC3\xA9.mp3"}},
+        {"utf8_list_whose_first_entry_begins_with_the_mark", "\r\n" + mark + "#1.mp3\r\n",
+         mark + mark + "#1.mp3\r\n\r\n", {mark + "#1.mp3"}},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("old.lst", c.content);
