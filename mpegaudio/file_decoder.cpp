@@ -23,7 +23,7 @@ StreamError FileDecoder::open(ByteSource& source) {
 }
 
 unsigned FileDecoder::channelCount(ChannelSelection selection) const {
-    return FrameDecoder::outputChannelCount(first_, selection);
+    return selection == ChannelSelection::Both ? stream_.channelCount() : 1;
 }
 
 void FileDecoder::start(PcmSink& sink, ChannelSelection selection) {
@@ -42,7 +42,7 @@ void FileDecoder::start(PcmSink& sink, ChannelSelection selection) {
         summary_.trimmed = true;
     }
     header_ = first_;
-    decoder_ = std::make_unique<FrameDecoder>(reader_, header_, *out, selection);
+    decoder_ = std::make_unique<FrameDecoder>(reader_, header_, *out, summary_.channels);
 }
 
 bool FileDecoder::decodeNext() {

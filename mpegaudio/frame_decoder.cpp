@@ -6,22 +6,15 @@ namespace {
 constexpr float kPcmScale = 32768.0f;
 }
 
-unsigned FrameDecoder::outputChannelCount(const FrameHeader& firstFrame,
-                                          ChannelSelection channelSelection) {
-    return firstFrame.mode == 3 || channelSelection != ChannelSelection::Both ? 1 : 2;
-}
-
 FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink,
-                           ChannelSelection channelSelection)
+                           unsigned outputChannels)
     : reader_(reader),
       header_(header),
       sink_(sink),
-      selection_(header.mode == 3 ? ChannelSelection::FirstOnly : channelSelection),
+      selection_(outputChannels == 1 ? ChannelSelection::FirstOnly : ChannelSelection::Both),
       firstFilter_(0, kPcmScale),
       currentLayer_(header.layer) {
-    if (header.mode != 3 && selection_ == ChannelSelection::Both) {
-        secondFilter_.emplace(1, kPcmScale);
-    }
+    if (selection_ == ChannelSelection::Both) secondFilter_.emplace(1, kPcmScale);
     if (currentLayer_ == 3) {
         layer3_.emplace(reader_, header_, firstFilter_, secondFilter_ ? &*secondFilter_ : nullptr,
                         sink_, selection_);

@@ -22,18 +22,15 @@ namespace zenlith {
 // allocates nothing, however often a stream changes.
 class FrameDecoder {
 public:
-    // The header holds the file's first frame. The sink must outlive the decoder
-    // or be destroyed before it (the decoder never calls it from its destructor).
-    FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink,
-                 ChannelSelection channelSelection);
+    // The header holds the file's first frame. The output has outputChannels
+    // (1 or 2) whatever each frame's mode: a mono frame is heard on both
+    // channels of a stereo output, a mono output takes a two-channel frame's
+    // first channel. The sink must outlive the decoder or be destroyed before
+    // it (the decoder never calls it from its destructor).
+    FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink, unsigned outputChannels);
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder&) = delete;
     FrameDecoder& operator=(const FrameDecoder&) = delete;
-
-    // Channels the sink must carry for this file: 1 when the first frame is
-    // single channel or only the first channel is selected, else 2.
-    static unsigned outputChannelCount(const FrameHeader& firstFrame,
-                                       ChannelSelection channelSelection);
 
     enum class Outcome {
         Decoded,  // its samples went to the sink
@@ -49,9 +46,6 @@ public:
     // Layer III main data before them is gone.
     void loseFrames(unsigned frames);
 
-    ChannelSelection selection() const { return selection_; }
-    std::int32_t currentLayer() const { return currentLayer_; }
-    bool hasLayer3Decoder() const { return layer3_.has_value(); }
 
 private:
     void putSilence(unsigned frames);

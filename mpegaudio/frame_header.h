@@ -26,13 +26,12 @@ public:
     // Frame length in bytes, header included; a free-format frame takes the
     // stream's unpadded length.
     static std::uint32_t frameLength(std::uint32_t word, std::uint32_t freeFormatLength);
-    // Whether two headers belong to one stream: the same version, sampling
-    // rate and channel count (single channel or two). Layers and the stereo
-    // modes may change from frame to frame.
+    // Whether two headers belong to one stream: the same version and
+    // sampling rate. Layers and the channel modes, single channel included,
+    // may change from frame to frame.
     static bool sameFormat(std::uint32_t a, std::uint32_t b) {
         constexpr std::uint32_t kFormatBits = 0xFFF80C00u;
-        return ((a ^ b) & kFormatBits) == 0 &&
-               (((a >> 6) & 3) == 3) == (((b >> 6) & 3) == 3);
+        return ((a ^ b) & kFormatBits) == 0;
     }
 
     // Sets every field from the header word of the current frame.

@@ -62,7 +62,21 @@ StreamError FrameStream::open(ByteSource& source) {
         hasTag_ = true;
         tagAt_ = first.at;
     }
+    channelCount_ = channelsAtHand(first.at);
     return StreamError::None;
+}
+
+unsigned FrameStream::channelsAtHand(std::int64_t from) {
+    // Follows the frames through the bytes the window holds, reading nothing more.
+    std::int64_t at = from;
+    std::uint32_t word = 0;
+    while (at >= windowStart_ && at + 4 <= windowEnd_ && wordAt(at, word) && fitsStream(word)) {
+        if (((word >> 6) & 3) != 3) return 2;
+        const std::uint32_t length = FrameHeader::frameLength(word, freeFormatLength_);
+        if (length == 0) break;
+        at += length;
+    }
+    return 1;
 }
 
 const std::uint8_t* FrameStream::view(std::int64_t offset, std::uint32_t count,

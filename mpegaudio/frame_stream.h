@@ -26,8 +26,9 @@ enum class StreamError {
 // Frames a stream cannot use are not handed out: the Xing, Info or VBRI
 // frame, a frame cut short by the next frame's header, a frame that runs past
 // the end of the audio. The stream ends at the end of the audio, where no
-// further frame is found, or where frames of another sampling rate or channel
-// count begin (another file joined on).
+// further frame is found, or where frames of another sampling rate or MPEG
+// version begin (another file joined on); the layer and the channel mode may
+// change from frame to frame.
 class FrameStream {
 public:
     struct Frame {
@@ -49,6 +50,10 @@ public:
     // frame's when there is one), and the free-format frame length.
     std::uint32_t firstWord() const { return streamWord_; }
     std::uint32_t freeFormatLength() const { return freeFormatLength_; }
+    // Channels of the stream: 2 when the first frame or any frame that the
+    // open read with it has two, else 1. The mode may change from frame to
+    // frame; a mono start of a few seconds is heard in stereo when stereo follows.
+    unsigned channelCount() const { return channelCount_; }
     // The first frame's tag; hasTag false when the first frame is audio.
     bool hasTag() const { return hasTag_; }
     const VbrTag& tag() const { return tag_; }
@@ -83,6 +88,7 @@ private:
     bool search(std::int64_t from, Candidate& found);
     bool fitsStream(std::uint32_t word) const;
     bool isTagFrame(const std::uint8_t* bytes, std::uint32_t length, std::int64_t at);
+    unsigned channelsAtHand(std::int64_t from);
 
     ByteSource* source_ = nullptr;
     AudioRegion region_;
@@ -93,6 +99,7 @@ private:
     bool established_ = false;
     std::uint32_t streamWord_ = 0;
     std::uint32_t freeFormatLength_ = 0;
+    unsigned channelCount_ = 0;
     bool hasTag_ = false;
     std::int64_t tagAt_ = -1;
     VbrTag tag_;

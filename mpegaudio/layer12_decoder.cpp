@@ -247,7 +247,8 @@ bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header, F
     const unsigned slots = layer1 ? 12 : 36;
     requantize(count, channels, slots, layer1 ? 1 : 3);
     first.synthesize(samples_[0][0], slots, 1, 32, sink);
-    if (second) second->synthesize(samples_[1][0], slots, 1, 32, sink);
+    // A mono frame of a stereo output is heard on both channels.
+    if (second) second->synthesize(samples_[channels - 1][0], slots, 1, 32, sink);
     sink.endFrame();
     return true;
 }

@@ -26,10 +26,8 @@ Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
       filters_{&filter0, filter1},
       sink_(sink),
       granuleCount_(header.versionId == 1 ? 2 : 1),
-      streamChannels_(header.mode == 3 ? 1 : 2),
       firstChannel_(0),
-      lastChannel_(header.mode == 3 || selection == ChannelSelection::FirstOnly || !filter1 ? 0
-                                                                                            : 1),
+      lastChannel_(selection == ChannelSelection::FirstOnly || !filter1 ? 0 : 1),
       rateIndex_(static_cast<std::int32_t>(header.sampleRateIndex % 3 +
                                            (header.mpeg25 ? 6 : 3 * header.versionId))) {}
 
@@ -67,8 +65,9 @@ bool Layer3Decoder::decodeFrame() {
     }
     reservoir_.skipBits(8 * discard);
 
+    const unsigned channels = header_.mode == 3 ? 1 : 2;
     for (unsigned gr = 0; gr < granuleCount_; ++gr) {
-        for (unsigned ch = 0; ch < streamChannels_; ++ch) {
+        for (unsigned ch = 0; ch < channels; ++ch) {
             part2Start_ = reservoir_.totalBits();
             if (header_.versionId == 1) {
                 readScaleFactorsMpeg1(ch, gr);
@@ -78,7 +77,7 @@ bool Layer3Decoder::decodeFrame() {
             lineGains(ch, gr);
             decodeHuffman(ch, gr);
         }
-        processStereo(gr);
+        processStereo(gr, channels);
         for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
             reorder(ch, gr);
             hybridSynthesis(ch, gr);
@@ -377,13 +376,19 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     std::fill(out + count, out + 576, 0.0f);
 }
 
-void Layer3Decoder::processStereo(unsigned granule) {
+void Layer3Decoder::processStereo(unsigned granule, unsigned channels) {
     float* left = stereoSpectrum_[0];
     float* right = stereoSpectrum_[1];
     const float* m = spectrum_[0];
     const float* sp = spectrum_[1];
-    if (streamChannels_ == 1) {
+    if (channels == 1) {
         std::memcpy(left, m, sizeof stereoSpectrum_[0]);
+        if (lastChannel_ == 1) {
+            // A mono frame of a stereo output: its lines on both channels,
+            // each through its own filter bank, which joins its own past.
+            std::memcpy(right, m, sizeof stereoSpectrum_[1]);
+            sideInfo_.granules[granule][1] = sideInfo_.granules[granule][0];
+        }
         return;
     }
     const bool jointStereo = header_.mode == 1;

@@ -18,7 +18,9 @@ namespace zenlith {
 // Decodes Layer III frames, MPEG-1 (two granules) and the half sample rates
 // (one granule), from side information through Huffman decoding,
 // requantization, stereo processing and the hybrid filter bank to the
-// synthesis filters. All buffers are members: decoding allocates nothing.
+// synthesis filters. Each frame has its own channel mode; the output has
+// the channels of the filters given. All buffers are members: decoding
+// allocates nothing.
 class Layer3Decoder {
 public:
     Layer3Decoder(BitReader& reader, const FrameHeader& header, PolyphaseFilter& filter0,
@@ -52,7 +54,8 @@ private:
     // Decodes the Huffman data of a granule and channel and requantizes each
     // line as it is decoded, into spectrum.
     void decodeHuffman(unsigned channel, unsigned granule);
-    void processStereo(unsigned granule);
+    // Stereo processing of a granule of a frame of one or two channels.
+    void processStereo(unsigned granule, unsigned channels);
     void reorder(unsigned channel, unsigned granule);
     void hybridSynthesis(unsigned channel, unsigned granule);
 
@@ -84,7 +87,6 @@ private:
     } lsfIntensityLimits_;
     std::int32_t nonZeroCount_[2] = {576, 576};
     std::uint32_t granuleCount_;
-    std::uint32_t streamChannels_;
     std::uint32_t firstChannel_;
     std::uint32_t lastChannel_;
     std::int32_t rateIndex_;

@@ -112,6 +112,7 @@ enum class Expect {
     TailOfReference,  // begins inside the reference (decoded whole): its end, after the first frame
     ReferenceTwice,   // two copies joined: the reference twice, but for a stretch at the join
     EncoderInput,     // exactly the input the encoder was given (a WAV), and at least minSnr dB like it
+    MonoThenStereo,   // the mono file head on both channels, then the reference but for a frame at the join
     NoAudio,
 };
 
@@ -120,6 +121,7 @@ struct FixtureCase {
     const char* reference;
     Expect expect;
     double minSnr = 0.0;
+    const char* head = nullptr;  // MonoThenStereo: the mono file that comes first
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
@@ -142,8 +144,11 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
     ASSERT_EQ(got.channels, reference.channels);
     ASSERT_EQ(got.rate, reference.rate);
     const std::size_t frame = std::size_t{1152} * got.channels;
+    const Pcm head = c.head != nullptr ? decode(c.head) : Pcm{};
     const std::size_t expectedLength =
-        c.expect == Expect::ReferenceTwice ? 2 * reference.samples.size() : reference.samples.size();
+        c.expect == Expect::ReferenceTwice   ? 2 * reference.samples.size()
+        : c.expect == Expect::MonoThenStereo ? 2 * head.samples.size() + reference.samples.size()
+                                             : reference.samples.size();
     std::printf("%-28s %8zu of %8zu samples, peak %5d (clean %5d)\n", c.file,
                 got.samples.size() / got.channels, expectedLength / got.channels, peak(got.samples),
                 peak(reference.samples));
@@ -194,6 +199,25 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
                                                                                  static_cast<std::ptrdiff_t>(skip)));
             break;
         }
+        case Expect::MonoThenStereo: {
+            ASSERT_EQ(head.channels, 1u);
+            ASSERT_EQ(got.samples.size(), expectedLength);
+            const std::size_t headFrames = head.samples.size();
+            std::vector<std::int16_t> left;
+            std::vector<std::int16_t> right;
+            for (std::size_t i = 0; i < headFrames; ++i) {
+                left.push_back(got.samples[2 * i]);
+                right.push_back(got.samples[2 * i + 1]);
+            }
+            EXPECT_EQ(differences(left, 0, head.samples, 0, headFrames).first, headFrames);
+            EXPECT_EQ(left, right) << "the mono frames differ between the channels";
+            const std::size_t joined = 2 * headFrames;
+            const auto tail = differences(got.samples, joined, reference.samples, 0,
+                                          reference.samples.size());
+            // The filters carry the mono sound into the first stereo frame.
+            EXPECT_LE(tail.second, frame) << "off beyond the join";
+            break;
+        }
         case Expect::NoAudio: break;
     }
     EXPECT_LE(peak(got.samples), std::max(peak(reference.samples), 1)) << "louder than the clean stream";
@@ -220,6 +244,8 @@ const FixtureCase kFixtures[] = {
     {"starts-inside-a-frame.mp3", "cbr.mp3", Expect::TailOfReference},
     {"joined-other-rate.mp3", "cbr.mp3", Expect::SameAsReference},
     {"joined-same-kind.mp3", "plain.mp3", Expect::ReferenceTwice},
+    {"mono-then-stereo.mp3", "plain.mp3", Expect::MonoThenStereo, 0.0, "voice44.mp3"},
+    {"mono-then-stereo.mp2", "l2-48k.mp2", Expect::MonoThenStereo, 0.0, "voice48.mp2"},
     // Gapless: the LAME tag's delay and padding.
     {"cbr.mp3", "music44.wav", Expect::EncoderInput, 20.0},
     {"vbr.mp3", "music44.wav", Expect::EncoderInput, 20.0},

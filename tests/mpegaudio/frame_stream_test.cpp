@@ -186,7 +186,10 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
          testing::framesOf({kFrame, kPadded, joint, layer2, kFrame}),
          {0, 417, 835, 1252, 1252 + 522}},  // Layer II at index 9: 160 kbit/s
         {"another sampling rate joined on", song(3) + repeated(otherRate, 3), offsetsFrom(0, 3)},
-        {"a mono stream joined on", song(3) + repeated(mono, 3), offsetsFrom(0, 3)},
+        // A change between one channel and two is a change of mode, as the
+        // compliance streams have it, not the end of the stream.
+        {"the channel mode changes between mono and stereo",
+         song(3) + repeated(mono, 3) + song(2), offsetsFrom(0, 8)},
         {"the Info frame is not audio", infoFrame() + song(3), offsetsFrom(kLength, 3)},
         {"junk of sync patterns before the first frame", junk(50000, 9) + song(3),
          offsetsFrom(50000, 3)},
@@ -199,6 +202,34 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
         const Outcome got = framesIn(stream);
         EXPECT_EQ(got.offsets, c.offsets);
         EXPECT_EQ(got.lost, c.lost);
+    }
+}
+
+TEST(FrameStream, TwoChannelsWhenAnyFrameAtTheStartHasTwo) {
+    HeaderFields mono = kFrame;
+    mono.mode = 3;
+    HeaderFields dual = kFrame;
+    dual.mode = 2;
+    // What the open reads at once: a mono start much longer than that is a
+    // mono stream, whatever comes later.
+    const unsigned longMono = (1u << 17) / kLength;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        unsigned channels;
+    } cases[] = {
+        {"stereo", song(4), 2},
+        {"mono", repeated(mono, 4), 1},
+        {"mono, then dual channel", repeated(mono, 10) + repeated(dual, 3), 2},
+        {"stereo, then mono", song(2) + repeated(mono, 5), 2},
+        {"a long mono start", repeated(mono, longMono) + song(3), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryByteSource source(c.bytes.data(), c.bytes.size());
+        FrameStream stream;
+        ASSERT_EQ(stream.open(source), StreamError::None);
+        EXPECT_EQ(stream.channelCount(), c.channels);
     }
 }
 

@@ -3,6 +3,7 @@
 // oversized granules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -354,6 +355,41 @@ TEST(FrameDecoder, LayerChangesWithinAFile) {
     EXPECT_EQ(summary.layer, 2);
     EXPECT_EQ(summary.framesDecoded, 4u);
     EXPECT_EQ(f.sink.samples[0].size(), 4u * 1152);
+}
+
+TEST(FrameDecoder, ChannelModeChangesWithinAStream) {
+    // The compliance stream changes mode every few frames: 10 mono, 10 dual
+    // channel, 10 stereo, 80 joint stereo, 18 mono. It plays through in two
+    // channels, the mono frames on both.
+    FileDecoder decoder;
+    ASSERT_EQ(decoder.open(testing::testDataPath("robustness/l3-he_mode.bit").c_str()), StreamError::None);
+    ASSERT_EQ(decoder.channelCount(), 2u);
+    testing::MemoryPcmSink sink;
+    const DecodeSummary summary = decoder.decodeInto(sink);
+    EXPECT_EQ(summary.channels, 2u);
+    EXPECT_EQ(summary.framesDecoded + summary.framesSkipped, 128u);
+    EXPECT_EQ(summary.framesSilent, 0u);
+    ASSERT_EQ(sink.samples[0].size(), 1152u * summary.framesDecoded);
+    ASSERT_EQ(sink.samples[1].size(), sink.samples[0].size());
+    const auto frame = [&](std::uint64_t stream) { return (stream - summary.framesSkipped) * 1152; };
+    const auto sameChannels = [&](std::uint64_t from, std::uint64_t to) {
+        return std::equal(sink.samples[0].begin() + static_cast<std::ptrdiff_t>(frame(from)),
+                          sink.samples[0].begin() + static_cast<std::ptrdiff_t>(frame(to)),
+                          sink.samples[1].begin() + static_cast<std::ptrdiff_t>(frame(from)));
+    };
+    // The filters' memory carries the last stereo frame a little into the
+    // first mono one.
+    EXPECT_TRUE(sameChannels(std::max<std::uint64_t>(summary.framesSkipped, 1), 10));
+    EXPECT_TRUE(sameChannels(111, 128));
+    EXPECT_FALSE(sameChannels(12, 110));
+    int peak = 0;
+    for (const auto& channel : sink.samples) {
+        for (const std::int16_t s : channel) peak = std::max(peak, std::abs(int{s}));
+    }
+    std::printf("l3-he_mode: %llu frames decoded, %llu skipped at the start, peak %d\n",
+                static_cast<unsigned long long>(summary.framesDecoded),
+                static_cast<unsigned long long>(summary.framesSkipped), peak);
+    EXPECT_LT(peak, 32767);
 }
 
 }  // namespace

@@ -268,6 +268,20 @@ TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
     EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
 }
 
+TEST_F(MusicPlayerTest, AStreamThatChangesChannelModePlaysThroughInOneStream) {
+    // Mono, dual channel, stereo, joint stereo and mono again: one device
+    // stream of two channels carries all 128 frames, the mono ones on both.
+    const std::string path = ZENLITH_TEST_DATA "/robustness/l3-he_mode.bit";
+    player->startFromPath(path.c_str());
+    playToEnd();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(waveOut.openCount(), 1);
+    EXPECT_EQ(waveOut.lastFormat().channels, 2);
+    const std::vector<std::uint8_t> played = waveOut.played();
+    EXPECT_GE(played.size(), std::size_t{127} * 1152 * 4);
+    EXPECT_EQ(played, devicePcm(path));
+}
+
 TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
     player->startFromPath("");
     playToEnd();
