@@ -49,7 +49,8 @@ bool FileDecoder::decodeNext() {
     if (!decoder_) return false;
     FrameStream::Frame frame;
     if (!stream_.next(frame)) return false;
-    if (frame.framesLost > 0) {
+    if (frame.afterGap) {
+        // Main data from before the gap would be taken for what stood in it.
         decoder_->loseFrames(frame.framesLost);
         summary_.framesSilent += frame.framesLost;
     }

@@ -55,6 +55,10 @@ void FrameDecoder::loseFrames(unsigned frames) {
 }
 
 void FrameDecoder::putSilence(unsigned frames) {
+    if (layer3_) {
+        for (unsigned frame = 0; frame < frames; ++frame) layer3_->putSilence();
+        return;
+    }
     // Through the filters, so that the last frame's sound fades out.
     static constexpr float kSilence[32] = {};
     const unsigned slots = header_.samplesPerFrame() / 32;

@@ -42,8 +42,10 @@ public:
     // side information is invalid or its main data is not at hand; in
     // mid-stream it gives silence, so that the music keeps its time.
     Outcome decodeFrame(FrameCrc* checksum);
-    // Frames lost from the stream (cut short): silence in their place. The
-    // Layer III main data before them is gone.
+    // Frames lost from the stream (cut short, or a gap of unknown content
+    // when 0): silence in their place, and the Layer III main data before
+    // them is not used, so that a frame that reaches back across the gap
+    // gives silence rather than noise.
     void loseFrames(unsigned frames);
 
 

@@ -303,6 +303,8 @@ bool FrameStream::next(Frame& frame) {
         position_ = next;
         inSync_ = followed;
         previousWord_ = word;
+        if (lastEnd_ >= 0 && at != lastEnd_) gap_ = true;
+        lastEnd_ = next;
         if (isTagFrame(bytes, length, at)) continue;
         frame.word = word;
         frame.offset = at;
@@ -310,7 +312,9 @@ bool FrameStream::next(Frame& frame) {
         frame.length = length;
         frame.freeFormatLength = FrameHeader::isFreeFormat(word) ? freeFormatLength_ : 0;
         frame.framesLost = framesLost_;
+        frame.afterGap = gap_ || framesLost_ > 0;
         framesLost_ = 0;
+        gap_ = false;
         return true;
     }
     ended_ = true;

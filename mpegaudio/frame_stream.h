@@ -38,6 +38,10 @@ public:
         std::uint32_t length = 0;             // bytes, header included
         std::uint32_t freeFormatLength = 0;   // of a free-format stream, else 0
         std::uint32_t framesLost = 0;         // frames cut short since the last one handed out
+        // Sync was lost before this frame: bytes that are no frame of the
+        // stream came between it and the last one (junk, damage, a tag), or
+        // a frame was cut short. What frames stood there is not known.
+        bool afterGap = false;
     };
 
     FrameStream() = default;
@@ -109,6 +113,8 @@ private:
     bool inSync_ = false;
     bool ended_ = false;
     std::uint32_t framesLost_ = 0;
+    std::int64_t lastEnd_ = -1;  // of the last frame taken, tag frames too
+    bool gap_ = false;
     // The search after a frame whose successor did not agree, kept for the
     // resync that follows it.
     bool haveSearched_ = false;

@@ -90,6 +90,21 @@ bool Layer3Decoder::decodeFrame() {
     return true;
 }
 
+void Layer3Decoder::putSilence() {
+    // Long blocks of no lines: each bank gives the rest of its last transform.
+    constexpr HybridFilterBank::Blocks kLong{0, 32, false};
+    for (unsigned gr = 0; gr < granuleCount_; ++gr) {
+        for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
+            std::fill(std::begin(hybridBuffer_), std::end(hybridBuffer_), 0.0f);
+            hybridBanks_[ch].process(hybridBuffer_, kLong, slots_[ch] + 18 * gr);
+        }
+    }
+    for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
+        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink_);
+    }
+    sink_.endFrame();
+}
+
 void Layer3Decoder::readScaleFactorsMpeg1(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
     ScaleFactors& sf = scaleFactors_[channel];
@@ -340,11 +355,19 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     const unsigned bigEnd = std::min(2 * g.big_values, 576u);
     const unsigned regionEnds[3] = {std::min(region1, bigEnd), std::min(region2, bigEnd), bigEnd};
     std::int32_t position = reservoir_.totalBits();
+    // Scale factors past the granule's bits, lines coded with tables 4 or 14
+    // (which do not exist), codes past the granule's bits: not what an
+    // encoder wrote but damage, and the granule is silent rather than noise.
+    bool damaged = position > part23End;
     unsigned i = 0;
     for (unsigned region = 0; region < 3; ++region) {
         const unsigned end = std::max(i, regionEnds[region]);
-        const tables::HuffmanTable& t = tables::kHuffmanTables[g.table_select[region] & 31];
-        if (t.rootBits == 0) {
+        const unsigned table = g.table_select[region] & 31;
+        if (end > i && (table == 4 || table == 14)) damaged = true;
+        const tables::HuffmanTable& t = tables::kHuffmanTables[table];
+        if (damaged) {
+            break;
+        } else if (t.rootBits == 0) {
             std::fill(out + i, out + end, 0.0f);  // a table without codes: silence, no bits
         } else {
             const PairTable pairs{tables::kHuffmanEntries + t.offset, t.rootBits, t.linbits};
@@ -353,6 +376,10 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
                            : decodePairs<false>(reservoir_, position, pairs, power, gains, out, i, end);
         }
         i = end;
+    }
+    if (damaged || position > part23End) {
+        i = 0;
+        position = part23End;
     }
 
     // Quadruples of lines from -1, 0, 1 until the granule's bits are used up;

@@ -30,6 +30,9 @@ public:
     // endFrame was called; false when its main data reaches back before what
     // the reservoir holds, or its side information is invalid.
     bool decodeFrame();
+    // A frame of silence in place of one that could not be decoded: the
+    // filter banks let the sound before it fade out, as music would.
+    void putSilence();
     // The main data received so far is not to be used (frames were lost):
     // frames that reach back into it yield nothing, as at a stream's start.
     void dropMainData() {

@@ -59,7 +59,18 @@ bool SideInfo::read(BitReader& reader, const FrameHeader& header) {
             g.count1table_select = reader.getBits(1);
         }
     }
-    return true;
+    // What no encoder writes, and damage often does: more than 288 pairs of
+    // lines in a granule, more bits than lie between where main_data_begin
+    // points and the end of the frame.
+    std::uint32_t bits = 0;
+    for (unsigned gr = 0; gr < granuleCount; ++gr) {
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            if (granules[gr][ch].big_values > 288) return false;
+            bits += granules[gr][ch].part2_3_length;
+        }
+    }
+    const auto mainData = static_cast<std::uint32_t>(header.mainDataLength > 0 ? header.mainDataLength : 0);
+    return bits <= 8 * (main_data_begin + mainData);
 }
 
 }  // namespace zenlith

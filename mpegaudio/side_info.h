@@ -35,8 +35,10 @@ struct SideInfo {
     std::uint32_t scfsi[2][4] = {};
     GranuleInfo granules[2][2];  // [granule][channel]
 
-    // Reads the side information of the frame in the reader. False when a
-    // granule switches windows with block type 0, which no valid stream does.
+    // Reads the side information of the frame in the reader. False when it
+    // is what no valid stream has: a granule that switches windows with block
+    // type 0 or has more than 288 pairs of lines, granules with more bits
+    // than main_data_begin and the frame's main data hold.
     bool read(BitReader& reader, const FrameHeader& header);
 
     // Size in bytes of the side information of such a frame.

@@ -113,6 +113,7 @@ enum class Expect {
     ReferenceTwice,   // two copies joined: the reference twice, but for a stretch at the join
     EncoderInput,     // exactly the input the encoder was given (a WAV), and at least minSnr dB like it
     MonoThenStereo,   // the mono file head on both channels, then the reference but for a frame at the join
+    Concealed,        // the reference but for one stretch of at most maxFrames, no louder than what it replaces
     NoAudio,
 };
 
@@ -122,15 +123,77 @@ struct FixtureCase {
     Expect expect;
     double minSnr = 0.0;
     const char* head = nullptr;  // MonoThenStereo: the mono file that comes first
+    unsigned maxFrames = 0;      // Concealed: frames that may differ, and the length may differ by
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
+
+// Where damage took bytes of frames: each stretch of the output that differs
+// from the clean stream's is at most maxFrames long and no louder than the
+// clean stream there, silence or the music fading, never noise. With equal lengths
+// each run of differences is a stretch; else the one between the common
+// start and the common end.
+void expectConcealed(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& clean,
+                     std::size_t frame, unsigned maxFrames) {
+    struct Stretch {
+        std::size_t from, to, cleanTo;
+    };
+    std::vector<Stretch> stretches;
+    const auto differs = [&](std::size_t i, std::size_t j) { return std::abs(got[i] - clean[j]) > 1; };
+    if (got.size() == clean.size()) {
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (!differs(i, i)) continue;
+            if (!stretches.empty() && i < stretches.back().to + frame) {
+                stretches.back().to = stretches.back().cleanTo = i + 1;
+            } else {
+                stretches.push_back({i, i + 1, i + 1});
+            }
+        }
+    } else {
+        const std::size_t common = std::min(got.size(), clean.size());
+        std::size_t from = 0;
+        while (from < common && !differs(from, from)) ++from;
+        std::size_t tail = 0;
+        while (tail < common - from && !differs(got.size() - 1 - tail, clean.size() - 1 - tail)) ++tail;
+        stretches.push_back({from, got.size() - tail, std::max(clean.size() - tail, from)});
+    }
+    ASSERT_FALSE(stretches.empty()) << "the damage left no trace";
+    const auto energy = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return sum;
+    };
+    const auto localPeak = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+        int largest = 0;
+        for (std::size_t i = from; i < std::min(to, s.size()); ++i) largest = std::max(largest, std::abs(int{s[i]}));
+        return largest;
+    };
+    for (const Stretch& d : stretches) {
+        const double damaged = energy(got, d.from, d.to);
+        const double there = energy(clean, d.from, d.cleanTo);
+        std::printf("%-28s %.1f frames differ at frame %zu, energy %.2f of the clean stream's\n", "",
+                    static_cast<double>(d.to - d.from) / static_cast<double>(frame), d.from / frame,
+                    damaged / std::max(there, 1.0));
+        EXPECT_LE(d.to - d.from, maxFrames * frame);
+        EXPECT_LE(damaged, there) << "noise where the damage was";
+        // The sound fading out into the silence, or in from it, may rise a
+        // little above the sum it is a part of in the clean stream.
+        EXPECT_LE(localPeak(got, d.from, d.to),
+                  1.1 * localPeak(clean, d.from > 2 * frame ? d.from - 2 * frame : 0, d.cleanTo + 2 * frame))
+            << "louder than the music around the damage";
+    }
+    const long lengthDifference = static_cast<long>(got.size()) - static_cast<long>(clean.size());
+    EXPECT_LE(std::labs(lengthDifference), static_cast<long>(maxFrames * frame));
+}
 
 class Fixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(Fixture, DecodesLikeItsCleanStream) {
     const FixtureCase& c = GetParam();
-    const Pcm got = decode(c.file);
+    // A stretch lost from the middle is compared untrimmed: the trim at the
+    // end goes by the length the tag gives.
+    const bool gapless = c.expect != Expect::Concealed;
+    const Pcm got = decode(c.file, gapless);
     if (c.expect == Expect::NoAudio) {
         EXPECT_EQ(got.error, StreamError::NoAudio);
         std::printf("%-28s no audio\n", c.file);
@@ -139,7 +202,7 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
     ASSERT_EQ(got.error, StreamError::None);
     const bool fromInput = c.expect == Expect::EncoderInput;
     const Pcm reference = fromInput ? readWav(c.reference)
-                                    : decode(c.reference, c.expect != Expect::TailOfReference);
+                                    : decode(c.reference, gapless && c.expect != Expect::TailOfReference);
     ASSERT_EQ(reference.error, StreamError::None);
     ASSERT_EQ(got.channels, reference.channels);
     ASSERT_EQ(got.rate, reference.rate);
@@ -218,6 +281,7 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
             EXPECT_LE(tail.second, frame) << "off beyond the join";
             break;
         }
+        case Expect::Concealed: expectConcealed(got.samples, reference.samples, frame, c.maxFrames); break;
         case Expect::NoAudio: break;
     }
     EXPECT_LE(peak(got.samples), std::max(peak(reference.samples), 1)) << "louder than the clean stream";
@@ -238,9 +302,16 @@ const FixtureCase kFixtures[] = {
     {"tags-everywhere.mp3", "cbr.mp3", Expect::SameAsReference},
     {"only-tags.mp3", "", Expect::NoAudio},
     // Damage.
-    {"false-headers.mp3", "cbr.mp3", Expect::SameAsReference},
-    {"junk-between-frames.mp3", "cbr.mp3", Expect::SameAsReference},
+    // Bytes between frames: what stood there is not known, and a frame that
+    // would take main data from before them is silent.
+    {"false-headers.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 3},
+    {"junk-between-frames.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 3},
     {"frame-cut-short.mp3", "cbr.mp3", Expect::DamagedOnce},
+    {"zeroed-region.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 6},
+    {"missing-region.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 8},
+    {"junk-inside-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
+    {"junk-for-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
+    {"junk-over-side-info.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 5},
     {"starts-inside-a-frame.mp3", "cbr.mp3", Expect::TailOfReference},
     {"joined-other-rate.mp3", "cbr.mp3", Expect::SameAsReference},
     {"joined-same-kind.mp3", "plain.mp3", Expect::ReferenceTwice},

@@ -109,6 +109,7 @@ Bytes infoFrame() {
 struct Outcome {
     std::vector<std::int64_t> offsets;
     unsigned lost = 0;
+    std::vector<std::int64_t> afterGaps;  // offsets of the frames after a loss of sync
 };
 
 Outcome framesIn(FrameStream& stream) {
@@ -117,6 +118,7 @@ Outcome framesIn(FrameStream& stream) {
     while (stream.next(frame)) {
         out.offsets.push_back(frame.offset);
         out.lost += frame.framesLost;
+        if (frame.afterGap) out.afterGaps.push_back(frame.offset);
     }
     return out;
 }
@@ -137,6 +139,7 @@ struct StreamCase {
     Bytes bytes;
     std::vector<std::int64_t> offsets;
     unsigned lost = 0;
+    std::vector<std::int64_t> afterGaps = {};
 };
 
 TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
@@ -172,12 +175,14 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
          offsetsFrom(std::int64_t(tag4.size()), 3)},
         {"false headers between frames (bit rates 15 and 0, sampling rate 3)", falseHeaders,
          offsetsFrom(0, 2) + offsetsFrom(2 * kLength + 4, 2) + offsetsFrom(4 * kLength + 8, 2) +
-             offsetsFrom(6 * kLength + 12, 2)},
-        {"junk between frames", midJunk, offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 3000, 3)},
+             offsetsFrom(6 * kLength + 12, 2),
+         0, {2 * kLength + 4, 4 * kLength + 8, 6 * kLength + 12}},
+        {"junk between frames", midJunk, offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 3000, 3), 0,
+         {3 * kLength + 3000}},
         {"a tag between two songs", song(3) + id3v2(3, 20000) + song(2),
-         offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 20010, 2)},
+         offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 20010, 2), 0, {3 * kLength + 20010}},
         {"a frame cut short by the next one", cut,
-         offsetsFrom(0, 2) + offsetsFrom(3 * kLength - 100, 2), 1},
+         offsetsFrom(0, 2) + offsetsFrom(3 * kLength - 100, 2), 1, {3 * kLength - 100}},
         {"a last frame that runs past the end", trimmed(song(4), 0, 1),
          offsetsFrom(0, 3)},
         {"a stream that starts inside a frame", trimmed(song(5), 200, 0),
@@ -202,6 +207,7 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
         const Outcome got = framesIn(stream);
         EXPECT_EQ(got.offsets, c.offsets);
         EXPECT_EQ(got.lost, c.lost);
+        EXPECT_EQ(got.afterGaps, c.afterGaps);
     }
 }
 

@@ -277,9 +277,40 @@ TEST(Layer3Decoder, AnInvalidFrameInMidStreamIsSilence) {
     }
 }
 
-TEST(Layer3Decoder, OversizedBigValuesStayInsideTheGranule) {
-    // 511 pairs of table 15 from random main data: far more than 576 lines.
+TEST(Layer3Decoder, DamagedSideInformationIsSilence) {
+    // Side information that no encoder writes and damage often does: 511
+    // pairs of lines in a granule (random main data of table 15 would give
+    // far more than 576 lines), granules of more bits than the frame holds.
     std::mt19937 random(3);
+    std::vector<unsigned char> mainData(380);
+    for (auto& byte : mainData) byte = static_cast<unsigned char>(random());
+    const auto frameOf = [&](unsigned part23, unsigned bigValues) {
+        return layer3Frame(
+            [=](BitWriter& out) {
+                out.put(0, 9);
+                out.put(0, 5);
+                out.put(0, 4);
+                granule(out, part23, bigValues, false, 0);
+                granule(out, part23, bigValues, false, 0);
+            },
+            mainData);
+    };
+    const auto good = frameOf(1500, 200);
+    for (const auto& damaged : {frameOf(1500, 511), frameOf(2000, 200)}) {
+        std::vector<unsigned char> stream = good;
+        stream.insert(stream.end(), damaged.begin(), damaged.end());
+        stream.insert(stream.end(), good.begin(), good.end());
+        Layer3Fixture f;
+        const DecodeSummary summary = f.decode(stream);
+        EXPECT_EQ(summary.framesDecoded, 2u);
+        EXPECT_EQ(summary.framesSilent, 1u);
+        EXPECT_EQ(f.sink.samples[0].size(), 3u * 1152);
+    }
+}
+
+TEST(Layer3Decoder, CodesPastTheGranulesBitsAreSilence) {
+    // 200 pairs of table 15 cannot fit in 100 bits: damaged main data.
+    std::mt19937 random(5);
     std::vector<unsigned char> mainData(380);
     for (auto& byte : mainData) byte = static_cast<unsigned char>(random());
     const auto frame = layer3Frame(
@@ -287,14 +318,55 @@ TEST(Layer3Decoder, OversizedBigValuesStayInsideTheGranule) {
             out.put(0, 9);
             out.put(0, 5);
             out.put(0, 4);
-            granule(out, 1500, 511, false, 0);
-            granule(out, 1500, 511, false, 0);
+            granule(out, 100, 200, false, 0);
+            granule(out, 100, 200, false, 0);
         },
         mainData);
     Layer3Fixture f;
-    const DecodeSummary summary = f.decode(frame);
-    EXPECT_EQ(summary.framesDecoded, 1u);
-    EXPECT_EQ(f.sink.samples[0].size(), 1152u);
+    EXPECT_EQ(f.decode(frame).framesDecoded, 1u);
+    ASSERT_EQ(f.sink.samples[0].size(), 1152u);
+    for (std::int16_t sample : f.sink.samples[0]) ASSERT_EQ(sample, 0);
+}
+
+TEST(Layer3Decoder, MainDataFromBeforeAGapIsNotUsed) {
+    // A frame whose main data reaches back across junk would take the bytes
+    // before it, which belong to frames that may be gone: it is silent. The
+    // first frames leave loud bytes in the reservoir.
+    const auto frameWith = [](unsigned mainDataBegin, unsigned part23, unsigned bigValues,
+                              const std::vector<unsigned char>& mainData) {
+        return layer3Frame(
+            [=](BitWriter& out) {
+                out.put(mainDataBegin, 9);
+                out.put(0, 5);
+                out.put(0, 4);
+                granule(out, part23, bigValues, false, 0);
+                granule(out, part23, bigValues, false, 0);
+            },
+            mainData);
+    };
+    std::mt19937 random(8);
+    std::vector<unsigned char> loud(396);
+    for (auto& byte : loud) byte = static_cast<unsigned char>(random() | 0x80);
+    std::vector<unsigned char> junk(1000);
+    for (auto& byte : junk) byte = static_cast<unsigned char>(random() & 0x7F);  // no sync in it
+    const auto first = frameWith(0, 0, 0, loud);
+    const auto reachingBack = frameWith(300, 1200, 100, {});
+    const auto own = frameWith(0, 0, 0, {});
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap);
+        std::vector<unsigned char> stream = first;
+        stream.insert(stream.end(), first.begin(), first.end());
+        if (gap) stream.insert(stream.end(), junk.begin(), junk.end());
+        for (const auto* frame : {&reachingBack, &own, &own}) stream.insert(stream.end(), frame->begin(), frame->end());
+        Layer3Fixture f;
+        const DecodeSummary summary = f.decode(stream);
+        EXPECT_EQ(summary.framesDecoded, gap ? 4u : 5u);
+        EXPECT_EQ(summary.framesSilent, gap ? 1u : 0u);
+        ASSERT_EQ(f.sink.samples[0].size(), 5u * 1152);
+        const bool silent = std::all_of(f.sink.samples[0].begin() + 2304, f.sink.samples[0].begin() + 3456,
+                                        [](std::int16_t s) { return s == 0; });
+        EXPECT_EQ(silent, gap);
+    }
 }
 
 TEST(Layer3Decoder, EmptyGranulesAreSilent) {
