@@ -9,6 +9,7 @@ killed.
 """
 import array
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -284,6 +285,84 @@ class StopTest(PulseTestCase):
         print("with the sound server frozen, the saver ended in %.0f ms" % took)
         self.assertLess(took, 6000)
         self.assertEqual(saver.returncode, 0)
+
+
+def nonzero_span(pcm):
+    """Bytes from the first sample frame that is not silent to the last."""
+    samples = array.array("h", pcm)
+    loud = [i for i in range(0, len(samples), 2) if samples[i] or samples[i + 1]]
+    return (loud[-1] - loud[0] + 2) * 2 if loud else 0
+
+
+def peak(pcm):
+    samples = array.array("h", pcm)
+    return max(max(samples, default=0), -min(samples, default=0))
+
+
+class DamageTest(PulseTestCase):
+    """Streams as they come: one that changes between mono and stereo, one
+    with damage in the middle. Each plays to its end as zenlith-decode gives
+    it, without a burst."""
+
+
+    def play(self, path):
+        """Plays the file; what zenlith-decode makes of it, and the recording."""
+        decoded_path = os.path.join(self.folder, "decoded.pcm")
+        subprocess.run([ZENLITH_DECODE, path, "--raw", decoded_path], check=True, capture_output=True)
+        with open(decoded_path, "rb") as f:
+            decoded = f.read()
+        player = self.spawn([ZENLITH2, "--play", path])
+        self.assertEqual(player.wait(timeout=60), 0)
+        return decoded, self.recorded()
+
+    def test_a_stream_that_changes_between_mono_and_stereo_plays_through(self):
+        # Under a music file's name: the player hands other names to the media layer.
+        path = os.path.join(self.folder, "he_mode.mp3")
+        shutil.copy(os.path.join(ROOT, "tests", "data", "robustness", "l3-he_mode.bit"), path)
+        decoded, recording = self.play(path)
+        # Its test signal repeats every half frame, so the sound is timed by
+        # where it is not silent. (The server's mixing of two different
+        # channels need not be exact to the last bit.)
+        heard = nonzero_span(recording)
+        print("l3-he_mode: %.0f ms heard of %.0f ms, peak %d (decoded %d)"
+              % (ms(heard), ms(nonzero_span(decoded)), peak(recording), peak(decoded)))
+        self.assertEqual(len(decoded), 128 * FRAME * 4)
+        # The first tens of milliseconds may miss the monitor (see above).
+        self.assertGreater(heard, nonzero_span(decoded) - BYTES_PER_SECOND // 5)
+        self.assertLessEqual(heard, nonzero_span(decoded) + FRAME * 4)
+        self.assertLessEqual(peak(recording), peak(decoded) + 16)
+
+    def test_damage_in_the_middle_costs_its_frames_and_no_burst(self):
+        mp3, clean = self.encode(self.sweep("tone", 4.0, 300, 3000), "tone")
+        with open(mp3, "rb") as f:
+            song = bytearray(f.read())
+        rng = random.Random(1152)
+        frame = 417  # 128 kbit/s at 44.1 kHz
+        # A zeroed kilobyte, a frame's worth of junk put in, 1500 bytes of junk over the music.
+        song[40 * frame + 100:40 * frame + 1100] = bytes(1000)
+        song[80 * frame + 50:80 * frame + 50] = bytes(rng.getrandbits(8) for _ in range(frame))
+        song[110 * frame + 7:110 * frame + 1507] = bytes(rng.getrandbits(8) for _ in range(1500))
+        damaged = os.path.join(self.folder, "damaged.mp3")
+        with open(damaged, "wb") as f:
+            f.write(song)
+        decoded, recording = self.play(damaged)
+        probe_at = len(decoded) // 2 // 4 * 4
+        at = find(recording, decoded[probe_at:probe_at + 8000])
+        self.assertGreaterEqual(at, 0, "not heard as decoded")
+        start = at - probe_at
+        first = max(start, 0)
+        self.assertLess(first - start, BYTES_PER_SECOND // 5)
+        self.assertTrue(recording[first:start + len(decoded)] == decoded[first - start:],
+                        "the recording differs from the decode")
+        lost = (len(clean) - len(decoded)) / 4 / FRAME
+        print("damaged: %.1f frames shorter than the clean file; peak %d (clean %d)"
+              % (lost, peak(recording), peak(clean)))
+        # What the damage covers, about six frames, at most.
+        self.assertLessEqual(abs(lost), 6)
+        # The sound fades into and out of the silence at the damage, and a
+        # transform's half alone may rise above the sum it belongs to; noise
+        # would reach full scale.
+        self.assertLessEqual(peak(recording), 1.25 * peak(clean))
 
 
 if __name__ == "__main__":
