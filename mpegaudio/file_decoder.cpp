@@ -62,7 +62,7 @@ bool FileDecoder::decodeNext() {
     // The first frame is decoded without a checksum test, as in playback.
     if (!firstDecoded_) checksum = nullptr;
     firstDecoded_ = true;
-    switch (decoder_->decodeFrame(checksum)) {
+    switch (frame.mayHoldDamage ? decoder_->skipFrame() : decoder_->decodeFrame(checksum)) {
         case FrameDecoder::Outcome::Decoded: ++summary_.framesDecoded; break;
         case FrameDecoder::Outcome::Silent: ++summary_.framesSilent; break;
         case FrameDecoder::Outcome::Nothing:

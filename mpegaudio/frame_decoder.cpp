@@ -24,17 +24,7 @@ FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink
 FrameDecoder::~FrameDecoder() = default;
 
 FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
-    if (header_.layer != currentLayer_) {
-        if (header_.layer == 3) {
-            // A new Layer III stretch starts with an empty reservoir.
-            layer3_.emplace(reader_, header_, firstFilter_,
-                            secondFilter_ ? &*secondFilter_ : nullptr, sink_, selection_);
-        } else if (currentLayer_ == 3) {
-            layer3_.reset();
-        }
-        currentLayer_ = header_.layer;
-        started_ = false;
-    }
+    followLayer();
     const bool decoded =
         currentLayer_ == 3
             ? layer3_->decodeFrame()
@@ -47,6 +37,30 @@ FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
     if (!started_) return Outcome::Nothing;
     putSilence(1);
     return Outcome::Silent;
+}
+
+FrameDecoder::Outcome FrameDecoder::skipFrame() {
+    followLayer();
+    if (layer3_) layer3_->dropMainData();
+    // A frame of the stream, even its first: its time is kept, and so is
+    // that of the frames after it that cannot be decoded.
+    started_ = true;
+    putSilence(1);
+    return Outcome::Silent;
+}
+
+void FrameDecoder::followLayer() {
+    if (header_.layer != currentLayer_) {
+        if (header_.layer == 3) {
+            // A new Layer III stretch starts with an empty reservoir.
+            layer3_.emplace(reader_, header_, firstFilter_,
+                            secondFilter_ ? &*secondFilter_ : nullptr, sink_, selection_);
+        } else if (currentLayer_ == 3) {
+            layer3_.reset();
+        }
+        currentLayer_ = header_.layer;
+        started_ = false;
+    }
 }
 
 void FrameDecoder::loseFrames(unsigned frames) {

@@ -42,6 +42,9 @@ public:
     // side information is invalid or its main data is not at hand; in
     // mid-stream it gives silence, so that the music keeps its time.
     Outcome decodeFrame(FrameCrc* checksum);
+    // The frame held by the reader is not to be trusted (damage may lie in
+    // it): a frame of silence in its place, and its main data is not kept.
+    Outcome skipFrame();
     // Frames lost from the stream (cut short, or a gap of unknown content
     // when 0): silence in their place, and the Layer III main data before
     // them is not used, so that a frame that reaches back across the gap
@@ -50,6 +53,8 @@ public:
 
 
 private:
+    // Makes the decoder of the held frame's layer the current one.
+    void followLayer();
     void putSilence(unsigned frames);
 
     BitReader& reader_;

@@ -234,6 +234,11 @@ bool FrameStream::fitsStream(std::uint32_t word) const {
     return !FrameHeader::isFreeFormat(word);
 }
 
+bool FrameStream::oneFrameLong(std::int64_t bytes, std::uint32_t word) const {
+    const std::uint32_t unpadded = FrameHeader::frameLength(word & ~0x200u, freeFormatLength_);
+    return bytes >= unpadded && bytes <= unpadded + paddingUnit(word);
+}
+
 bool FrameStream::isTagFrame(const std::uint8_t* bytes, std::uint32_t length, std::int64_t at) {
     if (at == tagAt_) return true;
     if (layerBits(bigEndian32(bytes)) != 1) return false;
@@ -256,14 +261,7 @@ bool FrameStream::next(Frame& frame) {
             // Nothing more, or the frames of another stream joined on.
             if (!any || !fitsStream(found.word)) break;
             // Exactly one frame's length skipped: the frame of a damaged header.
-            if (previousWord_ != 0) {
-                const std::uint32_t unpadded =
-                    FrameHeader::frameLength(previousWord_ & ~0x200u, freeFormatLength_);
-                const std::int64_t skipped = found.at - position_;
-                if (skipped >= unpadded && skipped <= unpadded + paddingUnit(previousWord_)) {
-                    ++framesLost_;
-                }
-            }
+            if (previousWord_ != 0 && oneFrameLong(found.at - position_, previousWord_)) ++framesLost_;
             position_ = found.at;
             if (found.freeFormatLength != 0) freeFormatLength_ = found.freeFormatLength;
             inSync_ = true;
@@ -276,6 +274,7 @@ bool FrameStream::next(Frame& frame) {
         }
         const std::uint32_t length = FrameHeader::frameLength(word, freeFormatLength_);
         const std::int64_t next = position_ + length;
+        bool mayHoldDamage = false;
         const bool complete = length >= minimumLength(word) && next <= region_.end;
         std::uint32_t nextWord = 0;
         const bool followed =
@@ -295,6 +294,10 @@ bool FrameStream::next(Frame& frame) {
             haveSearched_ = true;
             searchFound_ = any;
             searched_ = found;
+            // What is no frame may have begun inside this one: damage over
+            // the next frame's header, a frame's worth of junk written over
+            // this frame's end and the next one's start, look the same.
+            mayHoldDamage = any && found.at > next;
         }
         std::uint32_t available = 0;
         const std::uint8_t* bytes = view(position_, length, available);
@@ -313,6 +316,7 @@ bool FrameStream::next(Frame& frame) {
         frame.freeFormatLength = FrameHeader::isFreeFormat(word) ? freeFormatLength_ : 0;
         frame.framesLost = framesLost_;
         frame.afterGap = gap_ || framesLost_ > 0;
+        frame.mayHoldDamage = mayHoldDamage;
         framesLost_ = 0;
         gap_ = false;
         return true;

@@ -42,6 +42,10 @@ public:
         // stream came between it and the last one (junk, damage, a tag), or
         // a frame was cut short. What frames stood there is not known.
         bool afterGap = false;
+        // Bytes that are no frame follow this one: they may have begun
+        // inside it (junk put in or written over it, bytes gone), so it is
+        // not to be trusted.
+        bool mayHoldDamage = false;
     };
 
     FrameStream() = default;
@@ -91,6 +95,8 @@ private:
     // The first confirmed candidate at or after from.
     bool search(std::int64_t from, Candidate& found);
     bool fitsStream(std::uint32_t word) const;
+    // Whether so many bytes are one frame of the header's length, padded or not.
+    bool oneFrameLong(std::int64_t bytes, std::uint32_t word) const;
     bool isTagFrame(const std::uint8_t* bytes, std::uint32_t length, std::int64_t at);
     unsigned channelsAtHand(std::int64_t from);
 

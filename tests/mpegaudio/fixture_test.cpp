@@ -302,15 +302,16 @@ const FixtureCase kFixtures[] = {
     {"tags-everywhere.mp3", "cbr.mp3", Expect::SameAsReference},
     {"only-tags.mp3", "", Expect::NoAudio},
     // Damage.
-    // Bytes between frames: what stood there is not known, and a frame that
-    // would take main data from before them is silent.
-    {"false-headers.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 3},
-    {"junk-between-frames.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 3},
+    // Bytes between frames: what stood there is not known. The frame before
+    // them (they may have begun inside it) and a frame that would take main
+    // data from before them are silent.
+    {"false-headers.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
+    {"junk-between-frames.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
     {"frame-cut-short.mp3", "cbr.mp3", Expect::DamagedOnce},
     {"zeroed-region.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 6},
     {"missing-region.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 8},
-    {"junk-inside-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
-    {"junk-for-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 4},
+    {"junk-inside-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 5},
+    {"junk-for-a-frame.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 5},
     {"junk-over-side-info.mp3", "cbr.mp3", Expect::Concealed, 0.0, nullptr, 5},
     {"starts-inside-a-frame.mp3", "cbr.mp3", Expect::TailOfReference},
     {"joined-other-rate.mp3", "cbr.mp3", Expect::SameAsReference},

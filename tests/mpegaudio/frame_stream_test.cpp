@@ -110,6 +110,7 @@ struct Outcome {
     std::vector<std::int64_t> offsets;
     unsigned lost = 0;
     std::vector<std::int64_t> afterGaps;  // offsets of the frames after a loss of sync
+    std::vector<std::int64_t> beforeGaps;  // and of those before one, which may hold the damage
 };
 
 Outcome framesIn(FrameStream& stream) {
@@ -119,6 +120,7 @@ Outcome framesIn(FrameStream& stream) {
         out.offsets.push_back(frame.offset);
         out.lost += frame.framesLost;
         if (frame.afterGap) out.afterGaps.push_back(frame.offset);
+        if (frame.mayHoldDamage) out.beforeGaps.push_back(frame.offset);
     }
     return out;
 }
@@ -140,6 +142,7 @@ struct StreamCase {
     std::vector<std::int64_t> offsets;
     unsigned lost = 0;
     std::vector<std::int64_t> afterGaps = {};
+    std::vector<std::int64_t> beforeGaps = {};
 };
 
 TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
@@ -176,11 +179,11 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
         {"false headers between frames (bit rates 15 and 0, sampling rate 3)", falseHeaders,
          offsetsFrom(0, 2) + offsetsFrom(2 * kLength + 4, 2) + offsetsFrom(4 * kLength + 8, 2) +
              offsetsFrom(6 * kLength + 12, 2),
-         0, {2 * kLength + 4, 4 * kLength + 8, 6 * kLength + 12}},
+         0, {2 * kLength + 4, 4 * kLength + 8, 6 * kLength + 12}, {kLength, 3 * kLength + 4, 5 * kLength + 8}},
         {"junk between frames", midJunk, offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 3000, 3), 0,
-         {3 * kLength + 3000}},
+         {3 * kLength + 3000}, {2 * kLength}},
         {"a tag between two songs", song(3) + id3v2(3, 20000) + song(2),
-         offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 20010, 2), 0, {3 * kLength + 20010}},
+         offsetsFrom(0, 3) + offsetsFrom(3 * kLength + 20010, 2), 0, {3 * kLength + 20010}, {2 * kLength}},
         {"a frame cut short by the next one", cut,
          offsetsFrom(0, 2) + offsetsFrom(3 * kLength - 100, 2), 1, {3 * kLength - 100}},
         {"a last frame that runs past the end", trimmed(song(4), 0, 1),
@@ -208,6 +211,7 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
         EXPECT_EQ(got.offsets, c.offsets);
         EXPECT_EQ(got.lost, c.lost);
         EXPECT_EQ(got.afterGaps, c.afterGaps);
+        EXPECT_EQ(got.beforeGaps, c.beforeGaps);
     }
 }
 

@@ -360,8 +360,9 @@ TEST(Layer3Decoder, MainDataFromBeforeAGapIsNotUsed) {
         for (const auto* frame : {&reachingBack, &own, &own}) stream.insert(stream.end(), frame->begin(), frame->end());
         Layer3Fixture f;
         const DecodeSummary summary = f.decode(stream);
-        EXPECT_EQ(summary.framesDecoded, gap ? 4u : 5u);
-        EXPECT_EQ(summary.framesSilent, gap ? 1u : 0u);
+        // The frame before the junk is silent too: the junk may have begun inside it.
+        EXPECT_EQ(summary.framesDecoded, gap ? 3u : 5u);
+        EXPECT_EQ(summary.framesSilent, gap ? 2u : 0u);
         ASSERT_EQ(f.sink.samples[0].size(), 5u * 1152);
         const bool silent = std::all_of(f.sink.samples[0].begin() + 2304, f.sink.samples[0].begin() + 3456,
                                         [](std::int16_t s) { return s == 0; });
