@@ -51,7 +51,6 @@ public:
     // gives silence rather than noise.
     void loseFrames(unsigned frames);
 
-
 private:
     // Makes the decoder of the held frame's layer the current one.
     void followLayer();

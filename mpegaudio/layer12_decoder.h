@@ -31,8 +31,8 @@ public:
 
     // Decodes the frame the reader holds into the filters (second may be null:
     // the second channel is then not output; a mono frame goes to both) and
-    // calls endFrame. False, with no
-    // samples, when the frame's checksum is wrong or it codes no subband.
+    // calls endFrame. False, with no samples, when the frame's checksum is
+    // wrong or it codes no subband.
     bool decodeFrame(BitReader& reader, const FrameHeader& header, FrameCrc* checksum,
                      PolyphaseFilter& first, PolyphaseFilter* second, PcmSink& sink);
 
