@@ -18,15 +18,30 @@ fi
 echo "No display: running the saver on a virtual display for a few seconds"
 mkdir -p build/out
 shot=$PWD/build/out/zenlith2-screenshot.png
-display=:97  # a display of its own: the tests use :93 and :94
-Xvfb $display -screen 0 1024x768x24 -nolisten tcp >build/out/xvfb.log 2>&1 &
+# A display of its own: the server takes the first free number and writes it
+# to fd 3, so that a display already in use (another run, a test) is never
+# drawn on.
+number_file=build/out/xvfb-display
+rm -f "$number_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >build/out/xvfb.log 2>&1 &
 xvfb=$!
-trap 'kill "$saver_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 saver_pid=""
-for _ in $(seq 1 100); do
-  DISPLAY=$display xrandr >/dev/null 2>&1 && break
+trap 'kill "$saver_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+display=""
+for _ in $(seq 1 300); do
+  # read fails until the whole line, with its line end, is there.
+  if IFS= read -r number <"$number_file" 2>/dev/null && [[ $number =~ ^[0-9]+$ ]] &&
+    DISPLAY=:$number xrandr >/dev/null 2>&1; then
+    display=:$number
+    break
+  fi
+  kill -0 "$xvfb" 2>/dev/null || break
   sleep 0.1
 done
+if [ -z "$display" ]; then
+  echo "Xvfb did not start (build/out/xvfb.log)" >&2
+  exit 1
+fi
 DISPLAY=$display "$saver" /s -resolution 2 "$@" &
 saver_pid=$!
 sleep 5
