@@ -16,7 +16,9 @@ class CommandLinePlayer {
 
     // Whether the arguments ask for the command-line player.
     static bool wanted(int argc, const char* const* argv);
-    // The exit code: 0 after playing, 2 for arguments it does not understand.
+    // The exit code: 0 after playing, 1 when nothing could be played (the
+    // list did not open, or none of its entries did), 2 for arguments it
+    // does not understand.
     int run(int argc, const char* const* argv);
 
   private:

@@ -7,6 +7,7 @@
 #include "tests/player/fake_mci.h"
 #include "tests/player/fake_wave_out.h"
 #include "tests/player/player_doubles.h"
+#include "tests/support/temp_dir.h"
 
 namespace zenlith {
 namespace {
@@ -36,6 +37,31 @@ TEST_F(CommandLinePlayerTest, PlaysAListWithMediaAndEnds) {
     twice.insert(twice.end(), one.begin(), one.end());
     EXPECT_EQ(waveOut.played(), twice);
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// Nothing to play is a failure, after the messages that say why; a list of
+// which something plays is not.
+TEST_F(CommandLinePlayerTest, ExitCodeSaysWhetherAnythingPlayed) {
+    const testing::TempDir dir;
+    const std::string text = dir.write("notes.mp3", "no frames here\n");
+    const std::string missing = (dir.path() / "gone.mp3").string();
+    order.lists["bad.lst"] = {text, missing};
+    order.lists["mixed.lst"] = {missing, text, layer1};
+    const struct {
+        const char* what;
+        std::string path;
+        int code;
+    } cases[] = {
+        {"a list that does not open", "nothing.lst", 1},
+        {"a list none of whose entries opens", "bad.lst", 1},
+        {"a file without frames", text, 1},
+        {"a file that does not exist", missing, 1},
+        {"a list of which one entry plays", "mixed.lst", 0},
+        {"a file that plays", layer1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"zenlith2", "--play", c.path.c_str()}), c.code) << c.what;
+    }
 }
 
 TEST_F(CommandLinePlayerTest, ArgumentsItDoesNotKnowAreRefused) {
