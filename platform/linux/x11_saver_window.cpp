@@ -159,8 +159,10 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
     s.display = XOpenDisplay(nullptr);
     if (s.display == nullptr) {
         const char* name = XDisplayName(nullptr);
-        return s.fail(std::string("Cannot open the X display \"") + (name != nullptr ? name : "") +
-                      "\".");
+        if (name == nullptr || *name == '\0') {
+            return s.fail("Cannot open the X display: DISPLAY is not set.");
+        }
+        return s.fail(std::string("Cannot open the X display \"") + name + "\".");
     }
     // An X error (a window that went away under us) is noted, not fatal.
     XSetErrorHandler(recordXError);

@@ -395,6 +395,11 @@ class ForeignWindowTest(SaverTestCase):
         self.assert_ends(saver, 1)
         self.assertIn("no window 0x7ffff0", self.stderr_text())
 
+    def test_no_display_is_reported(self):
+        saver = self.start("/s", env={"DISPLAY": ""})
+        self.assert_ends(saver, 1)
+        self.assertIn("DISPLAY is not set", self.stderr_text())
+
 
 class MusicTest(SaverTestCase):
     def test_two_mp3_files_reach_the_device_in_order(self):
