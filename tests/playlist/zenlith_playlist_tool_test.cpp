@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"mp3_as_list", "song.mp3", kMp3Bytes, "add b.mp3", "is not a list file"},
         RefusedCase{"mp3_named_as_list", "song.lst", kMp3Bytes, "add b.mp3", "binary data"},
+        RefusedCase{"mp3_named_as_list_shown", "song.m3u", kMp3Bytes, "show", "binary data"},
+        RefusedCase{"mp3_named_as_list_expanded", "song.pls", kMp3Bytes, "expand", "binary data"},
         RefusedCase{"comments_only", "party.lst", "# notes\r\n#EXTM3U\r\n", "add b.mp3",
                     "gave no entries"},
         RefusedCase{"empty_extended_m3u", "party.m3u", "#EXTM3U\n", "shuffle", "gave no entries"},

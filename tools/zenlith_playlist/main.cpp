@@ -141,6 +141,13 @@ Snapshot snapshot(const Playlist& list) {
     return s;
 }
 
+// A file with NUL bytes is no list, whatever its name says: neither shown
+// (its rows would be the bytes) nor edited.
+bool holdsBinary(const std::string& listPath) {
+    ListFileParser probe;
+    return probe.open(listPath) && probe.reader().containsNul();
+}
+
 int show(const std::string& listPath) {
     Playlist& list = loadedPlaylist;
     list.checkFiles = false;  // show every entry, found or not
@@ -158,18 +165,14 @@ int expand(const std::string& listPath) {
 
 // Reads LIST into the editor's working list; a missing LIST is a new list.
 // A file that saving would not write back whole is refused and never touched:
-// one that is no list, one longer than a list holds, one with a line no path
-// can be, and one that has content but gave nothing the editor understands.
+// one longer than a list holds, one with a line no path can be, and one that
+// has content but gave nothing the editor understands.
 bool readListToEdit(const std::string& listPath, std::string& error) {
     Playlist& working = editorPlaylist;
     if (os::fileKind(listPath.c_str()) == os::FileKind::Missing) return true;
     ListFileParser probe;
     if (!probe.open(listPath)) {
         error = "cannot read " + listPath;
-        return false;
-    }
-    if (probe.reader().containsNul()) {
-        error = listPath + " is not a list file: it holds binary data";
         return false;
     }
     const std::string_view folder = listFolder(listPath);
@@ -225,6 +228,7 @@ int run(const std::string& listPath, const std::string& command,
     if (!isPlaylistFileName(listPath)) {
         return fail(listPath + " is not a list file (.lst, .txt, .m3u, .m3u8 or .pls)");
     }
+    if (holdsBinary(listPath)) return fail(listPath + " is not a list file: it holds binary data");
     if (command == "show" && args.empty()) return show(listPath);
     if (command == "expand" && args.empty()) return expand(listPath);
 
