@@ -1,32 +1,17 @@
 #pragma once
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "playlist/playlist.h"
+#include "tests/support/temp_dir.h"
 
 namespace zenlith::testing {
 
-// A fresh folder for one test's files, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // The full path of name inside the folder, as a native text.
-    std::string file(std::string_view name) const;
-    // Writes bytes to name (folders on the way are made) and returns its path.
-    std::string write(std::string_view name, std::string_view bytes) const;
-
-  private:
-    std::filesystem::path path_;
-};
+// The playlist tests' name for a fresh folder of one test's files.
+using TempFolder = TempDir;
 
 std::string readWholeFile(const std::string& path);
 // A file-name list: each text with its NUL, then the closing NUL.

@@ -16,6 +16,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The full path of name inside the folder, as a native text.
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
     // Writes a file below the folder and returns its full path.
     std::string write(std::string_view name, const std::vector<unsigned char>& bytes) const;
     std::string write(std::string_view name, std::string_view text) const;
