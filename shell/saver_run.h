@@ -86,10 +86,11 @@ class SaverPlatform {
 
 // The saver mode: the window over the display mode that "Resolution"
 // chooses (or the desktop as it is), the scene at the window's size, moving
-// 60 steps a second and drawn when a step has come due, the music when "PlayMP3" is on (playlist, or the
-// stored "Playlist" when it is null), and the main loop of events and
-// frames until the window's destroy handling ends the saver. Returns the
-// exit code: 1 when the window could not be made, 0 after the end.
+// 60 steps a second and drawn when a step has come due, the music when
+// "PlayMP3" is on (playlist, or the stored "Playlist" when it is null), and
+// the main loop of events and frames until the window's destroy handling
+// ends the saver. Returns the exit code: 1 when the window could not be
+// made, 0 after the end.
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
              const char* playlist = nullptr);
 
