@@ -5,7 +5,8 @@
 namespace zenlith {
 
 // Prints each message as "caption: text" on standard error and answers every
-// question with a fixed reply, for command-line tools without a dialog.
+// question with a fixed reply, printed after it, for command-line tools
+// without a dialog.
 class StderrMessageBox final : public MessageBoxService {
 public:
     explicit StderrMessageBox(MessageResult questionAnswer = MessageResult::No)

@@ -21,7 +21,10 @@ namespace zenlith {
 namespace {
 
 int run(int argc, char** argv) {
-    StderrMessageBox messages;
+    // The one question the saver and the player ask is "Continue to warn?"
+    // about a file a list names that is not there: Yes, so that standard
+    // error names every one.
+    StderrMessageBox messages(MessageResult::Yes);
     playlistMessages.bind(&messages);
     if (CommandLinePlayer::wanted(argc, argv)) {
         AlsaWaveOut waveOut(AlsaWaveOut::deviceFromEnvironment());

@@ -91,5 +91,18 @@ TEST_F(EndToEndTest, EntryWithoutFramesIsDroppedAndTheRestPlays) {
     EXPECT_EQ(played.messages, "File format error: No header found!\n");
 }
 
+TEST_F(EndToEndTest, EveryMissingEntryIsNamedAndTheRestPlays) {
+    const std::string first = folder + "/gone one.mp3";
+    const std::string second = folder + "/gone two.mp3";
+    const Played played = play(folder, {mp3, first, second, mp2});
+    EXPECT_TRUE(played.pcm == expected);
+    for (const std::string& gone : {first, second}) {
+        EXPECT_NE(played.messages.find("Invalid file in playlist : \"" + gone +
+                                       "\". File will not be added.\nContinue to warn? Yes\n"),
+                  std::string::npos)
+            << played.messages;
+    }
+}
+
 }  // namespace
 }  // namespace zenlith

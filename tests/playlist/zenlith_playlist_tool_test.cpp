@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"expand_tests_files_and_expands",
                  "Track2.cda\r\n%BASE_DIR%/nested.m3u\r\n%BASE_DIR%/gone.mp3\r\n",
                  "--yes party.lst expand", 0, "1. Track2.cda\n2. Track7.cda\n3. {}/a.mp3\n",
-                 "Warning: Invalid file in playlist : \"{}/gone.mp3\"", "-"},
+                 "Warning: Invalid file in playlist : \"{}/gone.mp3\". File will not be added.\n"
+                 "Continue to warn? Yes\n",
+                 "-"},
         ToolCase{"add_to_a_new_list", "", "party.lst add a.mp3 missing.mp3 b.mp3", 1, "",
                  "added 2 of 3 files", "%BASE_DIR%/a.mp3\r\n\r\n%BASE_DIR%/b.mp3\r\n\r\n"},
         ToolCase{"add_keeps_missing_entries_and_fields", kList, "party.lst add b.mp3", 0, "", "",

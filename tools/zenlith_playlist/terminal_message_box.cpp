@@ -10,9 +10,12 @@ namespace zenlith {
 MessageResult TerminalMessageBox::show(WindowHandle owner, std::string_view text,
                                        std::string_view caption, MessageButtons buttons,
                                        MessageIcon icon) {
-    StderrMessageBox printer(answer_ == Answer::Yes ? MessageResult::Yes : MessageResult::No);
-    const MessageResult given = printer.show(owner, text, caption, buttons, icon);
-    if (answer_ != Answer::Ask || buttons == MessageButtons::Ok) return given;
+    if (answer_ != Answer::Ask || buttons == MessageButtons::Ok) {
+        StderrMessageBox printer(answer_ == Answer::Yes ? MessageResult::Yes : MessageResult::No);
+        return printer.show(owner, text, caption, buttons, icon);
+    }
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
     const bool yes = ask();
     if (buttons == MessageButtons::OkCancel) return yes ? MessageResult::Ok : MessageResult::Cancel;
     return yes ? MessageResult::Yes : MessageResult::No;
