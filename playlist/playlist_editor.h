@@ -39,8 +39,8 @@ enum EditorKey : int {
 // The playlist editor without its widgets: each command changes the working
 // list, the rows, their selection and the buttons; a view (the Windows
 // panel, the command-line tool, a test) shows this state and reports the
-// user's selection back. Rows from firstChangedRow() on were made anew by
-// the last commands; rows before it are as they were.
+// user's selection back. Rows from takeFirstChangedRow() on were made anew
+// by the commands since it was last called; rows before it are as they were.
 class PlaylistEditor {
   public:
     static constexpr std::size_t kFileNameBufferSize = 16384;
