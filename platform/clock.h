@@ -4,9 +4,11 @@
 
 namespace zenlith {
 
-// The two clocks the scene reads: the milliseconds since the system started
-// (GetTickCount) and the calendar time in seconds (time). Both only seed the
-// scene's random generator; no motion is timed.
+// The system's two clocks: the milliseconds since the system started
+// (GetTickCount) and the calendar time in seconds (time). The scene only
+// seeds its random generator and its steering from them, so no motion is
+// timed by them (FrameClock paces the steps); the saver window measures the
+// password delay in ticks.
 class Clock {
   public:
     virtual ~Clock() = default;
