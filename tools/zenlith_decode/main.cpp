@@ -22,10 +22,12 @@ constexpr const char* kUsage =
     "  --no-gapless  keep the encoder's delay and padding that a LAME tag names\n"
     "  --bench       decode without output and print the speed in multiples of real time\n"
     "  --help        print this and exit\n"
-    "  --version     print the version and exit\n";
+    "  --version     print the version and exit\n"
+    "Without -o or --raw it only decodes, and says what it decoded.\n";
 
-// Counts samples and drops them, for measuring the decoder alone.
-class CountingSink final : public PcmSink {
+// Drops the samples, for a decode without output: a checksum of them keeps
+// the compiler from leaving the decoding out.
+class DiscardingSink final : public PcmSink {
 public:
     void putSample(int, int sample) override { checksum += static_cast<unsigned>(sample); }
     void putSlot(int, const std::int16_t (&samples)[32]) override {
@@ -72,7 +74,7 @@ int bench(const char* input, bool gapless) {
     while (seconds < 1.0) {
         FileDecoder decoder;
         if (!openInput(decoder, input, gapless)) return 1;
-        CountingSink sink;
+        DiscardingSink sink;
         const auto start = std::chrono::steady_clock::now();
         summary = decoder.decodeInto(sink);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
         summary = decoder.decodeInto(sink);
         written = sink.finish();
     } else {
-        CountingSink sink;
+        DiscardingSink sink;
         summary = decoder.decodeInto(sink);
     }
     if (file && !toStdout && std::fclose(file) != 0) written = false;
