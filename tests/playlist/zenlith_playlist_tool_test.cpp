@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "name: Party\n1. a.mp3\n    path: {}/a.mp3\n    title: Intro\n    f: 0.5\n"
                  "2. gone.mp3  (not found)\n    path: {}/gone.mp3\n3. Track1.cda\n",
                  "", "-"},
+        ToolCase{"show_a_stream", "http://radio.example/live\r\n\r\n", "party.lst show", 0,
+                 "1. live  (a stream: not played)\n    path: http://radio.example/live\n", "", "-"},
         ToolCase{"show_missing_list", "", "party.lst show", 1, "",
                  "Error opening playlist: Unable to open the playlist \"{}/party.lst\".", "-"},
         ToolCase{"expand_tests_files_and_expands",

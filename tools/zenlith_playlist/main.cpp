@@ -89,8 +89,13 @@ void printRow(const Playlist& list, int index) {
     std::string row;
     list.itemText(row, index, true);
     const PlaylistEntry& entry = list.entry(index);
-    const bool missing = !isAcceptableEntry(entry.path());
-    std::printf("%s%s\n", row.c_str(), missing ? "  (not found)" : "");
+    const char* mark = "";
+    if (isUrl(entry.path())) {
+        mark = "  (a stream: not played)";
+    } else if (!isAcceptableEntry(entry.path())) {
+        mark = "  (not found)";
+    }
+    std::printf("%s%s\n", row.c_str(), mark);
     if (entry.path() != fileNamePart(entry.path())) {
         std::printf("    path: %s\n", entry.path().c_str());
     }
