@@ -137,9 +137,14 @@ class XScreenSaverTest(unittest.TestCase):
     def start_display(self):
         read, write = os.pipe()
         log = open(os.path.join(self.folder, "xvfb.log"), "w")
+        # -noreset: without it the server resets whenever its last client
+        # leaves, and each xscreensaver-command that polls for the daemon is
+        # such a client while the daemon has not connected yet; a daemon that
+        # connects as the server goes down loses its connection and exits 1
+        # right after "running in process".
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=(write,), stdout=log, stderr=log,
-                                start_new_session=True)
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=log,
+                                stderr=log, start_new_session=True)
         log.close()
         os.close(write)
         self.addCleanup(self.stop_display, xvfb)
@@ -224,18 +229,39 @@ class XScreenSaverTest(unittest.TestCase):
         self.assertTrue(ended, "%s: the saver still runs" % what)
         self.assertLess(took, ENDS_WITHIN, "%s: the saver took %.2f s to end" % (what, took))
 
-    def test_activate_deactivate_and_the_settings_preview(self):
-        self.as_user("xscreensaver", "--no-splash", "--verbose", wait=False)
-        # The daemon answers once it is up.
-        self.assertTrue(wait_until(lambda: subprocess.run(
-            ["xscreensaver-command", "-display", self.display, "-version"],
-            env={"HOME": self.home, "PATH": "/usr/bin:/bin"}, capture_output=True,
-            timeout=30).returncode == 0, 60, step=0.2),
-            "xscreensaver did not start; it said:\n" + self.log_of("xscreensaver"))
+    def command(self, *args):
+        """xscreensaver-command's answer on the test's display, or None."""
+        done = subprocess.run(["xscreensaver-command", "-display", self.display] + list(args),
+                              env={"HOME": self.home, "PATH": "/usr/bin:/bin"},
+                              capture_output=True, text=True, timeout=60)
+        return done.stdout if done.returncode == 0 else None
 
+    def start_daemon(self):
+        """Starts xscreensaver and waits until it answers. A daemon that
+        exits before it answers is started again, up to three times in
+        all, each with two minutes to answer."""
+        said = []
+        for attempt in range(3):
+            daemon = self.as_user("xscreensaver", "--no-splash", "--verbose", wait=False)
+            answered = wait_until(lambda: self.command("-version") is not None
+                                  or daemon.poll() is not None, 120, step=0.2)
+            if answered and daemon.poll() is None:
+                return
+            said.append("attempt %d: %s, it said:\n%s" % (
+                attempt + 1, "it exited with %s" % daemon.returncode if answered else
+                "no answer within 120 s", self.log_of("xscreensaver")))
+            if daemon.poll() is None:
+                self.fail("xscreensaver did not start\n" + "\n".join(said))
+        self.fail("xscreensaver did not start\n" + "\n".join(said))
+
+    def test_activate_deactivate_and_the_settings_preview(self):
+        self.start_daemon()
+
+        # The daemon blanks and starts the saver; -time says when it blanked.
         self.as_user("xscreensaver-command", "-activate")
         savers = wait_until(self.saver_processes, 60)
-        self.assertEqual(len(savers), 1, savers)
+        self.assertEqual(len(savers), 1, "%s; xscreensaver-command -time: %s; it said:\n%s" % (
+            savers, self.command("-time"), self.log_of("xscreensaver")))
         pid, _ = savers[0]
         self.wait_drawn("root", "xscreensaver-activate", 1024 * 768)
         self.as_user("xscreensaver-command", "-deactivate")
