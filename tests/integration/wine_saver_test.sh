@@ -9,7 +9,9 @@
 #       editor | music | music-utf8-list |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
 #       editor-file-types | preview | preview-closed
-set -euo pipefail
+set -Eeuo pipefail
+# A command that ends the case through set -e says which it was.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (exit $?)" >&2' ERR
 tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
 : "${DISPLAY:?the test sets DISPLAY}"
@@ -40,7 +42,7 @@ stored_values() {
 saver_pid=
 start_saver() {
   rm -f "$work/exit"
-  ( set +e; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
+  ( set +e; trap - ERR; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
   saver_pid=$!
 }
 # Waits at most $1 seconds for the saver to end; prints its exit code.

@@ -321,18 +321,33 @@ BOOL CALLBACK printControl(HWND control, LPARAM parameter) {
 
 int driveDialog(int argc, char** argv) {
     if (argc < 4) return 2;
-    HWND dialog = waitForWindow("#32770", argv[2], std::atoi(argv[3]));
+    const int seconds = std::atoi(argv[3]);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    HWND dialog = waitForWindow("#32770", argv[2], seconds);
     if (dialog == nullptr) {
         std::fprintf(stderr, "no dialog \"%s\"\n", argv[2]);
         return 1;
     }
+    // A dialog may show before all of its controls do (the open dialog lays
+    // out its panel after it appears): a control is waited for as long as
+    // the dialog was.
+    const auto waitControl = [&](HWND parent, int id) {
+        for (;;) {
+            HWND control = findControl(parent, id);
+            if (control != nullptr) return control;
+            if (GetTickCount64() >= deadline || !IsWindow(parent)) break;
+            Sleep(100);
+        }
+        std::fprintf(stderr, "no control %d in the dialog \"%s\"\n", id, argv[2]);
+        return static_cast<HWND>(nullptr);
+    };
     for (int i = 4; i < argc; ++i) {
         const std::string operation = argv[i];
         if (operation == "state" || operation == "text" || operation == "list") {
             Listing listing{operation == "text", operation == "list"};
             EnumChildWindows(dialog, &printControl, reinterpret_cast<LPARAM>(&listing));
         } else if ((operation == "click" || operation == "press") && i + 1 < argc) {
-            HWND button = findControl(dialog, std::atoi(argv[++i]));
+            HWND button = waitControl(dialog, std::atoi(argv[++i]));
             if (button == nullptr) return 1;
             if (operation == "press") {
                 // The dialog may end inside the click: do not wait for it.
@@ -341,27 +356,27 @@ int driveDialog(int argc, char** argv) {
                 SendMessageA(button, BM_CLICK, 0, 0);
             }
         } else if (operation == "set-text" && i + 2 < argc) {
-            HWND control = findControl(dialog, std::atoi(argv[i + 1]));
+            HWND control = waitControl(dialog, std::atoi(argv[i + 1]));
             if (control == nullptr) return 1;
             SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[i + 2]));
             i += 2;
         } else if (operation == "count" && i + 1 < argc) {
-            HWND control = findControl(dialog, std::atoi(argv[++i]));
+            HWND control = waitControl(dialog, std::atoi(argv[++i]));
             if (control == nullptr) return 1;
             std::printf("%d\n",
                         static_cast<int>(SendMessageA(control, 0x1004, 0, 0)));  // LVM_GETITEMCOUNT
         } else if (operation == "key" && i + 2 < argc) {
-            HWND control = findControl(dialog, std::atoi(argv[++i]));
+            HWND control = waitControl(dialog, std::atoi(argv[++i]));
             if (control == nullptr) return 1;
             PostMessageA(control, WM_KEYDOWN, static_cast<WPARAM>(std::atoi(argv[++i])), 1);
         } else if (operation == "sleep" && i + 1 < argc) {
             Sleep(static_cast<DWORD>(std::atoi(argv[++i])));
         } else if (operation == "rows" && i + 1 < argc) {
-            HWND list = findControl(dialog, std::atoi(argv[++i]));
+            HWND list = waitControl(dialog, std::atoi(argv[++i]));
             if (list == nullptr) return 1;
             for (const std::string& row : listRows(list)) std::printf("%s\n", row.c_str());
         } else if ((operation == "pick" || operation == "focus-row") && i + 2 < argc) {
-            HWND list = findControl(dialog, std::atoi(argv[i + 1]));
+            HWND list = waitControl(dialog, std::atoi(argv[i + 1]));
             const int row = std::atoi(argv[i + 2]);
             i += 2;
             if (list == nullptr) return 1;
@@ -370,13 +385,20 @@ int driveDialog(int argc, char** argv) {
                     ? setRowState(list, -1, LVIS_SELECTED, 0) &&
                           (row < 0 || setRowState(list, row, LVIS_SELECTED, LVIS_SELECTED))
                     : setRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
-            if (!done) return 1;
+            if (!done) {
+                std::fprintf(stderr, "%s %d failed\n", operation.c_str(), row);
+                return 1;
+            }
         } else if (operation == "drop" && i + 3 < argc) {
-            HWND list = findControl(dialog, std::atoi(argv[i + 1]));
-            if (list == nullptr || !dropFiles(list, argv[i + 2], argv[i + 3])) return 1;
+            HWND list = waitControl(dialog, std::atoi(argv[i + 1]));
+            if (list == nullptr) return 1;
+            if (!dropFiles(list, argv[i + 2], argv[i + 3])) {
+                std::fprintf(stderr, "the drop on row %s failed\n", argv[i + 2]);
+                return 1;
+            }
             i += 3;
         } else if (operation == "items" && i + 1 < argc) {
-            HWND combo = findControl(dialog, std::atoi(argv[++i]));
+            HWND combo = waitControl(dialog, std::atoi(argv[++i]));
             if (combo == nullptr) return 1;
             const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
             for (int item = 0; item < count; ++item) {
@@ -390,7 +412,10 @@ int driveDialog(int argc, char** argv) {
         } else if (operation == "files") {
             HWND list = nullptr;
             EnumChildWindows(dialog, &findBrowserList, reinterpret_cast<LPARAM>(&list));
-            if (list == nullptr) return 1;
+            if (list == nullptr) {
+                std::fprintf(stderr, "no file browser in the dialog \"%s\"\n", argv[2]);
+                return 1;
+            }
             for (const std::string& row : listRows(list)) {
                 std::printf("%s\n", row.substr(0, row.find('|')).c_str());
             }
