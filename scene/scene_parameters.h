@@ -3,8 +3,8 @@
 namespace zenlith {
 
 // The values the scene reads. They start with these values; the settings
-// store overwrites each one the registry holds, and start-up sets the screen
-// size from the display mode.
+// store overwrites each one the registry holds, and the saver's run sets the
+// screen size to the window's, in pixels.
 struct SceneParameters {
     int showBackground = 1;
     int backgroundNumber = 7;
