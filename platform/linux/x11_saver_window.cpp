@@ -272,8 +272,11 @@ bool X11SaverWindow::State::openFullScreen() {
     XDefineCursor(display, window, blankCursor);
 
     XMapRaised(display, window);
-    // Wait (bounded) until the window is on the screen before taking the input.
-    for (int tries = 0; tries < 200; ++tries) {
+    // Wait (bounded) until the window is on the screen before taking the
+    // input: the focus cannot be given to a window not yet viewable, and a
+    // saver that never had it would not see it go. A busy server may take
+    // seconds.
+    for (int tries = 0; tries < 1000; ++tries) {
         XEvent event;
         if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) break;
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
