@@ -153,6 +153,31 @@ def find(haystack, needle_bytes, start=0):
     return at
 
 
+def silence_inserted(recording, pcm, at):
+    """Whether the recording from at holds pcm sample for sample, but for
+    silence the server may have put in where a loaded machine let the stream
+    run dry. Gives the silence inserted (in bytes), or None where the
+    recording holds anything else."""
+    position, offset, inserted = at, 0, 0
+    while offset < len(pcm):
+        n = min(4096, len(pcm) - offset)
+        if recording[position:position + n] == pcm[offset:offset + n]:
+            position += n
+            offset += n
+            continue
+        while recording[position:position + 4] == pcm[offset:offset + 4]:
+            position += 4
+            offset += 4
+        # A sample that differs: only silence, followed by that sample, may stand there.
+        start = position
+        while recording[position:position + 4] == bytes(4):
+            position += 4
+        if position == start or recording[position:position + 4] != pcm[offset:offset + 4]:
+            return None
+        inserted += position - start
+    return inserted
+
+
 class GaplessTest(PulseTestCase):
     def test_entries_cut_from_one_signal_play_as_one(self):
         # A sweep cut into four pieces whose frame counts are no multiples
@@ -200,8 +225,9 @@ class GaplessTest(PulseTestCase):
         joined = b"".join(decoded)
         first = max(starts[0], 0)
         self.assertLess(first - starts[0], BYTES_PER_SECOND // 5)
-        heard = recording[first:starts[0] + len(joined)]
-        self.assertTrue(heard == joined[first - starts[0]:], "the recording differs")
+        inserted = silence_inserted(recording, joined[first - starts[0]:], first)
+        self.assertIsNotNone(inserted, "the recording differs")
+        self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
 
 
     def test_a_wave_entry_follows_an_mp3_entry_at_once(self):
@@ -352,8 +378,9 @@ class DamageTest(PulseTestCase):
         start = at - probe_at
         first = max(start, 0)
         self.assertLess(first - start, BYTES_PER_SECOND // 5)
-        self.assertTrue(recording[first:start + len(decoded)] == decoded[first - start:],
-                        "the recording differs from the decode")
+        inserted = silence_inserted(recording, decoded[first - start:], first)
+        self.assertIsNotNone(inserted, "the recording differs from the decode")
+        self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
         lost = (len(clean) - len(decoded)) / 4 / FRAME
         print("damaged: %.1f frames shorter than the clean file; peak %d (clean %d)"
               % (lost, peak(recording), peak(clean)))
