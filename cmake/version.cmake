@@ -8,7 +8,7 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
                ${PROJECT_BINARY_DIR}/generated/zenlith_version.h @ONLY)
 if(WIN32)
-  configure_file(${PROJECT_SOURCE_DIR}/platform/win32/version_info.rc.in
+  configure_file(${PROJECT_SOURCE_DIR}/app/win32/version_info.rc.in
                  ${PROJECT_BINARY_DIR}/generated/version_info.rc @ONLY)
 endif()
 add_library(zenlith_version INTERFACE)

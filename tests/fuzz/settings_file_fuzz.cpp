@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/linux/settings_file_store.h"
+#include "platform/linux/posix/settings_file_store.h"
 #include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/alsa_wave_out.h"
+#include "platform/linux/alsa/alsa_wave_out.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/gstreamer_mci.h"
+#include "platform/linux/gstreamer/gstreamer_mci.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

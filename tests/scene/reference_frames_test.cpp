@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/egl_offscreen_context.h"
+#include "platform/linux/egl/egl_offscreen_context.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fakes.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/egl_offscreen_context.h"
+#include "platform/linux/egl/egl_offscreen_context.h"
 #include "scene/scene.h"
 #include "tests/scene/scene_fakes.h"
 

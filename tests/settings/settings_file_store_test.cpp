@@ -1,4 +1,4 @@
-#include "platform/linux/settings_file_store.h"
+#include "platform/linux/posix/settings_file_store.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

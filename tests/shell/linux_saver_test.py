@@ -527,7 +527,7 @@ class SettingsCommandTest(SaverTestCase):
 
 
 class PackagingTest(SaverTestCase):
-    XML = os.path.join(ROOT, "platform", "linux", "xscreensaver", "zenlith2.xml")
+    XML = os.path.join(ROOT, "app", "linux", "xscreensaver", "zenlith2.xml")
 
     def xml_arguments(self):
         import xml.etree.ElementTree as ElementTree

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/linux/x11_saver_window.h"
+#include "platform/linux/x11/x11_saver_window.h"
 #include "platform/stderr_message_box.h"
 #include "platform/system_clock.h"
 #include "resources/embedded_resource_source.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/egl_offscreen_context.h"
+#include "platform/linux/egl/egl_offscreen_context.h"
 #include "resources/embedded_resource_source.h"
 #include "scene/scene.h"
 #include "tools/snapshot/fixed_clock.h"

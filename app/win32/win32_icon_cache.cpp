@@ -1,4 +1,4 @@
-#include "platform/win32/win32_icon_cache.h"
+#include "app/win32/win32_icon_cache.h"
 
 #include <shellapi.h>
 

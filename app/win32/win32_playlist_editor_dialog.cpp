@@ -1,4 +1,4 @@
-#include "platform/win32/win32_playlist_editor_dialog.h"
+#include "app/win32/win32_playlist_editor_dialog.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_dialog_placement.h"
+#include "app/win32/win32_dialog_placement.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 #include "resources/resource_ids.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/settings_file_store.h"
+#include "platform/linux/posix/settings_file_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/linux/alsa_wave_out.h"
-#include "platform/linux/gstreamer_mci.h"
-#include "platform/linux/x11_saver_window.h"
+#include "platform/linux/alsa/alsa_wave_out.h"
+#include "platform/linux/gstreamer/gstreamer_mci.h"
+#include "platform/linux/x11/x11_saver_window.h"
 #include "platform/message_box.h"
 #include "platform/password_service.h"
 #include "platform/system_clock.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_settings_run.h"
+#include "app/win32/win32_settings_run.h"
 
 // commctrl.h needs the declarations of windows.h first.
 #include <commctrl.h>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/win32/win32_mci.h"
-#include "platform/win32/win32_playlist_editor_dialog.h"
+#include "app/win32/win32_playlist_editor_dialog.h"
 #include "platform/win32/win32_save_file_dialog.h"
-#include "platform/win32/win32_settings_dialog.h"
+#include "app/win32/win32_settings_dialog.h"
 #include "platform/win32/win32_wave_out.h"
 #include "player/music_player.h"
 #include "player/notice_queue.h"

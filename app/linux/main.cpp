@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/alsa_wave_out.h"
-#include "platform/linux/gstreamer_mci.h"
-#include "platform/linux/linux_saver_platform.h"
-#include "platform/linux/settings_file_store.h"
+#include "platform/linux/alsa/alsa_wave_out.h"
+#include "platform/linux/gstreamer/gstreamer_mci.h"
+#include "app/linux/linux_saver_platform.h"
+#include "platform/linux/posix/settings_file_store.h"
 #include "platform/stderr_message_box.h"
 #include "player/command_line_player.h"
 #include "player/playlist_play_order.h"

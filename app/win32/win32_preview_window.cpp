@@ -1,4 +1,4 @@
-#include "platform/win32/win32_preview_window.h"
+#include "app/win32/win32_preview_window.h"
 
 #include "platform/system_clock.h"
 #include "platform/win32/win32_dpi.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/win32/win32_icon_cache.h"
+#include "app/win32/win32_icon_cache.h"
 #include "playlist/playlist_editor.h"
 
 namespace zenlith {

@@ -1,4 +1,4 @@
-#include "platform/linux/x11_saver_window.h"
+#include "platform/linux/x11/x11_saver_window.h"
 
 #include "platform/process_exit.h"
 

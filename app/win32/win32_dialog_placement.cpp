@@ -1,4 +1,4 @@
-#include "platform/win32/win32_dialog_placement.h"
+#include "app/win32/win32_dialog_placement.h"
 
 #include <algorithm>
 

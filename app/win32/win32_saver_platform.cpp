@@ -1,4 +1,4 @@
-#include "platform/win32/win32_saver_platform.h"
+#include "app/win32/win32_saver_platform.h"
 
 // mmsystem.h needs the types of windows.h first.
 #include <mmsystem.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/alsa_wave_out_device.h"
+#include "platform/linux/alsa/alsa_wave_out_device.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/egl_offscreen_context.h"
+#include "platform/linux/egl/egl_offscreen_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

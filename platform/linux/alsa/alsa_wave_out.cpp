@@ -1,8 +1,8 @@
-#include "platform/linux/alsa_wave_out.h"
+#include "platform/linux/alsa/alsa_wave_out.h"
 
 #include <cstdlib>
 
-#include "platform/linux/alsa_wave_out_device.h"
+#include "platform/linux/alsa/alsa_wave_out_device.h"
 
 namespace zenlith {
 

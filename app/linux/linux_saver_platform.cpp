@@ -1,4 +1,4 @@
-#include "platform/linux/linux_saver_platform.h"
+#include "app/linux/linux_saver_platform.h"
 
 namespace zenlith {
 namespace {

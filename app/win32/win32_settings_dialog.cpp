@@ -1,7 +1,7 @@
-#include "platform/win32/win32_settings_dialog.h"
+#include "app/win32/win32_settings_dialog.h"
 
-#include "platform/win32/win32_dialog_placement.h"
-#include "platform/win32/win32_playlist_editor_dialog.h"
+#include "app/win32/win32_dialog_placement.h"
+#include "app/win32/win32_playlist_editor_dialog.h"
 #include "resources/resource_ids.h"
 
 namespace zenlith {
