@@ -14,6 +14,8 @@ class SaverWindowHost {
         std::int32_t y = 0;
     };
 
+    // The window's own handle (an HWND on Windows), for the dialogs it owns.
+    virtual void* windowHandle() = 0;
     // The cursor in screen coordinates (GetCursorPos).
     virtual Point cursorPosition() = 0;
     // Queues a close request to the window itself (PostMessage WM_CLOSE).

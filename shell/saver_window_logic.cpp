@@ -3,6 +3,7 @@
 namespace zenlith {
 
 void SaverWindowLogic::onCreate() {
+    settings_.window = host_.windowHandle();
     const SaverWindowHost::Point cursor = host_.cursorPosition();
     settings_.startCursorPos = {cursor.x, cursor.y};
     settings_.startTick = clock_.tickCount();

@@ -50,7 +50,7 @@ int run(int showCommand) {
         case RunMode::Saver:
             break;
     }
-    Win32SaverPlatform platform(setup.settings, messages, showCommand);
+    Win32SaverPlatform platform(messages, showCommand);
     return runSaver(platform, setup, messages);
 }
 

@@ -7,9 +7,8 @@ namespace zenlith {
 
 // Waits between frames end within a millisecond of their time, not at the
 // system's default tick of 15.6 ms.
-Win32SaverPlatform::Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages,
-                                       int showCommand)
-    : window_(settings, messages), showCommand_(showCommand) {
+Win32SaverPlatform::Win32SaverPlatform(MessageBoxService& messages, int showCommand)
+    : window_(messages), showCommand_(showCommand) {
     timeBeginPeriod(1);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/win32/win32_resource_source.h"
 #include "platform/win32/win32_saver_window.h"
 #include "platform/win32/win32_wave_out.h"
-#include "settings/saver_settings.h"
 #include "shell/saver_run.h"
 
 namespace zenlith {
@@ -16,10 +15,10 @@ namespace zenlith {
 // executable's resources, the Windows 95/98 password provider, the wave
 // mapper and MCI. End notices travel through the window's message queue
 // as MM_MCINOTIFY; the run ends inside the window procedure (ExitProcess).
-class Win32SaverPlatform final : public SaverPlatform {
+class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier {
   public:
     // showCommand: how the window is shown, as the program was started.
-    Win32SaverPlatform(SaverSettings& settings, MessageBoxService& messages, int showCommand);
+    Win32SaverPlatform(MessageBoxService& messages, int showCommand);
     ~Win32SaverPlatform();
     Win32SaverPlatform(const Win32SaverPlatform&) = delete;
     Win32SaverPlatform& operator=(const Win32SaverPlatform&) = delete;
@@ -32,12 +31,15 @@ class Win32SaverPlatform final : public SaverPlatform {
     PasswordService& passwords() override { return passwords_; }
     WaveOut& waveOut() override { return waveOut_; }
     Mci& mediaLayer() override { return mci_; }
-    EntryEndNotifier& endNotices() override { return window_; }
+    EntryEndNotifier& endNotices() override { return *this; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
     FrameClock& frameClock() override { return clock_; }
 
   private:
+    // Called on a playback thread.
+    void postEntryEnded(std::uintptr_t token) override { window_.postEntryEnded(token); }
+
     Win32SaverWindow window_;
     int showCommand_;
     Win32ResourceSource resources_;

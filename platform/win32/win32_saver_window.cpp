@@ -61,7 +61,6 @@ LRESULT Win32SaverWindow::handle(HWND window, UINT message, WPARAM wParam, LPARA
     WindowEventSink& events = *events_;
     switch (message) {
         case WM_CREATE:
-            settings_.window = window;
             events.onCreate();
             break;
         case WM_DESTROY:

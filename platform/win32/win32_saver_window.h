@@ -11,21 +11,18 @@
 #include "platform/win32/win32_display_window.h"
 #include "platform/win32/win32_gl_context.h"
 #include "platform/window_event_sink.h"
-#include "player/entry_end_notifier.h"
-#include "settings/saver_settings.h"
 
 namespace zenlith {
 
 // The full-screen saver window on Win32: its messages go to the window
 // logic, and the logic's requests (cursor, timer, close sequence) become the
-// Win32 calls. It also presents the frames and carries the player's end
-// notices into the window's queue as MM_MCINOTIFY.
-class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public EntryEndNotifier {
+// Win32 calls. It also presents the frames and carries the end notices of
+// playback threads into the window's queue as MM_MCINOTIFY.
+class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
   public:
     static constexpr UINT kMciNotify = 0x3B9;  // MM_MCINOTIFY
 
-    Win32SaverWindow(SaverSettings& settings, MessageBoxService& messages)
-        : settings_(settings), display_(messages) {}
+    explicit Win32SaverWindow(MessageBoxService& messages) : display_(messages) {}
     Win32SaverWindow(const Win32SaverWindow&) = delete;
     Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
@@ -52,6 +49,7 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public
     int height() const { return height_; }
 
     // SaverWindowHost
+    void* windowHandle() override { return window_; }
     Point cursorPosition() override;
     void postClose() override;
     void sendSetCursor() override;
@@ -68,14 +66,13 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap, public
     // BufferSwap
     void swapBuffers() override { glContext_.swapBuffers(); }
 
-    // EntryEndNotifier: called on a playback thread.
-    void postEntryEnded(std::uintptr_t token) override;
+    // Queues an end notice to the window; any thread may call it.
+    void postEntryEnded(std::uintptr_t token);
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    SaverSettings& settings_;
     Win32DisplayWindow display_;
     Win32GlContext glContext_;
     WindowEventSink* events_ = nullptr;

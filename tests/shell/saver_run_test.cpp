@@ -67,6 +67,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     FrameClock& frameClock() override { return clock; }
 
     // SaverWindowHost: only what the run itself asks is logged.
+    void* windowHandle() override { return nullptr; }
     Point cursorPosition() override { return {}; }
     void postClose() override {}
     void sendSetCursor() override {}

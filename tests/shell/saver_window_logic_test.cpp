@@ -20,6 +20,7 @@ struct Recorder final : SaverWindowHost, Clock, PasswordService, MusicControl {
     std::uint32_t lastToken = 0;
     WindowEventSink* sink = nullptr;
 
+    void* windowHandle() override { return this; }
     Point cursorPosition() override { return cursor; }
     void postClose() override {
         ++pendingCloses;

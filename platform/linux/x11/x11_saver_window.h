@@ -58,6 +58,8 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
 
     void swapBuffers() override;
 
+    // No dialog of ours is owned by the window.
+    void* windowHandle() override { return nullptr; }
     Point cursorPosition() override;
     void postClose() override;
     void sendSetCursor() override;
