@@ -1,43 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zenlith {
 
-// What the saver window's procedure asks of the window system: the cursor,
-// its own close request, the one-second timer, and the steps of the close
-// sequence. Windows maps each call to one Win32 call; Linux to X11 and XRandR.
+// A rectangle of the window in its own pixels, origin at the top-left corner.
+struct WindowArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowArea&) const = default;
+};
+
+// What the saver window's procedure asks of its window, on the main thread
+// (postEntryEnded on any thread).
 class SaverWindowHost {
   public:
-    struct Point {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-    };
-
-    // The window's own handle (an HWND on Windows), for the dialogs it owns.
+    // The window's handle (an HWND on Windows) as the owner of the password
+    // dialog; null where the system has none.
     virtual void* windowHandle() = 0;
-    // The cursor in screen coordinates (GetCursorPos).
-    virtual Point cursorPosition() = 0;
-    // Queues a close request to the window itself (PostMessage WM_CLOSE).
-    virtual void postClose() = 0;
-    // Sends the cursor question to the window now (SendMessage WM_SETCURSOR).
-    virtual void sendSetCursor() = 0;
-    // The arrow while true, no cursor while false (SetCursor).
-    virtual void setArrowCursor(bool arrow) = 0;
-    // A timer of the window with the period; its id, 0 when none was made.
-    virtual std::uint32_t startTimer(std::uint32_t periodMs) = 0;
-    virtual void killTimer(std::uint32_t timerId) = 0;
-
-    // The close sequence, step by step.
-    virtual void setScreenSaverRunning(bool running) = 0;
-    virtual void restoreDisplayMode() = 0;
-    virtual void showCursor() = 0;
-    virtual void releaseGlContext() = 0;
-    // Destroys the window; its destroy handling runs before this returns.
-    virtual void destroyWindow() = 0;
-    // Ends the saver with the exit code (ExitProcess on Windows; Linux leaves
-    // the main loop so that every owner releases what it holds).
-    virtual void endProcess(int exitCode) = 0;
+    // onCloseRequested comes on a later dispatch, after what waits now.
+    virtual void requestClose() = 0;
+    // The pointer shows (while the password is asked) or stays hidden.
+    virtual void showPointer(bool shown) = 0;
+    // Pointer motion is measured from where the pointer stands now.
+    virtual void markPointerOrigin() = 0;
+    // Ends the window: the system's screen-saver state, display mode and
+    // pointer as they were, the GL context released, the window gone.
+    // onClosed comes before this returns.
+    virtual void closeWindow() = 0;
+    // Any thread: onEntryEnded(token) comes on the main thread. Nothing
+    // comes before the window is open or after it is closed.
+    virtual void postEntryEnded(std::uintptr_t token) = 0;
+    // The monitors the window covers, in its own pixels; the whole window
+    // when it is not a full-screen one.
+    virtual std::vector<WindowArea> monitors() const = 0;
 
   protected:
     ~SaverWindowHost() = default;

@@ -7,24 +7,13 @@
 namespace zenlith {
 
 // The one settings record: the user's choices under their stored names, with
-// their defaults, and the saver window's run-time fields.
+// their defaults.
 struct SaverSettings {
     // "Resolution" 3: no display-mode switch; the picture takes the window's
     // own size and aspect.
     static constexpr std::int32_t kDesktopResolution = 3;
 
-    struct Point {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-    };
-
-    void* window = nullptr;          // the saver window, once created
     std::int32_t passwordDelay = 5;  // "Password Delay", seconds
-    Point startCursorPos;            // cursor when the saver window was created
-    std::uint32_t startTick = 0;     // tick count when the saver window was created
-    std::uint32_t timerId = 0;       // the one-second timer, 0 for none
-    std::int32_t passwordCheckActive = 0;
-    std::int32_t closeRequested = 0;
     std::int32_t showBackground = 1;       // "Show Background"
     std::int32_t backgroundNumber = 7;     // "Background Number", 0..7
     std::int32_t smallStarSpeedIndex = 1;  // "Small Star Speed", 0..5

@@ -44,7 +44,6 @@ float SettingsStore::smallStarSpeed(std::int32_t index) {
 
 void SettingsStore::readSystemSaverSettings() {
     settings_.passwordDelay = 5;
-    settings_.passwordCheckActive = 0;
     OpenKey key(keys_);
     if (key.open(kSystemSaverKey, KeyStore::Access::Read) != KeyStore::kSuccess) return;
     readNumber(key, "Password Delay", settings_.passwordDelay);

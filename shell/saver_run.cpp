@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/system_clock.h"
+#include "player/entry_end_notifier.h"
 #include "player/music_player.h"
 #include "player/playlist_play_order.h"
 #include "playlist/global_playlists.h"
@@ -55,6 +56,17 @@ class SaverMusic final : public MusicControl {
     bool busy_ = false;  // the main thread only
 };
 
+// The player's end notices, carried through the window's own queue so that
+// they come back on the main thread as the window's events.
+class WindowEntryEnds final : public EntryEndNotifier {
+  public:
+    explicit WindowEntryEnds(SaverWindowHost& host) : host_(host) {}
+    void postEntryEnded(std::uintptr_t token) override { host_.postEntryEnded(token); }
+
+  private:
+    SaverWindowHost& host_;
+};
+
 }  // namespace
 
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
@@ -67,7 +79,6 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     SaverMusic music;
     SaverWindowLogic logic(settings, platform.windowHost(), clock, platform.passwords(), music);
     if (!platform.openWindow(mode, logic)) return 1;
-    platform.windowHost().setScreenSaverRunning(true);
 
     // The picture takes the window's size: the mode's when the display was
     // switched, the desktop's or the window's otherwise.
@@ -77,15 +88,16 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     Scene picture(setup.scene, clock, platform.resources(), platform.bufferSwap());
     picture.setUpScene();
 
-    // The player exists only with music: it needs the audio devices.
+    // The player exists only with music: it needs the audio devices. It
+    // goes before what it posts its end notices to.
+    WindowEntryEnds entryEnds(platform.windowHost());
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
     if (settings.playMusic != 0) {
         WaveOut& waveOut = platform.waveOut();
         Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, waveOut, mediaLayer, messages, platform.endNotices(),
-                       setup.repeatFlag);
+        player.emplace(*order, waveOut, mediaLayer, messages, entryEnds, setup.repeatFlag);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());

@@ -12,7 +12,6 @@
 #include "platform/saver_window_host.h"
 #include "platform/wave_out.h"
 #include "platform/window_event_sink.h"
-#include "player/entry_end_notifier.h"
 #include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
@@ -46,20 +45,21 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
-// What the saver's run asks of a platform. Everything is called on the main
-// thread but endNotices(), which playback threads post to.
+// What the saver's run asks of a platform, on the main thread.
 class SaverPlatform {
   public:
     // Opens the saver's window, with the GL context current, the cursor
-    // hidden and the window shown: over the display mode, switched to, when
-    // there is one, else over the desktop as it is. The window's events go
-    // to events from its creation on. False after a failure it has shown.
+    // hidden, the window shown and the system told that a screen saver
+    // runs: over the display mode, switched to, when there is one, else over
+    // the desktop as it is. The window's events go to events from its
+    // creation on. False after a failure it has shown.
     virtual bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) = 0;
     // The window's size, which the picture takes; it may change while the
     // saver runs.
     virtual WindowSize windowSize() const = 0;
-    // The window's side of the window procedure; valid before openWindow,
-    // since the procedure is made before the window.
+    // The window's side of the window procedure, and where playback threads
+    // post the end of an entry; valid before openWindow, since the procedure
+    // is made before the window.
     virtual SaverWindowHost& windowHost() = 0;
     // Presents the frames, once the window is open.
     virtual BufferSwap& bufferSwap() = 0;
@@ -69,11 +69,8 @@ class SaverPlatform {
     // starts the system's audio and media layers.
     virtual WaveOut& waveOut() = 0;
     virtual Mci& mediaLayer() = 0;
-    // Where the player posts the end of an entry; the notice comes back
-    // through pumpEvents as the window's media notice.
-    virtual EntryEndNotifier& endNotices() = 0;
-    // Hands every waiting window event and end notice to the window's
-    // events, then returns; false once the saver has ended.
+    // Hands every waiting window event, end notices included, to the
+    // window's events, then returns; false once the saver has ended.
     virtual bool pumpEvents() = 0;
     // Sleeps until a window event comes, at most this long.
     virtual void waitForEvents(std::int64_t microseconds) = 0;

@@ -2,61 +2,16 @@
 
 namespace zenlith {
 
-void SaverWindowLogic::onCreate() {
-    settings_.window = host_.windowHandle();
-    const SaverWindowHost::Point cursor = host_.cursorPosition();
-    settings_.startCursorPos = {cursor.x, cursor.y};
-    settings_.startTick = clock_.tickCount();
-    settings_.timerId = host_.startTimer(kTimerPeriodMs);
+void SaverWindowLogic::onOpened() {
+    startTick_ = clock_.tickCount();
 }
 
-void SaverWindowLogic::onDestroy() {
-    if (settings_.timerId != 0) host_.killTimer(settings_.timerId);
-    settings_.timerId = 0;
-    if (settings_.playMusic != 0) music_.stopAndRewind();
-    ended_ = true;
-    host_.endProcess(0);
+void SaverWindowLogic::onInput() {
+    if (!passwordCheckActive_) requestClose();
 }
 
-void SaverWindowLogic::onActivate(bool active) {
-    if (settings_.passwordCheckActive == 0 && !active) requestClose();
-}
-
-void SaverWindowLogic::onKillFocus() {
-    if (settings_.playMusic != 0) music_.stopAndRewind();
-}
-
-void SaverWindowLogic::onClose() {
-    if (settings_.closeRequested == 0 || settings_.passwordCheckActive != 0 || closing_) return;
-    const std::uint32_t elapsed = clock_.tickCount() - settings_.startTick;
-    const std::uint32_t delayMs = static_cast<std::uint32_t>(settings_.passwordDelay) * 1000u;
-    if (elapsed > delayMs) {
-        beginPasswordCheck();
-        const bool ok = passwords_.verifyPassword(settings_.window);
-        endPasswordCheck();
-        if (!ok) return;
-    }
-    closeSequence();
-}
-
-void SaverWindowLogic::onSetCursor() {
-    host_.setArrowCursor(settings_.passwordCheckActive != 0);
-}
-
-void SaverWindowLogic::onKeyOrButtonDown() {
-    if (settings_.passwordCheckActive == 0) requestClose();
-}
-
-bool SaverWindowLogic::onSysCommand(std::uint32_t command) {
-    return command == kSysCommandScreenSave || command == kSysCommandClose;
-}
-
-void SaverWindowLogic::onMouseMove() {
-    if (settings_.passwordCheckActive != 0) return;
-    const SaverWindowHost::Point cursor = host_.cursorPosition();
-    // 64-bit differences: no overflow for any pair of positions.
-    const std::int64_t dx = std::int64_t{cursor.x} - settings_.startCursorPos.x;
-    const std::int64_t dy = std::int64_t{cursor.y} - settings_.startCursorPos.y;
+void SaverWindowLogic::onPointerMoved(std::int64_t dx, std::int64_t dy) {
+    if (passwordCheckActive_) return;
     const bool far =
         dx > kMoveThreshold || dx < -kMoveThreshold || dy > kMoveThreshold || dy < -kMoveThreshold;
     if (!far) return;
@@ -67,8 +22,29 @@ void SaverWindowLogic::onMouseMove() {
     }
 }
 
-void SaverWindowLogic::onMediaNotify(std::uintptr_t token) {
-    music_.entryEnded(token);
+void SaverWindowLogic::onDeactivated() {
+    if (!passwordCheckActive_) requestClose();
+}
+
+void SaverWindowLogic::onFocusLost() {
+    if (settings_.playMusic != 0) music_.stopAndRewind();
+}
+
+void SaverWindowLogic::onCloseRequested() {
+    if (!closeRequested_ || passwordCheckActive_ || closing_) return;
+    const std::uint32_t elapsed = clock_.tickCount() - startTick_;
+    const std::uint32_t delayMs = static_cast<std::uint32_t>(settings_.passwordDelay) * 1000u;
+    if (elapsed > delayMs) {
+        passwordCheckActive_ = true;
+        host_.showPointer(true);
+        const bool ok = passwords_.verifyPassword(host_.windowHandle());
+        passwordCheckActive_ = false;
+        host_.showPointer(false);
+        // A refused password: the saver goes on, far moves counted from here.
+        host_.markPointerOrigin();
+        if (!ok) return;
+    }
+    closeSequence();
 }
 
 void SaverWindowLogic::onTerminate() {
@@ -76,34 +52,26 @@ void SaverWindowLogic::onTerminate() {
     closeSequence();
 }
 
+void SaverWindowLogic::onClosed() {
+    if (settings_.playMusic != 0) music_.stopAndRewind();
+    ended_ = true;
+}
+
+void SaverWindowLogic::onEntryEnded(std::uintptr_t token) {
+    music_.entryEnded(token);
+}
+
 void SaverWindowLogic::requestClose() {
-    settings_.closeRequested = 1;
-    host_.postClose();
-}
-
-void SaverWindowLogic::beginPasswordCheck() {
-    settings_.passwordCheckActive = 1;
-    host_.sendSetCursor();
-}
-
-void SaverWindowLogic::endPasswordCheck() {
-    settings_.passwordCheckActive = 0;
-    host_.sendSetCursor();
-    const SaverWindowHost::Point cursor = host_.cursorPosition();
-    settings_.startCursorPos = {cursor.x, cursor.y};
+    closeRequested_ = true;
+    host_.requestClose();
 }
 
 void SaverWindowLogic::closeSequence() {
-    // Each step runs whatever the ones before did: nothing is left switched.
     closing_ = true;
     // Silence first: restoring the display mode and tearing the window down
     // can take seconds (a monitor's mode switch, a window manager's answer).
     if (settings_.playMusic != 0) music_.stopAndRewind();
-    host_.setScreenSaverRunning(false);
-    host_.restoreDisplayMode();
-    host_.showCursor();
-    host_.releaseGlContext();
-    host_.destroyWindow();
+    host_.closeWindow();
 }
 
 }  // namespace zenlith

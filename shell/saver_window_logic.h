@@ -23,50 +23,53 @@ class MusicControl {
 };
 
 // The saver window's procedure: decides when the saver ends and ends it in
-// order. Input, a loss of activation or the fourth far mouse move asks the
+// order. Input, a loss of activation or the fourth far pointer move asks the
 // window to close; only a close the saver asked for itself is honoured, and
 // once the password delay has passed only when the password is accepted.
 class SaverWindowLogic final : public WindowEventSink {
   public:
-    // A move counts when the cursor is farther than this from where it stood.
-    static constexpr std::int32_t kMoveThreshold = 50;
+    // A move counts when the pointer is farther than this from its origin.
+    static constexpr std::int64_t kMoveThreshold = 50;
     // Far moves that are only counted; the next one ends the saver.
     static constexpr int kCountedMoves = 3;
-    static constexpr std::uint32_t kSysCommandScreenSave = 0xF140;
-    static constexpr std::uint32_t kSysCommandClose = 0xF060;
-    static constexpr std::uint32_t kTimerPeriodMs = 1000;
 
-    SaverWindowLogic(SaverSettings& settings, SaverWindowHost& host, Clock& clock,
+    SaverWindowLogic(const SaverSettings& settings, SaverWindowHost& host, Clock& clock,
                      PasswordService& passwords, MusicControl& music)
         : settings_(settings), host_(host), clock_(clock), passwords_(passwords), music_(music) {}
 
-    void onCreate() override;
-    void onDestroy() override;
-    void onActivate(bool active) override;
-    void onKillFocus() override;
-    void onClose() override;
-    void onSetCursor() override;
-    void onKeyOrButtonDown() override;
-    bool onSysCommand(std::uint32_t command) override;
-    void onMouseMove() override;
-    void onMediaNotify(std::uintptr_t token) override;
+    void onOpened() override;
+    void onKey() override { onInput(); }
+    void onButton() override { onInput(); }
+    void onPointerMoved(std::int64_t dx, std::int64_t dy) override;
+    void onDeactivated() override;
+    void onFocusLost() override;
+    void onCloseRequested() override;
     void onTerminate() override;
+    void onClosed() override;
+    void onEntryEnded(std::uintptr_t token) override;
 
     int mouseMoveCount() const { return mouseMoveCount_; }
+    bool closeRequested() const { return closeRequested_; }
+    bool passwordCheckActive() const { return passwordCheckActive_; }
     bool ended() const { return ended_; }
 
   private:
+    void onInput();
     void requestClose();
-    void beginPasswordCheck();
-    void endPasswordCheck();
     void closeSequence();
 
-    SaverSettings& settings_;
+    const SaverSettings& settings_;
     SaverWindowHost& host_;
     Clock& clock_;
     PasswordService& passwords_;
     MusicControl& music_;
+    std::uint32_t startTick_ = 0;
     int mouseMoveCount_ = 0;
+    // Set by the saver's own close request; nothing clears it.
+    bool closeRequested_ = false;
+    // While the password is asked every close request, activation change
+    // and input is ignored.
+    bool passwordCheckActive_ = false;
     bool closing_ = false;
     bool ended_ = false;
 };

@@ -34,7 +34,6 @@ bool LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEvent
     request.width = size.width;
     request.height = size.height;
     request.switchMode = mode.has_value();
-    events_ = &events;
     return window_.open(request, events);
 }
 
@@ -50,8 +49,6 @@ Mci& LinuxSaverPlatform::mediaLayer() {
 
 bool LinuxSaverPlatform::pumpEvents() {
     window_.dispatchPendingEvents();
-    std::uintptr_t token = 0;
-    while (!window_.ended() && notices_.next(token, 0)) events_->onMediaNotify(token);
     return !window_.ended();
 }
 

@@ -9,7 +9,6 @@
 #include "platform/message_box.h"
 #include "platform/password_service.h"
 #include "platform/system_clock.h"
-#include "player/notice_queue.h"
 #include "resources/embedded_resource_source.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
@@ -18,9 +17,8 @@ namespace zenlith {
 
 // The saver's run on Linux: the X11 window with GLX (full screen, the root,
 // a window of XScreenSaver's or an ordinary one), the textures embedded in
-// the program, no password provider, ALSA and GStreamer. End notices wait
-// in a queue that the event pump empties; the run ends when the window's
-// destroy handling has run.
+// the program, no password provider, ALSA and GStreamer. The run ends once
+// the window is closed.
 class LinuxSaverPlatform final : public SaverPlatform {
   public:
     // Draws where the options say (-root, -window-id, -window or full screen).
@@ -34,7 +32,6 @@ class LinuxSaverPlatform final : public SaverPlatform {
     PasswordService& passwords() override { return passwords_; }
     WaveOut& waveOut() override;
     Mci& mediaLayer() override;
-    EntryEndNotifier& endNotices() override { return notices_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
     FrameClock& frameClock() override { return clock_; }
@@ -45,13 +42,11 @@ class LinuxSaverPlatform final : public SaverPlatform {
   private:
     X11SaverWindow window_;
     X11SaverWindow::Request request_;
-    WindowEventSink* events_ = nullptr;
     EmbeddedResourceSource resources_;
     NoPasswordService passwords_;
     // Made when the music asks for them: GStreamer starts threads of its own.
     std::optional<AlsaWaveOut> waveOut_;
     std::optional<GstreamerMci> mci_;
-    NoticeQueue notices_;
     SystemClock clock_;
 };
 

@@ -24,6 +24,7 @@ bool Win32SaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEvent
     window_.createGlContext();
     ShowCursor(FALSE);
     window_.show(showCommand_);
+    Win32SaverWindow::setScreenSaverRunning(true);
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace zenlith {
 // executable's resources, the Windows 95/98 password provider, the wave
 // mapper and MCI. End notices travel through the window's message queue
 // as MM_MCINOTIFY; the run ends inside the window procedure (ExitProcess).
-class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier {
+class Win32SaverPlatform final : public SaverPlatform {
   public:
     // showCommand: how the window is shown, as the program was started.
     Win32SaverPlatform(MessageBoxService& messages, int showCommand);
@@ -31,15 +31,11 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     PasswordService& passwords() override { return passwords_; }
     WaveOut& waveOut() override { return waveOut_; }
     Mci& mediaLayer() override { return mci_; }
-    EntryEndNotifier& endNotices() override { return *this; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
     FrameClock& frameClock() override { return clock_; }
 
   private:
-    // Called on a playback thread.
-    void postEntryEnded(std::uintptr_t token) override { window_.postEntryEnded(token); }
-
     Win32SaverWindow window_;
     int showCommand_;
     Win32ResourceSource resources_;

@@ -9,6 +9,7 @@ Win32SaverWindow::Area Win32SaverWindow::desktopArea() {
 
 bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink& events) {
     events_ = &events;
+    area_ = area;
     const Win32DisplayWindow::Request request{"minimal",
                                               area.x,
                                               area.y,
@@ -32,7 +33,9 @@ bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink
     return true;
 }
 
-
+void Win32SaverWindow::setScreenSaverRunning(bool running) {
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, nullptr, 0);
+}
 
 void Win32SaverWindow::dispatchWaitingMessages() {
     MSG message;
@@ -61,44 +64,59 @@ LRESULT Win32SaverWindow::handle(HWND window, UINT message, WPARAM wParam, LPARA
     WindowEventSink& events = *events_;
     switch (message) {
         case WM_CREATE:
-            events.onCreate();
+            GetCursorPos(&pointerOrigin_);
+            events.onOpened();
+            // The saver's one-second timer: its ticks get the default handling.
+            timerId_ = SetTimer(window, 0, kTimerPeriodMs, nullptr);
             break;
         case WM_DESTROY:
-            events.onDestroy();
-            break;
+            if (timerId_ != 0) KillTimer(window, timerId_);
+            timerId_ = 0;
+            events.onClosed();
+            ExitProcess(0);
+            return 0;
         case WM_ACTIVATE:
         case WM_ACTIVATEAPP:
         case WM_NCACTIVATE:
-            events.onActivate(LOWORD(wParam) != 0);
+            if (LOWORD(wParam) == 0) events.onDeactivated();
             break;
         case WM_KILLFOCUS:
-            events.onKillFocus();
+            events.onFocusLost();
             break;
         case WM_CLOSE:
-            events.onClose();
+            events.onCloseRequested();
             return 0;
         case WM_SIZE:
             width_ = LOWORD(lParam);
             height_ = HIWORD(lParam);
             break;
         case WM_SETCURSOR:
-            events.onSetCursor();
+            SetCursor(pointerShown_ ? LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))  // IDC_ARROW
+                                    : nullptr);
             break;
         case WM_KEYDOWN:
+            events.onKey();
+            break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            events.onKeyOrButtonDown();
+            events.onButton();
             break;
         case WM_SYSCOMMAND:
-            // The whole command, low four bits included.
-            if (events.onSysCommand(static_cast<std::uint32_t>(wParam))) return 0;
+            // Only these exact commands, the low four bits not masked: the
+            // system's own screen-saver start and Alt+F4.
+            if (wParam == kSysCommandScreenSave || wParam == kSysCommandClose) return 0;
             break;
-        case WM_MOUSEMOVE:
-            events.onMouseMove();
+        case WM_MOUSEMOVE: {
+            // Where the cursor is on the screen, not the message's client position.
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            events.onPointerMoved(std::int64_t{cursor.x} - pointerOrigin_.x,
+                                  std::int64_t{cursor.y} - pointerOrigin_.y);
             break;
+        }
         case kMciNotify:
-            events.onMediaNotify(static_cast<std::uintptr_t>(lParam));
+            events.onEntryEnded(static_cast<std::uintptr_t>(lParam));
             return 0;
         default:
             break;
@@ -106,38 +124,19 @@ LRESULT Win32SaverWindow::handle(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-SaverWindowHost::Point Win32SaverWindow::cursorPosition() {
-    POINT position{};
-    GetCursorPos(&position);
-    return {position.x, position.y};
-}
-
-void Win32SaverWindow::postClose() {
-    PostMessageA(window_, WM_CLOSE, 0, 0);
-}
-
-void Win32SaverWindow::sendSetCursor() {
+void Win32SaverWindow::showPointer(bool shown) {
+    pointerShown_ = shown;
     SendMessageA(window_, WM_SETCURSOR, 0, 0);
 }
 
-void Win32SaverWindow::setArrowCursor(bool arrow) {
-    SetCursor(arrow ? LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)) : nullptr);  // IDC_ARROW
-}
-
-std::uint32_t Win32SaverWindow::startTimer(std::uint32_t periodMs) {
-    return static_cast<std::uint32_t>(SetTimer(window_, 0, periodMs, nullptr));
-}
-
-void Win32SaverWindow::killTimer(std::uint32_t timerId) {
-    KillTimer(window_, timerId);
-}
-
-void Win32SaverWindow::setScreenSaverRunning(bool running) {
-    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, nullptr, 0);
-}
-
-void Win32SaverWindow::endProcess(int exitCode) {
-    ExitProcess(static_cast<UINT>(exitCode));
+void Win32SaverWindow::closeWindow() {
+    // The system's order; each step runs whatever the ones before did.
+    noticeTarget_ = nullptr;
+    setScreenSaverRunning(false);
+    display_.restoreDisplayMode();
+    ShowCursor(TRUE);
+    glContext_.release();
+    display_.destroy();
 }
 
 void Win32SaverWindow::postEntryEnded(std::uintptr_t token) {
@@ -146,6 +145,34 @@ void Win32SaverWindow::postEntryEnded(std::uintptr_t token) {
     if (target != nullptr) {
         PostMessageA(target, kMciNotify, 0, static_cast<LPARAM>(token));
     }
+}
+
+namespace {
+
+BOOL CALLBACK addMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
+    reinterpret_cast<std::vector<RECT>*>(list)->push_back(*rect);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<WindowArea> Win32SaverWindow::monitors() const {
+    std::vector<RECT> found;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
+    std::vector<WindowArea> areas;
+    for (const RECT& r : found) {
+        // The parts of the monitors that the window covers, in its pixels.
+        const LONG left = r.left > area_.x ? r.left : area_.x;
+        const LONG top = r.top > area_.y ? r.top : area_.y;
+        const LONG right = r.right < area_.x + width_ ? r.right : area_.x + width_;
+        const LONG bottom = r.bottom < area_.y + height_ ? r.bottom : area_.y + height_;
+        if (right > left && bottom > top) {
+            areas.push_back({static_cast<int>(left - area_.x), static_cast<int>(top - area_.y),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)});
+        }
+    }
+    if (areas.empty()) areas.push_back({0, 0, width_, height_});
+    return areas;
 }
 
 }  // namespace zenlith

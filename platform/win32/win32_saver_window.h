@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "platform/buffer_swap.h"
 #include "platform/message_box.h"
@@ -14,13 +15,19 @@
 
 namespace zenlith {
 
-// The full-screen saver window on Win32: its messages go to the window
-// logic, and the logic's requests (cursor, timer, close sequence) become the
-// Win32 calls. It also presents the frames and carries the end notices of
-// playback threads into the window's queue as MM_MCINOTIFY.
+// The full-screen saver window on Win32. Its messages become the window's
+// events; what the system expects of a screen saver's window procedure is
+// answered here: the one-second timer, the cursor asked for in
+// WM_SETCURSOR, the system's screen-saver and close commands swallowed, the
+// close sequence in the system's order and the process's end in
+// WM_DESTROY. End notices of playback threads travel through the window's
+// queue as MM_MCINOTIFY.
 class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
   public:
     static constexpr UINT kMciNotify = 0x3B9;  // MM_MCINOTIFY
+    static constexpr WPARAM kSysCommandScreenSave = 0xF140;
+    static constexpr WPARAM kSysCommandClose = 0xF060;
+    static constexpr UINT kTimerPeriodMs = 1000;
 
     explicit Win32SaverWindow(MessageBoxService& messages) : display_(messages) {}
     Win32SaverWindow(const Win32SaverWindow&) = delete;
@@ -42,6 +49,8 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
     // The GL context on the window, made current.
     void createGlContext() { glContext_.create(display_.handle()); }
     void show(int showCommand) { ShowWindow(display_.handle(), showCommand); }
+    // Tells the system that a screen saver runs (SPI_SETSCREENSAVERRUNNING).
+    static void setScreenSaverRunning(bool running);
     // Dispatches every waiting message, then returns.
     static void dispatchWaitingMessages();
     // The client area's size, which the picture takes.
@@ -50,24 +59,15 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
 
     // SaverWindowHost
     void* windowHandle() override { return window_; }
-    Point cursorPosition() override;
-    void postClose() override;
-    void sendSetCursor() override;
-    void setArrowCursor(bool arrow) override;
-    std::uint32_t startTimer(std::uint32_t periodMs) override;
-    void killTimer(std::uint32_t timerId) override;
-    void setScreenSaverRunning(bool running) override;
-    void restoreDisplayMode() override { display_.restoreDisplayMode(); }
-    void showCursor() override { ShowCursor(TRUE); }
-    void releaseGlContext() override { glContext_.release(); }
-    void destroyWindow() override { display_.destroy(); }
-    void endProcess(int exitCode) override;
+    void requestClose() override { PostMessageA(window_, WM_CLOSE, 0, 0); }
+    void showPointer(bool shown) override;
+    void markPointerOrigin() override { GetCursorPos(&pointerOrigin_); }
+    void closeWindow() override;
+    void postEntryEnded(std::uintptr_t token) override;
+    std::vector<WindowArea> monitors() const override;
 
     // BufferSwap
     void swapBuffers() override { glContext_.swapBuffers(); }
-
-    // Queues an end notice to the window; any thread may call it.
-    void postEntryEnded(std::uintptr_t token);
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,8 +77,12 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
     Win32GlContext glContext_;
     WindowEventSink* events_ = nullptr;
     HWND window_ = nullptr;  // set in WM_NCCREATE, before the first message is handled
+    Area area_{};
     int width_ = 0;
     int height_ = 0;
+    POINT pointerOrigin_{};
+    UINT_PTR timerId_ = 0;
+    bool pointerShown_ = false;
     std::atomic<HWND> noticeTarget_{nullptr};
 };
 

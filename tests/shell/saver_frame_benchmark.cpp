@@ -26,17 +26,16 @@ double seconds(clockid_t clock) {
 
 // Input must not end a measurement.
 struct IgnoringSink final : WindowEventSink {
-    void onCreate() override {}
-    void onDestroy() override {}
-    void onActivate(bool) override {}
-    void onKillFocus() override {}
-    void onClose() override {}
-    void onSetCursor() override {}
-    void onKeyOrButtonDown() override {}
-    bool onSysCommand(std::uint32_t) override { return false; }
-    void onMouseMove() override {}
-    void onMediaNotify(std::uintptr_t) override {}
+    void onOpened() override {}
+    void onKey() override {}
+    void onButton() override {}
+    void onPointerMoved(std::int64_t, std::int64_t) override {}
+    void onDeactivated() override {}
+    void onFocusLost() override {}
+    void onCloseRequested() override {}
     void onTerminate() override {}
+    void onClosed() override {}
+    void onEntryEnded(std::uintptr_t) override {}
 };
 
 struct Figures {
@@ -104,7 +103,7 @@ int main(int argc, char** argv) {
               scene.drawFrame();
           }));
     // No context: the GL calls cost a dispatch each and nothing more.
-    window.releaseGlContext();
+    window.closeWindow();
     const Figures own = measure(duration, [&] {
         window.dispatchPendingEvents();
         scene.drawFrame();

@@ -37,7 +37,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
             log.push_back("open desktop");
         }
         if (!opens) return false;
-        events.onCreate();
+        events.onOpened();
         return true;
     }
     WindowSize windowSize() const override { return size; }
@@ -53,7 +53,6 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
         log.push_back("media layer");
         return mci;
     }
-    EntryEndNotifier& endNotices() override { return notices; }
     bool pumpEvents() override {
         // Each pass of the loop takes a frame's time, unless a test says otherwise.
         clock.now += pumpMicroseconds;
@@ -66,22 +65,14 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     }
     FrameClock& frameClock() override { return clock; }
 
-    // SaverWindowHost: only what the run itself asks is logged.
+    // SaverWindowHost: the run itself asks none of it but the end notices.
     void* windowHandle() override { return nullptr; }
-    Point cursorPosition() override { return {}; }
-    void postClose() override {}
-    void sendSetCursor() override {}
-    void setArrowCursor(bool) override {}
-    std::uint32_t startTimer(std::uint32_t) override { return 1; }
-    void killTimer(std::uint32_t) override {}
-    void setScreenSaverRunning(bool running) override {
-        log.push_back(running ? "saver running" : "saver not running");
-    }
-    void restoreDisplayMode() override {}
-    void showCursor() override {}
-    void releaseGlContext() override {}
-    void destroyWindow() override {}
-    void endProcess(int) override {}
+    void requestClose() override {}
+    void showPointer(bool) override {}
+    void markPointerOrigin() override {}
+    void closeWindow() override {}
+    void postEntryEnded(std::uintptr_t token) override { notices.postEntryEnded(token); }
+    std::vector<WindowArea> monitors() const override { return {{0, 0, size.width, size.height}}; }
 
     struct FakeFrameClock final : FrameClock {
         std::int64_t microseconds() override { return now; }
@@ -130,11 +121,9 @@ TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
 TEST_F(SaverRunTest, EventsAndFramesAlternateUntilTheWindowHasEnded) {
     EXPECT_EQ(runSaver(platform, setup, messages), 0);
     // No music: the audio devices are never made.
-    EXPECT_EQ(platform.log, (std::vector<std::string>{"open 1024x768", "saver running"}));
+    EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
     EXPECT_EQ(platform.pumps, 4);
     EXPECT_EQ(platform.swap.swaps, 3);
-    // The window procedure had the window's creation: the one-second timer.
-    EXPECT_EQ(setup.settings.timerId, 1u);
     EXPECT_EQ(setup.scene.screenWidth, 1024.0f);
     EXPECT_EQ(setup.scene.screenHeight, 768.0f);
 }
@@ -206,8 +195,7 @@ TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsWaveOut) {
     EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
     EXPECT_FALSE(platform.device.played().empty());
     EXPECT_EQ(platform.log,
-              (std::vector<std::string>{"open 1024x768", "saver running", "wave-out",
-                                        "media layer"}));
+              (std::vector<std::string>{"open 1024x768", "wave-out", "media layer"}));
     EXPECT_TRUE(messages.shown.empty());
 }
 

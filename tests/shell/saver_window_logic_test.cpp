@@ -4,55 +4,52 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zenlith {
 namespace {
 
-// Records every call of the window procedure, in one log.
+// A window that records every call of the window procedure, in one log; it
+// measures the pointer's motion from its origin as a window system does.
 struct Recorder final : SaverWindowHost, Clock, PasswordService, MusicControl {
     std::vector<std::string> log;
-    Point cursor;
+    std::int64_t pointerX = 0;
+    std::int64_t pointerY = 0;
+    std::int64_t originX = 0;
+    std::int64_t originY = 0;
     std::uint32_t ticks = 0;
     bool passwordAccepted = true;
+    // Runs while the password is asked, as the dialog's message loop would.
+    std::function<void()> whileAsking;
     int pendingCloses = 0;
-    std::uint32_t lastToken = 0;
     WindowEventSink* sink = nullptr;
 
     void* windowHandle() override { return this; }
-    Point cursorPosition() override { return cursor; }
-    void postClose() override {
+    void requestClose() override {
         ++pendingCloses;
-        log.push_back("postClose");
+        log.push_back("requestClose");
     }
-    void sendSetCursor() override {
-        log.push_back("sendSetCursor");
-        if (sink != nullptr) sink->onSetCursor();
+    void showPointer(bool shown) override { log.push_back(shown ? "pointer shown" : "pointer hidden"); }
+    void markPointerOrigin() override {
+        originX = pointerX;
+        originY = pointerY;
+        log.push_back("markPointerOrigin");
     }
-    void setArrowCursor(bool arrow) override { log.push_back(arrow ? "arrow" : "noCursor"); }
-    std::uint32_t startTimer(std::uint32_t period) override {
-        log.push_back("startTimer " + std::to_string(period));
-        return 7;
+    void closeWindow() override {
+        log.push_back("closeWindow");
+        sink->onClosed();
     }
-    void killTimer(std::uint32_t id) override { log.push_back("killTimer " + std::to_string(id)); }
-    void setScreenSaverRunning(bool running) override {
-        log.push_back(running ? "saverRunning" : "saverStopped");
-    }
-    void restoreDisplayMode() override { log.push_back("restoreDisplayMode"); }
-    void showCursor() override { log.push_back("showCursor"); }
-    void releaseGlContext() override { log.push_back("releaseGlContext"); }
-    void destroyWindow() override {
-        log.push_back("destroyWindow");
-        if (sink != nullptr) sink->onDestroy();
-    }
-    void endProcess(int code) override { log.push_back("endProcess " + std::to_string(code)); }
+    void postEntryEnded(std::uintptr_t) override {}
+    std::vector<WindowArea> monitors() const override { return {}; }
 
     std::uint32_t tickCount() override { return ticks; }
     std::int64_t calendarTime() override { return 0; }
 
-    bool verifyPassword(void*) override {
-        log.push_back("verifyPassword");
+    bool verifyPassword(void* owner) override {
+        log.push_back(owner == this ? "verifyPassword" : "verifyPassword without owner");
+        if (whileAsking) whileAsking();
         return passwordAccepted;
     }
     void changePassword(void*) override { log.push_back("changePassword"); }
@@ -63,31 +60,26 @@ struct Recorder final : SaverWindowHost, Clock, PasswordService, MusicControl {
     }
 };
 
-const std::vector<std::string> kCloseSequence = {
-    "saverStopped",  "restoreDisplayMode", "showCursor",  "releaseGlContext",
-    "destroyWindow", "killTimer 7",        "endProcess 0"};
-
 class SaverWindowLogicTest : public ::testing::Test {
   protected:
     SaverWindowLogicTest() : logic(settings, host, host, host, host) {
         host.sink = &logic;
         settings.passwordDelay = 5;
-        host.cursor = {400, 300};
         host.ticks = 100000;
-        logic.onCreate();
-        host.log.clear();
+        logic.onOpened();
     }
 
-    // Hands the posted close requests to the window, as its queue would.
+    // Hands the requested closes to the window, as its queue would.
     void deliverCloses() {
         while (host.pendingCloses > 0) {
             --host.pendingCloses;
-            logic.onClose();
+            logic.onCloseRequested();
         }
     }
-    void moveTo(int x, int y) {
-        host.cursor = {x, y};
-        logic.onMouseMove();
+    void moveTo(std::int64_t x, std::int64_t y) {
+        host.pointerX = x;
+        host.pointerY = y;
+        logic.onPointerMoved(x - host.originX, y - host.originY);
         deliverCloses();
     }
     bool ended() const { return logic.ended(); }
@@ -97,161 +89,155 @@ class SaverWindowLogicTest : public ::testing::Test {
     SaverWindowLogic logic;
 };
 
-TEST_F(SaverWindowLogicTest, CreationRemembersCursorTickAndTimer) {
-    SaverSettings fresh;
-    Recorder other;
-    other.cursor = {12, 34};
-    other.ticks = 5555;
-    SaverWindowLogic created(fresh, other, other, other, other);
-    created.onCreate();
-    EXPECT_EQ(fresh.startCursorPos.x, 12);
-    EXPECT_EQ(fresh.startCursorPos.y, 34);
-    EXPECT_EQ(fresh.startTick, 5555u);
-    EXPECT_EQ(fresh.timerId, 7u);
-    EXPECT_EQ(other.log, std::vector<std::string>{"startTimer 1000"});
+TEST_F(SaverWindowLogicTest, KeyOrButtonWithinTheDelayEndsWithoutPassword) {
+    for (const bool key : {true, false}) {
+        SCOPED_TRACE(key ? "key" : "button");
+        SaverSettings fresh;
+        Recorder other;
+        SaverWindowLogic window(fresh, other, other, other, other);
+        other.sink = &window;
+        other.ticks = 100000;
+        window.onOpened();
+        other.ticks += 4000;
+        if (key) {
+            window.onKey();
+        } else {
+            window.onButton();
+        }
+        EXPECT_EQ(other.log, std::vector<std::string>{"requestClose"});
+        EXPECT_FALSE(window.ended());
+        window.onCloseRequested();
+        EXPECT_EQ(other.log, (std::vector<std::string>{"requestClose", "closeWindow"}));
+        EXPECT_TRUE(window.ended());
+    }
 }
 
-TEST_F(SaverWindowLogicTest, KeyWithinTheDelayEndsWithoutPasswordInOrder) {
-    host.ticks += 4000;
-    logic.onKeyOrButtonDown();
-    EXPECT_EQ(host.log, std::vector<std::string>{"postClose"});
-    EXPECT_FALSE(ended());
-    deliverCloses();
-    std::vector<std::string> expected = {"postClose"};
-    expected.insert(expected.end(), kCloseSequence.begin(), kCloseSequence.end());
-    EXPECT_EQ(host.log, expected);
-    EXPECT_TRUE(ended());
-    EXPECT_EQ(settings.timerId, 0u);
-}
-
-TEST_F(SaverWindowLogicTest, TheMusicStopsBeforeTheScreenIsRestored) {
+TEST_F(SaverWindowLogicTest, TheMusicStopsBeforeTheWindowClosesAndWithIt) {
     settings.playMusic = 1;
-    logic.onKeyOrButtonDown();
+    logic.onKey();
     deliverCloses();
-    std::vector<std::string> expected = {"postClose", "stopAndRewind"};
-    expected.insert(expected.end(), kCloseSequence.begin(), kCloseSequence.end() - 1);
-    expected.insert(expected.end(), {"stopAndRewind", "endProcess 0"});
-    EXPECT_EQ(host.log, expected);
-}
-
-TEST_F(SaverWindowLogicTest, DestroyStopsTheMusicWhenItPlays) {
-    settings.playMusic = 1;
-    logic.onDestroy();
-    EXPECT_EQ(host.log, (std::vector<std::string>{"killTimer 7", "stopAndRewind", "endProcess 0"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"requestClose", "stopAndRewind", "closeWindow",
+                                                  "stopAndRewind"}));
 }
 
 TEST_F(SaverWindowLogicTest, AfterTheDelayThePasswordIsAskedFirst) {
     host.ticks += 6000;
-    logic.onKeyOrButtonDown();
+    logic.onKey();
     deliverCloses();
-    ASSERT_GE(host.log.size(), 6u);
-    const std::vector<std::string> check(host.log.begin(), host.log.begin() + 6);
-    EXPECT_EQ(check, (std::vector<std::string>{"postClose", "sendSetCursor", "arrow",
-                                               "verifyPassword", "sendSetCursor", "noCursor"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"requestClose", "pointer shown",
+                                                  "verifyPassword", "pointer hidden",
+                                                  "markPointerOrigin", "closeWindow"}));
     EXPECT_TRUE(ended());
 }
 
-TEST_F(SaverWindowLogicTest, RefusedPasswordGoesOnWithTheNewCursorAsReference) {
+TEST_F(SaverWindowLogicTest, RefusedPasswordGoesOnWithThePointerAsNewOrigin) {
     host.ticks += 6000;
     host.passwordAccepted = false;
-    for (int i = 0; i < 3; ++i) moveTo(400 + 60 * (i + 1), 300);
+    for (int i = 0; i < 3; ++i) moveTo(60 * (i + 1), 0);
     EXPECT_EQ(logic.mouseMoveCount(), 3);
-    host.cursor = {900, 700};
-    logic.onMouseMove();
-    deliverCloses();
+    moveTo(500, 400);
     EXPECT_FALSE(ended());
-    EXPECT_EQ(settings.startCursorPos.x, 900);
-    EXPECT_EQ(settings.closeRequested, 1);
-    EXPECT_EQ(settings.passwordCheckActive, 0);
-    // The count stays above 2: the next far move asks again at once.
+    EXPECT_EQ(host.originX, 500);
+    EXPECT_TRUE(logic.closeRequested());
+    EXPECT_FALSE(logic.passwordCheckActive());
+    // The count stays above 2: the next far move from the new origin asks again.
     host.log.clear();
-    moveTo(900, 760);
-    EXPECT_EQ(host.log[0], "postClose");
-    EXPECT_EQ(host.log[3], "verifyPassword");
+    moveTo(500, 440);
+    EXPECT_TRUE(host.log.empty());
+    moveTo(500, 460);
+    ASSERT_GE(host.log.size(), 3u);
+    EXPECT_EQ(host.log[0], "requestClose");
+    EXPECT_EQ(host.log[2], "verifyPassword");
     // Accepted this time.
     host.passwordAccepted = true;
-    logic.onKeyOrButtonDown();
+    logic.onKey();
     deliverCloses();
     EXPECT_TRUE(ended());
 }
 
 TEST_F(SaverWindowLogicTest, ThreeFarMovesCountTheFourthEnds) {
-    moveTo(460, 300);
-    moveTo(400, 360);
-    moveTo(300, 300);
+    moveTo(60, 0);
+    moveTo(0, 60);
+    moveTo(-100, 0);
     EXPECT_FALSE(ended());
     EXPECT_EQ(logic.mouseMoveCount(), 3);
-    moveTo(400, 200);
+    moveTo(0, -100);
     EXPECT_TRUE(ended());
 }
 
-TEST_F(SaverWindowLogicTest, SmallMovesNeverCount) {
-    // 50 pixels in x and in y is still small; so is any path within that box.
-    for (int i = 0; i < 200; ++i) moveTo(400 + (i % 2 == 0 ? 50 : -50), 300 + (i % 3) * 25 - 25);
-    moveTo(450, 350);
-    moveTo(350, 250);
-    EXPECT_FALSE(ended());
-    EXPECT_EQ(logic.mouseMoveCount(), 0);
-    EXPECT_TRUE(host.log.empty());
-}
-
-TEST_F(SaverWindowLogicTest, ExtremeCursorPositionsDoNotOverflow) {
-    settings.startCursorPos = {INT32_MIN, INT32_MAX};
-    moveTo(INT32_MAX, INT32_MIN);
-    EXPECT_EQ(logic.mouseMoveCount(), 1);
+TEST_F(SaverWindowLogicTest, AMoveIsFarBeyondFiftyPixelsInEitherDirection) {
+    const struct {
+        std::int64_t dx, dy;
+        bool far;
+    } cases[] = {
+        {51, 0, true},     {-51, 0, true},     {0, 51, true},     {0, -51, true},
+        {50, 50, false},   {-50, -50, false},  {50, -50, false},  {0, 0, false},
+        {INT64_MAX, 0, true}, {0, INT64_MIN, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        SaverSettings fresh;
+        Recorder other;
+        SaverWindowLogic window(fresh, other, other, other, other);
+        window.onOpened();
+        window.onPointerMoved(c.dx, c.dy);
+        EXPECT_EQ(window.mouseMoveCount(), c.far ? 1 : 0);
+        EXPECT_TRUE(other.log.empty());
+    }
 }
 
 TEST_F(SaverWindowLogicTest, ClosesNotAskedForAreIgnored) {
-    logic.onClose();
+    logic.onCloseRequested();
+    logic.onCloseRequested();
     EXPECT_TRUE(host.log.empty());
-    EXPECT_TRUE(logic.onSysCommand(SaverWindowLogic::kSysCommandClose));
-    EXPECT_TRUE(logic.onSysCommand(SaverWindowLogic::kSysCommandScreenSave));
-    // Only those exact values: the low four bits are not masked.
-    EXPECT_FALSE(logic.onSysCommand(SaverWindowLogic::kSysCommandClose + 1));
-    EXPECT_FALSE(logic.onSysCommand(0xF100));
     EXPECT_FALSE(ended());
 }
 
-TEST_F(SaverWindowLogicTest, LossOfActivationEndsGainDoesNot) {
-    logic.onActivate(true);
-    EXPECT_TRUE(host.log.empty());
-    logic.onActivate(false);
+TEST_F(SaverWindowLogicTest, DeactivationEnds) {
+    logic.onDeactivated();
     deliverCloses();
     EXPECT_TRUE(ended());
 }
 
-TEST_F(SaverWindowLogicTest, FocusLossStopsTheMusicOnlyWhenItPlays) {
-    logic.onKillFocus();
+TEST_F(SaverWindowLogicTest, FocusLossStopsTheMusicOnlyWhenItPlaysAndDoesNotEnd) {
+    logic.onFocusLost();
     EXPECT_TRUE(host.log.empty());
     settings.playMusic = 1;
-    logic.onKillFocus();
+    logic.onFocusLost();
     EXPECT_EQ(host.log, std::vector<std::string>{"stopAndRewind"});
+    EXPECT_FALSE(ended());
 }
 
-TEST_F(SaverWindowLogicTest, InputDuringThePasswordCheckIsIgnored) {
-    settings.passwordCheckActive = 1;
-    logic.onKeyOrButtonDown();
-    logic.onActivate(false);
-    host.cursor = {0, 0};
-    for (int i = 0; i < 5; ++i) logic.onMouseMove();
-    settings.closeRequested = 1;
-    logic.onClose();
-    EXPECT_TRUE(host.log.empty());
+TEST_F(SaverWindowLogicTest, WhileThePasswordIsAskedOnlyEntryEndsAreActedOn) {
+    host.ticks += 6000;
+    host.passwordAccepted = false;
+    host.whileAsking = [this] {
+        logic.onKey();
+        logic.onButton();
+        logic.onDeactivated();
+        for (int i = 0; i < 5; ++i) logic.onPointerMoved(1000, 1000);
+        logic.onCloseRequested();
+        logic.onEntryEnded(42);
+    };
+    logic.onKey();
+    deliverCloses();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"requestClose", "pointer shown",
+                                                  "verifyPassword", "entryEnded 42",
+                                                  "pointer hidden", "markPointerOrigin"}));
     EXPECT_EQ(logic.mouseMoveCount(), 0);
-    // The media notice is still acted on.
-    logic.onMediaNotify(42);
-    EXPECT_EQ(host.log, std::vector<std::string>{"entryEnded 42"});
+    EXPECT_FALSE(ended());
 }
 
 TEST_F(SaverWindowLogicTest, TerminationEndsAtOnceWithoutPasswordAndOnlyOnce) {
     host.ticks += 60000;
     logic.onTerminate();
-    EXPECT_EQ(host.log, kCloseSequence);
+    EXPECT_EQ(host.log, std::vector<std::string>{"closeWindow"});
+    EXPECT_TRUE(ended());
     host.log.clear();
     logic.onTerminate();
-    settings.closeRequested = 1;
-    logic.onClose();
-    EXPECT_TRUE(host.log.empty());
+    logic.onKey();
+    deliverCloses();
+    EXPECT_EQ(host.log, std::vector<std::string>{"requestClose"});
 }
 
 TEST_F(SaverWindowLogicTest, TickCountWrapIsAnUnsignedDifference) {
@@ -261,12 +247,12 @@ TEST_F(SaverWindowLogicTest, TickCountWrapIsAnUnsignedDifference) {
     other.ticks = 0xFFFFF000u;
     SaverWindowLogic wrapped(fresh, other, other, other, other);
     other.sink = &wrapped;
-    wrapped.onCreate();
+    wrapped.onOpened();
     other.ticks = 0x00000100u;  // 0x1100 ms later, across the wrap
-    wrapped.onKeyOrButtonDown();
-    wrapped.onClose();
+    wrapped.onKey();
+    wrapped.onCloseRequested();
     EXPECT_TRUE(wrapped.ended());
-    for (const std::string& call : other.log) EXPECT_NE(call, "verifyPassword");
+    EXPECT_EQ(other.log, (std::vector<std::string>{"requestClose", "closeWindow"}));
 }
 
 }  // namespace

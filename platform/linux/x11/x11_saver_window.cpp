@@ -13,10 +13,15 @@
 #include <signal.h>
 #include <time.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace zenlith {
 namespace {
@@ -106,6 +111,13 @@ struct X11SaverWindow::State {
     bool focusSeen = false;
     int closePending = 0;
     bool ended = false;
+    int pointerOriginX = 0;
+    int pointerOriginY = 0;
+    // Entry ends posted by playback threads; the eventfd wakes the wait.
+    std::mutex noticeMutex;
+    std::vector<std::uintptr_t> notices;
+    bool takesNotices = false;
+    int noticeWake = -1;
     // The display mode to restore, when we switched it.
     XRRScreenConfiguration* screenConfig = nullptr;
     SizeID savedSize = 0;
@@ -124,6 +136,12 @@ struct X11SaverWindow::State {
         messages.show(nullptr, text, "Error", MessageButtons::Ok, MessageIcon::Stop);
         return false;
     }
+    // The window exists: its input counts from here.
+    void opened() {
+        markPointerOrigin();
+        sink->onOpened();
+    }
+    void markPointerOrigin();
     bool openFullScreen();
     bool openExisting(Window target);
     Window virtualRoot();
@@ -134,14 +152,23 @@ struct X11SaverWindow::State {
     void grabInput();
     void loadFont();
     void drawFps();
-    void release();
+    // Gives back everything the window changed or holds but the connection;
+    // runs once, whichever way the run ends.
+    void tearDown();
 };
 
 X11SaverWindow::X11SaverWindow(MessageBoxService& messages)
     : state_(std::make_unique<State>(messages)) {}
 
 X11SaverWindow::~X11SaverWindow() {
-    state_->release();
+    State& s = *state_;
+    s.tearDown();
+    if (s.noticeWake >= 0) close(s.noticeWake);
+    if (s.display == nullptr) return;
+    if (s.blankCursor != 0) XFreeCursor(s.display, s.blankCursor);
+    if (s.arrowCursor != 0) XFreeCursor(s.display, s.arrowCursor);
+    if (s.colormap != 0) XFreeColormap(s.display, s.colormap);
+    XCloseDisplay(s.display);
 }
 
 void X11SaverWindow::catchTerminationSignals() {
@@ -184,6 +211,8 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             break;
     }
     if (!ok) return false;
+    s.noticeWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s.takesNotices = true;
     // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
     XSync(s.display, False);
     lastXError = 0;
@@ -256,7 +285,7 @@ bool X11SaverWindow::State::openFullScreen() {
     if (!createGlWindow(root, true, events, visual)) return false;
     XStoreName(display, window, "minimal");
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    sink->onCreate();
+    opened();
     if (request.switchMode) switchMode();
     const bool ok = createContext(visual);
     XFree(visual);
@@ -411,7 +440,7 @@ bool X11SaverWindow::State::openExisting(Window target) {
         if (!createGlWindow(target, false, 0, visual)) return false;
         XMapRaised(display, window);
     }
-    sink->onCreate();
+    opened();
     const bool ok = createContext(visual);
     XFree(visual);
     // The window being drawn into, whoever made it.
@@ -426,7 +455,7 @@ bool X11SaverWindow::State::openOrdinary() {
     if (!createGlWindow(root, false, KeyPressMask | StructureNotifyMask, visual)) return false;
     XStoreName(display, window, "Zenlith2 GL");
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    sink->onCreate();
+    opened();
     const bool ok = createContext(visual);
     XFree(visual);
     if (!ok) return false;
@@ -482,16 +511,19 @@ void X11SaverWindow::dispatchPendingEvents() {
         switch (event.type) {
             case KeyPress:
                 if (ownInput) {
-                    s.sink->onKeyOrButtonDown();
+                    s.sink->onKey();
                 } else if (s.request.kind == Kind::Ordinary) {
                     s.sink->onTerminate();
                 }
                 break;
             case ButtonPress:
-                if (ownInput) s.sink->onKeyOrButtonDown();
+                if (ownInput) s.sink->onButton();
                 break;
             case MotionNotify:
-                if (ownInput) s.sink->onMouseMove();
+                if (ownInput) {
+                    s.sink->onPointerMoved(std::int64_t{event.xmotion.x_root} - s.pointerOriginX,
+                                           std::int64_t{event.xmotion.y_root} - s.pointerOriginY);
+                }
                 break;
             case FocusIn:
                 if (ownInput) s.focusSeen = true;
@@ -503,8 +535,8 @@ void X11SaverWindow::dispatchPendingEvents() {
                     event.xfocus.detail != NotifyPointer &&
                     (event.xfocus.mode == NotifyNormal ||
                      event.xfocus.mode == NotifyWhileGrabbed)) {
-                    s.sink->onActivate(false);
-                    s.sink->onKillFocus();
+                    s.sink->onDeactivated();
+                    s.sink->onFocusLost();
                 }
                 break;
             case ConfigureNotify:
@@ -532,7 +564,7 @@ void X11SaverWindow::dispatchPendingEvents() {
                     if (s.request.kind == Kind::Ordinary) {
                         s.sink->onTerminate();
                     } else {
-                        s.sink->onClose();  // not ours: ignored
+                        s.sink->onCloseRequested();  // not the saver's own: ignored
                     }
                 }
                 break;
@@ -542,7 +574,17 @@ void X11SaverWindow::dispatchPendingEvents() {
     }
     while (!s.ended && s.closePending > 0) {
         --s.closePending;
-        s.sink->onClose();
+        s.sink->onCloseRequested();
+    }
+    std::vector<std::uintptr_t> ends;
+    {
+        const std::lock_guard<std::mutex> lock(s.noticeMutex);
+        ends.swap(s.notices);
+        std::uint64_t count = 0;
+        if (s.noticeWake >= 0 && read(s.noticeWake, &count, sizeof count) < 0) count = 0;
+    }
+    for (const std::uintptr_t token : ends) {
+        if (!s.ended) s.sink->onEntryEnded(token);
     }
     if (!s.ended &&
         (terminationRequested != 0 || lastXError == BadWindow || lastXError == BadDrawable)) {
@@ -553,11 +595,11 @@ void X11SaverWindow::dispatchPendingEvents() {
 void X11SaverWindow::waitForEvents(std::int64_t microseconds) {
     State& s = *state_;
     if (s.display == nullptr || microseconds <= 0 || XPending(s.display) > 0) return;
-    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
+    pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.noticeWake, POLLIN, 0}};
     const timespec timeout{static_cast<time_t>(microseconds / 1'000'000),
                            static_cast<long>(microseconds % 1'000'000 * 1000)};
     // A signal ends the wait early (EINTR), and the next dispatch sees it.
-    ppoll(&fd, 1, &timeout, nullptr);
+    ppoll(fds, s.noticeWake >= 0 ? 2 : 1, &timeout, nullptr);
 }
 
 int X11SaverWindow::width() const {
@@ -583,113 +625,93 @@ void X11SaverWindow::swapBuffers() {
     glXSwapBuffers(s.display, s.window);
 }
 
-SaverWindowHost::Point X11SaverWindow::cursorPosition() {
-    State& s = *state_;
+void X11SaverWindow::State::markPointerOrigin() {
     Window rootReturn = 0;
     Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
     int x = 0;
     int y = 0;
     unsigned mask = 0;
-    if (s.display == nullptr ||
-        !XQueryPointer(s.display, s.root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) {
-        return {};
-    }
-    return {rootX, rootY};
+    XQueryPointer(display, root, &rootReturn, &child, &pointerOriginX, &pointerOriginY, &x, &y,
+                  &mask);
 }
 
-void X11SaverWindow::postClose() {
+void X11SaverWindow::markPointerOrigin() {
+    if (state_->display != nullptr) state_->markPointerOrigin();
+}
+
+void X11SaverWindow::requestClose() {
     ++state_->closePending;
 }
 
-void X11SaverWindow::sendSetCursor() {
-    if (state_->sink != nullptr) state_->sink->onSetCursor();
-}
-
-void X11SaverWindow::setArrowCursor(bool arrow) {
+void X11SaverWindow::showPointer(bool shown) {
     State& s = *state_;
     if (s.display == nullptr || !s.ownWindow || s.request.kind != Kind::FullScreen) return;
-    XDefineCursor(s.display, s.window, arrow ? s.arrowCursor : s.blankCursor);
+    XDefineCursor(s.display, s.window, shown ? s.arrowCursor : s.blankCursor);
 }
 
-// The saver's one-second timer has nothing to do on X11.
-std::uint32_t X11SaverWindow::startTimer(std::uint32_t) {
-    return 1;
-}
-void X11SaverWindow::killTimer(std::uint32_t) {}
-
-// The desktop's screen saver knows its hacks run; there is no flag to set.
-void X11SaverWindow::setScreenSaverRunning(bool) {}
-
-void X11SaverWindow::restoreDisplayMode() {
+void X11SaverWindow::closeWindow() {
     State& s = *state_;
-    if (s.modeSwitched) {
+    s.tearDown();
+    if (s.sink != nullptr) s.sink->onClosed();
+    s.ended = true;
+}
+
+void X11SaverWindow::postEntryEnded(std::uintptr_t token) {
+    State& s = *state_;
+    const std::lock_guard<std::mutex> lock(s.noticeMutex);
+    if (!s.takesNotices) return;
+    s.notices.push_back(token);
+    const std::uint64_t one = 1;
+    if (write(s.noticeWake, &one, sizeof one) < 0) {
+        // The counter is full: a wake-up is already pending.
+    }
+}
+
+std::vector<WindowArea> X11SaverWindow::monitors() const {
+    const State& s = *state_;
+    const WindowArea whole{0, 0, s.width, s.height};
+    std::vector<WindowArea> areas;
+    if (s.display == nullptr || s.request.kind == Kind::Foreign ||
+        s.request.kind == Kind::Ordinary) {
+        return {whole};
+    }
+    int count = 0;
+    XRRMonitorInfo* found = XRRGetMonitors(s.display, s.root, True, &count);
+    for (int i = 0; i < count; ++i) {
+        // The part of each monitor that the window (at the root's origin) covers.
+        const int left = found[i].x > 0 ? found[i].x : 0;
+        const int top = found[i].y > 0 ? found[i].y : 0;
+        const int right = found[i].x + found[i].width < s.width ? found[i].x + found[i].width
+                                                                 : s.width;
+        const int bottom = found[i].y + found[i].height < s.height
+                               ? found[i].y + found[i].height
+                               : s.height;
+        if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+    }
+    if (found != nullptr) XRRFreeMonitors(found);
+    if (areas.empty()) areas.push_back(whole);
+    return areas;
+}
+
+void X11SaverWindow::State::tearDown() {
+    {
+        const std::lock_guard<std::mutex> lock(noticeMutex);
+        takesNotices = false;
+        notices.clear();
+    }
+    if (display == nullptr) return;
+    if (modeSwitched) {
         os::setLastStepBeforeExit(nullptr);
         modeToRestore = -1;
-        XRRSetScreenConfig(s.display, s.screenConfig, s.root, s.savedSize, s.savedRotation,
-                           CurrentTime);
-        s.modeSwitched = false;
-    }
-    if (s.screenConfig != nullptr) XRRFreeScreenConfigInfo(s.screenConfig);
-    s.screenConfig = nullptr;
-    if (s.display != nullptr) XSync(s.display, False);
-}
-
-void X11SaverWindow::showCursor() {
-    State& s = *state_;
-    if (s.display == nullptr) return;
-    if (s.grabbed) {
-        XUngrabPointer(s.display, CurrentTime);
-        XUngrabKeyboard(s.display, CurrentTime);
-        s.grabbed = false;
-    }
-    if (s.ownWindow && s.window != 0 && s.request.kind == Kind::FullScreen) {
-        XUndefineCursor(s.display, s.window);
-    }
-}
-
-void X11SaverWindow::releaseGlContext() {
-    State& s = *state_;
-    if (s.context == nullptr) return;
-    glXMakeCurrent(s.display, None, nullptr);
-    glXDestroyContext(s.display, s.context);
-    s.context = nullptr;
-}
-
-void X11SaverWindow::destroyWindow() {
-    State& s = *state_;
-    if (s.display != nullptr && s.ownWindow && s.window != 0) {
-        XDestroyWindow(s.display, s.window);
-        XSync(s.display, False);
-    }
-    s.window = 0;
-    s.ownWindow = false;
-    if (s.sink != nullptr) s.sink->onDestroy();
-}
-
-// The run leaves its loop, so that every owner releases what it holds; the
-// exit code is the saver's normal 0.
-void X11SaverWindow::endProcess(int) {
-    state_->ended = true;
-}
-
-void X11SaverWindow::State::release() {
-    // Whatever way the run ends, the display mode comes back.
-    if (display == nullptr) return;
-    if (modeSwitched || screenConfig != nullptr) {
-        if (modeSwitched) {
-            os::setLastStepBeforeExit(nullptr);
-            modeToRestore = -1;
-            XRRSetScreenConfig(display, screenConfig, root, savedSize, savedRotation, CurrentTime);
-        }
-        XRRFreeScreenConfigInfo(screenConfig);
-        screenConfig = nullptr;
+        XRRSetScreenConfig(display, screenConfig, root, savedSize, savedRotation, CurrentTime);
         modeSwitched = false;
     }
+    if (screenConfig != nullptr) XRRFreeScreenConfigInfo(screenConfig);
+    screenConfig = nullptr;
     if (grabbed) {
         XUngrabPointer(display, CurrentTime);
         XUngrabKeyboard(display, CurrentTime);
+        grabbed = false;
     }
     if (context != nullptr) {
         glXMakeCurrent(display, None, nullptr);
@@ -697,11 +719,9 @@ void X11SaverWindow::State::release() {
         context = nullptr;
     }
     if (ownWindow && window != 0) XDestroyWindow(display, window);
-    if (blankCursor != 0) XFreeCursor(display, blankCursor);
-    if (arrowCursor != 0) XFreeCursor(display, arrowCursor);
-    if (colormap != 0) XFreeColormap(display, colormap);
-    XCloseDisplay(display);
-    display = nullptr;
+    window = 0;
+    ownWindow = false;
+    XSync(display, False);
 }
 
 }  // namespace zenlith

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/buffer_swap.h"
 #include "platform/message_box.h"
@@ -13,8 +14,8 @@ namespace zenlith {
 // The saver's window on X11 with its GLX context: a full-screen window of our
 // own (the display switched through XRandR when the screen offers the size,
 // and restored on every way out), the root window, a window someone else
-// made, or an ordinary window. Translates X11 events, SIGINT and SIGTERM
-// into the window procedure's events.
+// made, or an ordinary window. Turns X11 events, SIGINT and SIGTERM into the
+// window's events.
 class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
   public:
     enum class Kind { FullScreen, Root, Foreign, Ordinary };
@@ -39,17 +40,18 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     X11SaverWindow& operator=(const X11SaverWindow&) = delete;
 
     // Makes the window and its context, current on this thread. The sink
-    // receives onCreate at once and every later event. False after a
+    // receives onOpened at once and every later event. False after a
     // message saying why.
     bool open(const Request& request, WindowEventSink& sink);
-    // Hands every waiting event to the sink, then the window's own close
-    // request and a termination signal.
+    // Hands every waiting event to the sink: X11's, then the window's own
+    // close requests, the posted entry ends and a termination signal.
     void dispatchPendingEvents();
-    // Sleeps until an event or a signal comes, at most this long.
+    // Sleeps until an event, an entry's end or a signal comes, at most this long.
     void waitForEvents(std::int64_t microseconds);
     // The drawable's size, which the picture takes.
     int width() const;
     int height() const;
+    // True once closeWindow has run.
     bool ended() const;
     FrameStatistics statistics() const;
 
@@ -60,18 +62,12 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
 
     // No dialog of ours is owned by the window.
     void* windowHandle() override { return nullptr; }
-    Point cursorPosition() override;
-    void postClose() override;
-    void sendSetCursor() override;
-    void setArrowCursor(bool arrow) override;
-    std::uint32_t startTimer(std::uint32_t periodMs) override;
-    void killTimer(std::uint32_t timerId) override;
-    void setScreenSaverRunning(bool running) override;
-    void restoreDisplayMode() override;
-    void showCursor() override;
-    void releaseGlContext() override;
-    void destroyWindow() override;
-    void endProcess(int exitCode) override;
+    void requestClose() override;
+    void showPointer(bool shown) override;
+    void markPointerOrigin() override;
+    void closeWindow() override;
+    void postEntryEnded(std::uintptr_t token) override;
+    std::vector<WindowArea> monitors() const override;
 
   private:
     struct State;
