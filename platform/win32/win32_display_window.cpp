@@ -1,5 +1,8 @@
 #include "platform/win32/win32_display_window.h"
 
+#include <vector>
+
+#include "platform/display_mode_choice.h"
 #include "platform/win32/win32_gl_context.h"
 
 namespace zenlith {
@@ -51,13 +54,19 @@ HWND Win32DisplayWindow::create(const Request& request) {
     }
 
     if (request.switchMode) {
-        DEVMODEA mode{};
-        if (!findMode(request.width, request.height, mode)) {
-            ChangeDisplaySettingsA(nullptr, 0);
-            showError("Didn't find good fullscreen mode", true);
-            return nullptr;
+        switch (switchToModeOfSize(request.width, request.height)) {
+            case ModeOutcome::Switched:
+                break;
+            case ModeOutcome::Kept:
+                // The picture at the desktop's size rather than a black screen.
+                SetWindowPos(window_, nullptr, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                             GetSystemMetrics(SM_YVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
+                break;
+            case ModeOutcome::Failed:
+                return nullptr;
         }
-        if (!switchMode(mode)) return nullptr;
     }
 
     HDC dc = GetDC(window_);
@@ -76,24 +85,40 @@ HWND Win32DisplayWindow::create(const Request& request) {
     return window_;
 }
 
-bool Win32DisplayWindow::findMode(int width, int height, DEVMODEA& mode) {
+Win32DisplayWindow::ModeOutcome Win32DisplayWindow::switchToModeOfSize(int width, int height) {
+    std::vector<ListedDisplayMode> listed;
+    DEVMODEA mode{};
     mode.dmSize = sizeof mode;
     for (DWORD number = 0; EnumDisplaySettingsA(nullptr, number, &mode); ++number) {
-        if (mode.dmBitsPerPel == 16 && mode.dmPelsWidth == static_cast<DWORD>(width) &&
-            mode.dmPelsHeight == static_cast<DWORD>(height)) {
-            return true;
-        }
+        listed.push_back({static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight),
+                          static_cast<int>(mode.dmBitsPerPel)});
     }
-    return false;
+    DEVMODEA current{};
+    current.dmSize = sizeof current;
+    const int currentBits = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)
+                                ? static_cast<int>(current.dmBitsPerPel)
+                                : 0;
+    const int chosen = chooseDisplayMode(listed, width, height, currentBits);
+    if (chosen < 0 || !EnumDisplaySettingsA(nullptr, static_cast<DWORD>(chosen), &mode)) {
+        return ModeOutcome::Kept;
+    }
+    const bool sixteenBits = mode.dmBitsPerPel == 16;
+    if (switchMode(mode, sixteenBits)) return ModeOutcome::Switched;
+    return sixteenBits ? ModeOutcome::Failed : ModeOutcome::Kept;
 }
 
-bool Win32DisplayWindow::switchMode(DEVMODEA& mode) {
+bool Win32DisplayWindow::switchMode(DEVMODEA& mode, bool sixteenBits) {
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    switch (ChangeDisplaySettingsA(&mode, CDS_TEST)) {
-        case DISP_CHANGE_SUCCESSFUL:
-            ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-            modeSwitched_ = true;
-            return true;
+    const LONG tested = ChangeDisplaySettingsA(&mode, CDS_TEST);
+    if (tested == DISP_CHANGE_SUCCESSFUL) {
+        ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+        modeSwitched_ = true;
+        return true;
+    }
+    // A mode at the display's own depth that the display refuses: the
+    // desktop as it is, without a message about 16 bits.
+    if (!sixteenBits) return false;
+    switch (tested) {
         case DISP_CHANGE_RESTART:
             showError("You must switch to 16-bit color in your Display properties", true);
             return false;

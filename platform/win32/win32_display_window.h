@@ -8,7 +8,8 @@ namespace zenlith {
 
 // The saver's one window: registers the "OpenGL" class, creates a borderless
 // popup over the chosen display mode, switches the display to that mode at
-// 16 bits per pixel (or leaves the desktop as it is) and sets a pixel format
+// 16 bits per pixel, or at the display's own depth where the display has no
+// such 16-bit mode (or leaves the desktop as it is), and sets a pixel format
 // for the GL context. Every failure is shown in a message box and gives no
 // window.
 class Win32DisplayWindow {
@@ -21,7 +22,9 @@ class Win32DisplayWindow {
         int height;
         BYTE pixelType;
         DWORD pixelFlags;
-        bool switchMode;  // false: the desktop's mode stays
+        // false: the desktop's mode stays. A display without a mode of the
+        // size keeps its mode too, and the window covers the desktop.
+        bool switchMode;
         WNDPROC procedure;
         void* createParameter;  // reaches the procedure in WM_NCCREATE
     };
@@ -41,9 +44,12 @@ class Win32DisplayWindow {
     HWND handle() const { return window_; }
 
   private:
-    // The first 16-bit mode of exactly this size; false when there is none.
-    static bool findMode(int width, int height, DEVMODEA& mode);
-    bool switchMode(DEVMODEA& mode);
+    enum class ModeOutcome { Switched, Kept, Failed };
+    // Switches to the mode of this size that chooseDisplayMode picks; Kept
+    // when the display has none (or refuses one at its own depth), Failed
+    // after a refused 16-bit mode's message.
+    ModeOutcome switchToModeOfSize(int width, int height);
+    bool switchMode(DEVMODEA& mode, bool sixteenBits);
     void showError(const char* text, bool errorIcon);
 
     MessageBoxService& messages_;

@@ -25,6 +25,11 @@ bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink
         events_ = nullptr;
         return false;
     }
+    // Where the window ended up: over the mode, or over the desktop when the
+    // display had no mode of the size.
+    RECT placed{};
+    GetWindowRect(display_.handle(), &placed);
+    area_ = {placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top};
     RECT client{};
     GetClientRect(display_.handle(), &client);
     width_ = client.right - client.left;

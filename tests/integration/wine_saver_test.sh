@@ -4,7 +4,7 @@
 # through tests/support/xvfb.py and wine_case.sh).
 # usage: wine_saver_test.sh WINDOWS_TOOLS_DIR WORK_DIR CASE
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
-#       no-display-mode | settings-defaults-and-ok | settings-cancel |
+#       no-display-mode | display-mode-switched | settings-defaults-and-ok | settings-cancel |
 #       settings-unlisted-star-number | settings-desktop-choice | desktop-resolution |
 #       editor | music | music-utf8-list |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
@@ -269,14 +269,53 @@ ignores-close-and-counts-moves)
   echo "fourth far mouse move: exit 0"
   ;;
 no-display-mode)
+  # 640 x 480 on a display that has no such mode at any depth (Xvfb's one
+  # mode, 1024 x 768 at 24 bits): the picture at the desktop's size, no
+  # message, and a key ends it as ever.
   reset_settings
   set_number Resolution 0
+  xdotool mousemove 512 384
   start_saver "$saver" /s
-  text=$(wine "$driver" wait-dialog Error 60 text press 1 | tr -d '\r') || fail "no message box"
-  [ "$text" = "Didn't find good fullscreen mode" ] || fail "message \"$text\""
+  wait_window
+  wait_scene
+  geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell | tr '\n' ' ')
+  case $geometry in
+    *"WIDTH=1024 HEIGHT=768"*) ;;
+    *) fail "the saver window: $geometry" ;;
+  esac
+  if xdotool search --name '^Error$' >/dev/null 2>&1; then fail "a message box came"; fi
+  still_running || fail "the saver ended by itself"
+  xdotool key a
   code=$(wait_saver 30)
-  [ "$code" = 1 ] || fail "exit $code"
-  echo "no 640 x 480 mode: \"$text\", exit 1"
+  [ "$code" = 0 ] || fail "the key gave exit $code"
+  echo "no 640 x 480 mode: the desktop's 1024 x 768, scene drawn, no message, exit 0 on a key"
+  ;;
+display-mode-switched)
+  # A display that offers 640 x 480 (Wine lists it at 8, 16 and 32 bits):
+  # "Resolution" 0 switches to it while the saver runs, and the key that
+  # ends the saver brings the desktop's mode back.
+  xrandr --newmode 640x480 25.18 640 656 752 800 480 490 492 525 >/dev/null
+  xrandr --addmode screen 640x480
+  reset_settings
+  set_number Resolution 0
+  xdotool mousemove 320 240
+  start_saver "$saver" /s
+  wait_window
+  screen_size() { xrandr | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
+  for _ in $(seq 1 100); do [ "$(screen_size)" = 640x480 ] && break; sleep 0.2; done
+  [ "$(screen_size)" = 640x480 ] || fail "the display runs at $(screen_size)"
+  geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell | tr '\n' ' ')
+  case $geometry in
+    *"WIDTH=640 HEIGHT=480"*) ;;
+    *) fail "the saver window: $geometry" ;;
+  esac
+  wait_scene
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "the key gave exit $code"
+  for _ in $(seq 1 100); do [ "$(screen_size)" = 1024x768 ] && break; sleep 0.2; done
+  [ "$(screen_size)" = 1024x768 ] || fail "the display stays at $(screen_size)"
+  echo "640 x 480 offered: switched to it, scene drawn, back to 1024 x 768 after a key"
   ;;
 settings-defaults-and-ok)
   reset_settings
