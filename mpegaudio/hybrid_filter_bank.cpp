@@ -269,8 +269,9 @@ ZENLITH_INLINE void processLanes(float* lines, HybridFilterBank::Blocks blocks,
     const TransformTables& t = transformTables();
     const unsigned firstShort = blocks.firstShort < 32 ? blocks.firstShort : 32;
     reduceAliases<V>(lines, firstShort > 0 ? firstShort - 1 : 0, t);
+    const unsigned type0Below = blocks.mixed ? HybridFilterBank::mixedLongSubbands(blocks) : 0;
     auto kindOf = [&](unsigned b) {
-        return b >= firstShort ? Kind::Short : blocks.mixed && b < 2 ? Kind::LongType0 : Kind::Long;
+        return b >= firstShort ? Kind::Short : b < type0Below ? Kind::LongType0 : Kind::Long;
     };
 
     for (unsigned b0 = 0; b0 < 32; b0 += L) {

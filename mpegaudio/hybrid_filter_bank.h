@@ -21,15 +21,21 @@ public:
 
     // How the subbands of a granule are transformed: subbands below
     // firstShort by the long transform with the window of longType (0, 1 or
-    // 3), but subbands 0 and 1 of a mixed granule with that of type 0; the
+    // 3), but the long subbands of a mixed granule with that of type 0; the
     // others by three short transforms each. Long blocks have firstShort 32,
-    // short blocks 0 and mixed short blocks 2. Alias reduction applies
-    // between the long subbands.
+    // short blocks 0 and mixed short blocks 2 (4 at 8 kHz, whose long
+    // scale-factor bands reach line 72). Alias reduction applies between the
+    // long subbands.
     struct Blocks {
         unsigned longType;
         unsigned firstShort;
         bool mixed;
     };
+    // The subbands of a mixed granule that take the window of type 0: those
+    // below the short ones, or subbands 0 and 1 when none is short.
+    static constexpr unsigned mixedLongSubbands(Blocks blocks) {
+        return blocks.firstShort < 32 ? blocks.firstShort : 2;
+    }
 
     HybridFilterBank();
     explicit HybridFilterBank(Kernel kernel);

@@ -29,7 +29,8 @@ Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
       firstChannel_(0),
       lastChannel_(selection == ChannelSelection::FirstOnly || !filter1 ? 0 : 1),
       rateIndex_(static_cast<std::int32_t>(header.sampleRateIndex % 3 +
-                                           (header.mpeg25 ? 6 : 3 * header.versionId))) {}
+                                           (header.mpeg25 ? 6 : 3 * header.versionId))),
+      shortStart_(3u * tables::kShortBands[rateIndex_][3]) {}
 
 bool Layer3Decoder::decodeFrame() {
     const bool sideInfoValid = sideInfo_.read(reader_, header_);
@@ -249,7 +250,7 @@ void Layer3Decoder::lineGains(unsigned channel, unsigned granule) {
     }
     unsigned firstShortBand = 0;
     if (g.isMixed()) {
-        longBands(36);
+        longBands(shortStart_);
         firstShortBand = 3;
     }
     for (unsigned cb = firstShortBand; cb < 13; ++cb) {
@@ -345,7 +346,8 @@ void Layer3Decoder::decodeHuffman(unsigned channel, unsigned granule) {
     const float* gains = lineGains_;
     float* out = spectrum_[channel];
 
-    unsigned region1 = 36;
+    // Short and mixed blocks: region 1 starts with short band 3.
+    unsigned region1 = shortStart_;
     unsigned region2 = 576;
     if (!g.isShort()) {
         region1 = l[std::min(g.region0_count + 1, 22u)];
@@ -556,7 +558,7 @@ void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
     const std::uint16_t* s = tables::kShortBands[rateIndex_];
     unsigned band = 0;
     if (g.isMixed()) {
-        std::memcpy(dst, src, 36 * sizeof(float));
+        std::memcpy(dst, src, shortStart_ * sizeof(float));
         band = 3;
     }
     for (; band < 13; ++band) {
@@ -570,9 +572,10 @@ void Layer3Decoder::reorder(unsigned channel, unsigned granule) {
 
 void Layer3Decoder::hybridSynthesis(unsigned channel, unsigned granule) {
     const GranuleInfo& g = sideInfo_.granules[granule][channel];
-    // Subbands 0 and 1 of a mixed block are long blocks of type 0; alias
-    // reduction leaves out the short subbands.
-    const HybridFilterBank::Blocks blocks{g.block_type, g.isShort() ? (g.isMixed() ? 2u : 0u) : 32u,
+    // The long part of a mixed block (subbands 0 and 1, 0 to 3 at 8 kHz) has
+    // long blocks of type 0; alias reduction leaves out the short subbands.
+    const unsigned firstShort = !g.isShort() ? 32u : g.isMixed() ? shortStart_ / 18 : 0u;
+    const HybridFilterBank::Blocks blocks{g.block_type, firstShort,
                                           g.window_switching_flag && g.mixed_block_flag};
     hybridBanks_[channel].process(hybridBuffer_, blocks, slots_[channel] + 18 * granule);
 }

@@ -93,6 +93,10 @@ private:
     std::uint32_t firstChannel_;
     std::uint32_t lastChannel_;
     std::int32_t rateIndex_;
+    // The first line of short band 3, where the short part of a mixed block
+    // and region 1 of short blocks begin: 36, but 72 at 8 kHz, whose long
+    // bands 0..5 (the long part of a mixed block) reach that far.
+    unsigned shortStart_;
     std::int32_t frameStart_ = 0;
     std::int32_t part2Start_ = 0;
 };

@@ -28,6 +28,13 @@ bool isLameVersion(const std::uint8_t* p) {
            std::memcmp(p, "Lavf", 4) == 0 || std::memcmp(p, "L3.99", 5) == 0;
 }
 
+bool allZero(const std::uint8_t* bytes, std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t i = from; i < to; ++i) {
+        if (bytes[i] != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool readVbrTag(const std::uint8_t* frame, std::uint32_t length, bool requireSilentSideInfo,
@@ -38,17 +45,17 @@ bool readVbrTag(const std::uint8_t* frame, std::uint32_t length, bool requireSil
     const bool mono = ((word >> 6) & 3) == 3;
     const std::uint32_t checksumBytes = ((word >> 16) & 1) == 0 ? 2 : 0;
     const std::uint32_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const std::uint32_t xing = 4 + checksumBytes + sideInfo;
 
-    if (requireSilentSideInfo) {
-        if (xing > length) return false;
-        for (std::uint32_t i = 4 + checksumBytes; i < xing; ++i) {
-            if (frame[i] != 0) return false;
+    // Where the side information of an audio frame would end. LAME writes the
+    // tag there as if the frame had no checksum, even when it has one; a
+    // writer that counts the checksum puts it two bytes further on.
+    const std::uint32_t places[2] = {4 + sideInfo, 4 + checksumBytes + sideInfo};
+    for (const std::uint32_t xing : places) {
+        if (xing + 8 > length ||
+            (std::memcmp(frame + xing, "Xing", 4) != 0 && std::memcmp(frame + xing, "Info", 4) != 0)) {
+            continue;
         }
-    }
-
-    if (xing + 8 <= length &&
-        (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
+        if (requireSilentSideInfo && !allZero(frame, 4 + checksumBytes, xing)) continue;
         tag = VbrTag{};
         const std::uint32_t flags = bigEndian32(frame + xing + 4);
         std::uint32_t at = xing + 8;
@@ -64,6 +71,10 @@ bool readVbrTag(const std::uint8_t* frame, std::uint32_t length, bool requireSil
             tag.encoderPadding = ((std::uint32_t{d[1]} & 15) << 8) | d[2];
         }
         return true;
+    }
+    const std::uint32_t sideInfoEnd = 4 + checksumBytes + sideInfo;
+    if (requireSilentSideInfo && (sideInfoEnd > length || !allZero(frame, 4 + checksumBytes, sideInfoEnd))) {
+        return false;
     }
     if (kVbriOffset + kVbriFramesOffset + 4 <= length &&
         std::memcmp(frame + kVbriOffset, "VBRI", 4) == 0) {

@@ -124,6 +124,9 @@ struct FixtureCase {
     double minSnr = 0.0;
     const char* head = nullptr;  // MonoThenStereo: the mono file that comes first
     unsigned maxFrames = 0;      // Concealed: frames that may differ, and the length may differ by
+    // What ffmpeg decodes of the file (raw PCM), when it decodes it right:
+    // the same length, and no sample off by more than 1.
+    const char* ffmpeg = nullptr;
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
@@ -284,7 +287,23 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
         case Expect::Concealed: expectConcealed(got.samples, reference.samples, frame, c.maxFrames); break;
         case Expect::NoAudio: break;
     }
-    EXPECT_LE(peak(got.samples), std::max(peak(reference.samples), 1)) << "louder than the clean stream";
+    if (c.ffmpeg != nullptr) {
+        const std::vector<unsigned char> bytes = testing::readFileBytes(fixture(c.ffmpeg));
+        std::vector<std::int16_t> other(bytes.size() / 2);
+        for (std::size_t i = 0; i < other.size(); ++i) {
+            other[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        }
+        ASSERT_EQ(got.samples.size(), other.size()) << "not as long as ffmpeg's";
+        int largest = 0;
+        for (std::size_t i = 0; i < other.size(); ++i) largest = std::max(largest, std::abs(got.samples[i] - other[i]));
+        std::printf("%-28s largest difference from ffmpeg %d\n", "", largest);
+        EXPECT_LE(largest, 1);
+    }
+    // A lossy coding of the input may overshoot its peaks; a decoded stream is
+    // the clean one of the same coding.
+    if (!fromInput) {
+        EXPECT_LE(peak(got.samples), std::max(peak(reference.samples), 1)) << "louder than the clean stream";
+    }
 }
 
 const FixtureCase kFixtures[] = {
@@ -328,6 +347,26 @@ const FixtureCase kFixtures[] = {
     {"speech16000.mp3", "speech16000.wav", Expect::EncoderInput, 20.0},
     {"speech22050.mp3", "speech22050.wav", Expect::EncoderInput, 20.0},
     {"speech24000.mp3", "speech24000.wav", Expect::EncoderInput, 20.0},
+    // Drums (short blocks) at the MPEG-2.5 rates, and frames with checksums:
+    // like ffmpeg, and like the encoder's input.
+    {.file = "beat8000-mono-cbr.mp3", .reference = "beat8000-mono-cbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat8000-mono-cbr.ffmpeg.pcm"},
+    {.file = "beat8000-stereo-cbr.mp3", .reference = "beat8000-stereo-cbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat8000-stereo-cbr.ffmpeg.pcm"},
+    {.file = "beat8000-mono-vbr.mp3", .reference = "beat8000-mono-vbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat8000-mono-vbr.ffmpeg.pcm"},
+    {.file = "beat8000-stereo-vbr.mp3", .reference = "beat8000-stereo-vbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat8000-stereo-vbr.ffmpeg.pcm"},
+    {.file = "beat8000-stereo-crc.mp3", .reference = "beat8000-stereo-crc.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat8000-stereo-crc.ffmpeg.pcm"},
+    {.file = "beat11025-stereo-vbr.mp3", .reference = "beat11025-stereo-vbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat11025-stereo-vbr.ffmpeg.pcm"},
+    {.file = "beat12000-mono-cbr.mp3", .reference = "beat12000-mono-cbr.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat12000-mono-cbr.ffmpeg.pcm"},
+    {.file = "beat44100-stereo-crc.mp3", .reference = "beat44100-stereo-crc.wav", .expect = Expect::EncoderInput,
+     .minSnr = 12.0, .ffmpeg = "beat44100-stereo-crc.ffmpeg.pcm"},
+    {.file = "beat44100-stereo-crc-vbr.mp3", .reference = "beat44100-stereo-crc-vbr.wav",
+     .expect = Expect::EncoderInput, .minSnr = 12.0, .ffmpeg = "beat44100-stereo-crc-vbr.ffmpeg.pcm"},
     // Free format.
     {"freeformat.mp3", "music48.wav", Expect::EncoderInput, 20.0},
     {"free-l3-48k.mp3", "l3-48k.mp3", Expect::SameAsReference},

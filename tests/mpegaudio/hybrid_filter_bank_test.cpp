@@ -39,7 +39,8 @@ public:
             const double* x = lines.data() + 18 * b;
             double out[36] = {};
             if (b < longSubbands) {
-                const unsigned type = blocks.mixed && b < 2 ? 0 : blocks.longType;
+                const unsigned type =
+                    blocks.mixed && b < HybridFilterBank::mixedLongSubbands(blocks) ? 0 : blocks.longType;
                 for (int k = 0; k < 36; ++k) {
                     double sum = 0.0;
                     for (int m = 0; m < 18; ++m)
@@ -89,6 +90,7 @@ const Blocks kGranules[] = {
     {0, 0, false},   // short
     {3, 32, false},  // stop
     {0, 2, true},    // mixed, short above subband 1
+    {2, 4, true},    // mixed at 8 kHz, short above subband 3
     {0, 0, false},
     {1, 32, true},  // window switching with the mixed flag: long subbands of two windows
     {3, 32, true},

@@ -403,6 +403,62 @@ TEST(Layer3Decoder, MainDataFromBeforeTheStreamYieldsNothing) {
     EXPECT_EQ(f.sink.frames, 0u);
 }
 
+TEST(Layer3Decoder, MixedBlocksAt8kHzDecodeEveryLineOfTheirGranule) {
+    // At 8 kHz the long bands of a mixed block reach line 72, where short
+    // band 3 begins: lines 36..71 are this granule's too. A loud long block,
+    // then empty mixed blocks, which must fall silent once the filters'
+    // memory of the loud one has passed.
+    const auto frameOf = [](bool mixed, std::uint32_t part23, std::uint32_t bigValues,
+                            const std::vector<unsigned char>& mainData) {
+        BitWriter out;
+        HeaderFields header{0, 1, 1, 8, 2, 0, 3, 0};  // 64 kbit/s, 576 bytes
+        header.mpeg25 = true;
+        header.write(out);
+        out.put(0, 8);  // main_data_begin
+        out.put(0, 1);  // private_bits
+        out.put(part23, 12);
+        out.put(bigValues, 9);
+        out.put(210, 8);  // global gain
+        out.put(0, 9);    // scalefac_compress: no scale factor bits
+        out.put(mixed ? 1 : 0, 1);
+        if (mixed) {
+            out.put(2, 2);  // short blocks
+            out.put(1, 1);  // mixed
+            out.put(1, 5);
+            out.put(1, 5);
+            out.put(0, 9);
+        } else {
+            out.put(1, 5);
+            out.put(1, 5);
+            out.put(1, 5);
+            out.put(15, 4);
+            out.put(7, 3);
+        }
+        out.put(0, 2);  // scalefac_scale, count1table_select
+        out.padTo(4 + 9);
+        out.bytes.insert(out.bytes.end(), mainData.begin(), mainData.end());
+        out.padTo(576);
+        return out.bytes;
+    };
+    std::mt19937 random(21);
+    std::vector<unsigned char> loud(200);
+    for (auto& byte : loud) byte = static_cast<unsigned char>(random());
+    std::vector<unsigned char> stream = frameOf(false, 1500, 288, loud);
+    const auto empty = frameOf(true, 0, 0, {});
+    for (int i = 0; i < 4; ++i) stream.insert(stream.end(), empty.begin(), empty.end());
+
+    Layer3Fixture f;
+    const DecodeSummary summary = f.decode(stream);
+    EXPECT_EQ(summary.sampleRate, 8000u);
+    ASSERT_EQ(summary.framesDecoded, 5u);
+    const std::vector<std::int16_t>& samples = f.sink.samples[0];
+    ASSERT_EQ(samples.size(), 5u * 576);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.begin() + 576, [](std::int16_t s) { return s != 0; }));
+    // The inverse transforms carry a granule into the next, the synthesis
+    // filter less than another.
+    for (std::size_t i = 3 * 576; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+}
+
 TEST(FrameDecoder, LayerChangesWithinAFile) {
     // Layer II frames, a Layer III frame, a Layer II frame again: each frame
     // decodes with its own layer's decoder.
