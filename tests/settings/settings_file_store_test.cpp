@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,80 @@ int inChild(const std::function<int()>& body) {
 
 const char kOwn[] = "Software\\Corvane\\Zenlith GL Saver";
 const std::uint8_t kZero[4] = {};
+
+// A value's four bytes as a number, or -1 when the key or value is missing.
+long dwordOf(KeyStore& store, const char* key, const char* name) {
+    OpenKey opened(store);
+    if (opened.open(key, KeyStore::Access::Read) != KeyStore::kSuccess) return -1;
+    std::uint32_t type = 0;
+    std::uint8_t data[4] = {};
+    std::uint32_t size = sizeof data;
+    if (store.queryValue(opened.handle(), name, type, data, size) != KeyStore::kSuccess) return -1;
+    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<long>(data[3]) << 24;
+}
+
+TEST_F(SettingsFileStoreTest, FileOfManyNamesKeepsEveryNameAndItsPlace) {
+    // A name given twice (in any case) is the later line, in the place of
+    // the first; a key given twice is one key.
+    std::string text = "[Software\\Corvane\\Zenlith GL Saver]\n";
+    for (int i = 0; i < 3000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\"Name %d\"=dword:%08x\n", i, i);
+        text += line;
+    }
+    text +=
+        "\"NAME 7\"=dword:00000063\n[Other\\Key]\n\"Name 7\"=dword:00000001\n"
+        "[software\\corvane\\zenlith gl saver]\n\"name 8\"=dword:00000064\n";
+    writeFile(text);
+    SettingsFileStore store(folder);
+    EXPECT_EQ(dwordOf(store, kOwn, "Name 0"), 0);
+    EXPECT_EQ(dwordOf(store, kOwn, "name 2999"), 2999);
+    EXPECT_EQ(dwordOf(store, kOwn, "Name 7"), 99);
+    EXPECT_EQ(dwordOf(store, kOwn, "Name 8"), 100);
+    EXPECT_EQ(dwordOf(store, "Other\\Key", "Name 7"), 1);
+    EXPECT_EQ(dwordOf(store, kOwn, "Name 3000"), -1);
+
+    OpenKey key(store);
+    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+    const std::uint8_t five[4] = {5, 0, 0, 0};
+    ASSERT_EQ(store.setValue(key.handle(), "Name 1500", KeyStore::kTypeDword, five, 4),
+              KeyStore::kSuccess);
+    const std::string after = fileText();
+    EXPECT_NE(after.find("\"Name 1499\"=dword:000005db\n\"Name 1500\"=dword:00000005\n"
+                         "\"Name 1501\"=dword:000005dd\n"),
+              std::string::npos);
+    EXPECT_NE(after.find("\"Name 6\"=dword:00000006\n\"NAME 7\"=dword:00000063\n"
+                         "\"name 8\"=dword:00000064\n\"Name 9\"=dword:00000009\n"),
+              std::string::npos);
+    EXPECT_EQ(after.find("[software"), std::string::npos);
+}
+
+TEST_F(SettingsFileStoreTest, ChangesMadeBehindTheStoreAreSeenAtOnce) {
+    writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n");
+    SettingsFileStore store(folder);
+    EXPECT_EQ(dwordOf(store, kOwn, "Random"), 1);
+    // The same size, at once: another program's edit, then another store's.
+    writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000002\n");
+    EXPECT_EQ(dwordOf(store, kOwn, "Random"), 2);
+    SettingsFileStore other(folder);
+    OpenKey key(other);
+    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+    const std::uint8_t three[4] = {3, 0, 0, 0};
+    ASSERT_EQ(other.setValue(key.handle(), "Random", KeyStore::kTypeDword, three, 4),
+              KeyStore::kSuccess);
+    EXPECT_EQ(dwordOf(store, kOwn, "Random"), 3);
+    // A change by this store starts from what the file holds now.
+    writeFile(
+        "[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000004\n"
+        "\"Move Random\"=dword:00000000\n");
+    OpenKey mine(store);
+    ASSERT_EQ(mine.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+    ASSERT_EQ(store.setValue(mine.handle(), "Resolution", KeyStore::kTypeDword, three, 4),
+              KeyStore::kSuccess);
+    EXPECT_EQ(dwordOf(store, kOwn, "Random"), 4);
+    EXPECT_EQ(dwordOf(store, kOwn, "Move Random"), 0);
+    EXPECT_EQ(dwordOf(store, kOwn, "Resolution"), 3);
+}
 
 TEST_F(SettingsFileStoreTest, FailedWriteLeavesTheOldFile) {
     writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n");

@@ -10,32 +10,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "platform/os_file.h"
 
 namespace zenlith {
 namespace {
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
+// Registry names ignore ASCII case: the index holds them folded.
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return true;
+    return out;
 }
 
 // Registry key names ignore a backslash at either end.
+std::string normalizedKey(std::string_view key) {
+    while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
+    while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
+    return std::string(key);
+}
+
 std::string normalizedKey(const char* subKey) {
-    std::string key = subKey != nullptr ? subKey : "";
-    while (!key.empty() && key.back() == '\\') key.pop_back();
-    std::size_t start = 0;
-    while (start < key.size() && key[start] == '\\') ++start;
-    return key.substr(start);
+    return normalizedKey(std::string_view(subKey != nullptr ? subKey : ""));
 }
 
 int hexDigit(char c) {
@@ -46,7 +44,7 @@ int hexDigit(char c) {
 }
 
 // Reads a quoted text at pos (on the opening quote) with \\ and \" escapes.
-bool parseQuoted(const std::string& line, std::size_t& pos, std::string& out) {
+bool parseQuoted(std::string_view line, std::size_t& pos, std::string& out) {
     if (pos >= line.size() || line[pos] != '"') return false;
     ++pos;
     out.clear();
@@ -65,14 +63,13 @@ bool parseQuoted(const std::string& line, std::size_t& pos, std::string& out) {
     return false;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
+void appendQuoted(std::string& out, std::string_view text) {
+    out.push_back('"');
     for (const char c : text) {
         if (c == '\\' || c == '"') out.push_back('\\');
         out.push_back(c);
     }
     out.push_back('"');
-    return out;
 }
 
 // A text value is written as text when it reads back as the same bytes.
@@ -145,15 +142,15 @@ std::string SettingsFileStore::defaultFolder() {
     return (home.empty() ? std::string("/nonexistent") : home) + "/.config/zenlith2";
 }
 
-bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
+bool SettingsFileStore::parseValueLine(std::string_view line, Line& value) {
     std::size_t pos = 0;
     std::string name;
     if (!parseQuoted(line, pos, name)) return false;
     if (pos >= line.size() || line[pos] != '=') return false;
     ++pos;
-    const std::string rest = line.substr(pos);
+    const std::string_view rest = line.substr(pos);
     value.isValue = true;
-    value.name = name;
+    value.name = std::move(name);
     value.data.clear();
     if (!rest.empty() && rest[0] == '"') {
         std::string text;
@@ -164,8 +161,8 @@ bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
         value.data.push_back(0);
         return true;
     }
-    if (rest.rfind("dword:", 0) == 0) {
-        const std::string digits = rest.substr(6);
+    if (rest.starts_with("dword:")) {
+        const std::string_view digits = rest.substr(6);
         if (digits.size() != 8) return false;
         std::uint32_t number = 0;
         for (const char c : digits) {
@@ -179,12 +176,12 @@ bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
         return true;
     }
     std::size_t colon = 0;
-    if (rest.rfind("hex:", 0) == 0) {
+    if (rest.starts_with("hex:")) {
         value.type = kTypeBinary;
         colon = 3;
-    } else if (rest.rfind("hex(", 0) == 0) {
+    } else if (rest.starts_with("hex(")) {
         const std::size_t close = rest.find("):");
-        if (close == std::string::npos || close == 4 || close > 12) return false;
+        if (close == std::string_view::npos || close == 4 || close > 12) return false;
         std::uint32_t type = 0;
         for (std::size_t i = 4; i < close; ++i) {
             const int d = hexDigit(rest[i]);
@@ -212,10 +209,13 @@ bool SettingsFileStore::parseValueLine(const std::string& line, Line& value) {
     return true;
 }
 
-std::string SettingsFileStore::formatValueLine(const Line& value) {
-    std::string line = quoted(value.name) + "=";
+void SettingsFileStore::appendValueLine(std::string& out, const Line& value) {
+    appendQuoted(out, value.name);
+    out.push_back('=');
     if (value.type == kTypeString && isPlainText(value.data)) {
-        return line + quoted(std::string(value.data.begin(), value.data.end() - 1));
+        appendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()),
+                                           value.data.size() - 1));
+        return;
     }
     char buffer[32];
     if (value.type == kTypeDword && value.data.size() == 4) {
@@ -224,31 +224,83 @@ std::string SettingsFileStore::formatValueLine(const Line& value) {
                                      static_cast<std::uint32_t>(value.data[2]) << 16 |
                                      static_cast<std::uint32_t>(value.data[3]) << 24;
         std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
-        return line + buffer;
+        out += buffer;
+        return;
     }
     if (value.type == kTypeBinary) {
-        line += "hex:";
+        out += "hex:";
     } else {
         std::snprintf(buffer, sizeof buffer, "hex(%x):", value.type);
-        line += buffer;
+        out += buffer;
     }
+    constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < value.data.size(); ++i) {
-        std::snprintf(buffer, sizeof buffer, i == 0 ? "%02x" : ",%02x", value.data[i]);
-        line += buffer;
+        if (i > 0) out.push_back(',');
+        out.push_back(kDigits[value.data[i] >> 4]);
+        out.push_back(kDigits[value.data[i] & 0x0F]);
     }
-    return line;
 }
 
-bool SettingsFileStore::load(Document& document, std::string& error) const {
-    document = Document{};
+SettingsFileStore::Line* SettingsFileStore::Section::findValue(std::string_view name) {
+    const auto it = values.find(folded(name));
+    return it == values.end() ? nullptr : &lines[it->second];
+}
+
+const SettingsFileStore::Line* SettingsFileStore::Section::findValue(std::string_view name) const {
+    const auto it = values.find(folded(name));
+    return it == values.end() ? nullptr : &lines[it->second];
+}
+
+void SettingsFileStore::Section::setValue(Line value) {
+    const auto [it, added] = values.try_emplace(folded(value.name), lines.size());
+    if (added) {
+        lines.push_back(std::move(value));
+    } else {
+        lines[it->second] = std::move(value);
+    }
+}
+
+SettingsFileStore::Section* SettingsFileStore::Document::findSection(const std::string& key) {
+    const auto it = keys.find(folded(key));
+    return it == keys.end() ? nullptr : &sections[it->second];
+}
+
+const SettingsFileStore::Section* SettingsFileStore::Document::findSection(
+    const std::string& key) const {
+    const auto it = keys.find(folded(key));
+    return it == keys.end() ? nullptr : &sections[it->second];
+}
+
+SettingsFileStore::Section& SettingsFileStore::Document::section(const std::string& key) {
+    const auto [it, added] = keys.try_emplace(folded(key), sections.size());
+    if (added) sections.push_back({key, {}, {}});
+    return sections[it->second];
+}
+
+bool SettingsFileStore::Document::keyExists(const std::string& key) const {
+    if (key.empty()) return true;
+    if (findSection(key) != nullptr) return true;
+    // A parent of a stored key exists as well.
+    const std::string parent = folded(key) + '\\';
+    for (const auto& [name, index] : keys) {
+        if (name.starts_with(parent)) return true;
+    }
+    return false;
+}
+
+bool SettingsFileStore::readFile(std::string& content, std::string& error) const {
+    content.clear();
     const int fd = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return true;
         error = filePath_ + ": cannot read it: " + std::strerror(errno);
         return false;
     }
-    std::string content;
-    char buffer[4096];
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        content.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -261,58 +313,83 @@ bool SettingsFileStore::load(Document& document, std::string& error) const {
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    std::istringstream in(content);
-    std::string line;
+    return true;
+}
+
+SettingsFileStore::Document SettingsFileStore::parse(std::string_view content) {
+    Document document;
     Section* section = nullptr;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string_view::npos) end = content.size();
+        std::string_view line = content.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const std::string key = normalizedKey(line.substr(1, line.size() - 2).c_str());
-            section = findSection(document, key);
-            if (section == nullptr) {
-                document.sections.push_back({key, {}});
-                section = &document.sections.back();
-            }
+            section = &document.section(normalizedKey(line.substr(1, line.size() - 2)));
             continue;
         }
         if (section == nullptr) {
-            if (!line.empty()) document.preamble.push_back(line);
+            if (!line.empty()) document.preamble.emplace_back(line);
             continue;
         }
         if (line.empty()) continue;
         Line entry;
         if (parseValueLine(line, entry)) {
             // A name given twice: the later line wins, as in the registry editor.
-            bool merged = false;
-            for (Line& existing : section->lines) {
-                if (existing.isValue && equalNoCase(existing.name, entry.name)) {
-                    existing = std::move(entry);
-                    merged = true;
-                    break;
-                }
-            }
-            if (merged) continue;
+            section->setValue(std::move(entry));
         } else {
             // Damaged or foreign: kept verbatim so that a write loses nothing.
             entry = Line{};
             entry.text = line;
+            section->lines.push_back(std::move(entry));
         }
-        section->lines.push_back(std::move(entry));
     }
-    return true;
+    return document;
 }
 
-// For reading values: a file that cannot be read gives the defaults.
-SettingsFileStore::Document SettingsFileStore::loadForReading() const {
-    Document document;
+std::string SettingsFileStore::format(const Document& document) {
+    std::string out;
+    if (document.preamble.empty()) out += "; Zenlith2 GL settings\n";
+    for (const std::string& line : document.preamble) {
+        out += line;
+        out.push_back('\n');
+    }
+    for (const Section& section : document.sections) {
+        out += "\n[";
+        out += section.key;
+        out += "]\n";
+        for (const Line& line : section.lines) {
+            if (line.isValue) {
+                appendValueLine(out, line);
+            } else {
+                out += line.text;
+            }
+            out.push_back('\n');
+        }
+    }
+    return out;
+}
+
+// For reading values: a file that cannot be read gives the defaults. The
+// settings are read one value at a time, each a query of its own: the file
+// is parsed again only when its bytes are not those parsed last.
+const SettingsFileStore::Document& SettingsFileStore::loadForReading() const {
+    std::string content;
     std::string ignored;
-    if (!load(document, ignored)) document = Document{};
-    return document;
+    if (!readFile(content, ignored)) content.clear();
+    if (!cacheValid_ || content != cachedContent_) {
+        cached_ = parse(content);
+        cachedContent_ = std::move(content);
+        cacheValid_ = true;
+    }
+    return cached_;
 }
 
 std::vector<std::string> SettingsFileStore::unreadableLines() const {
     const std::lock_guard lock(mutex_);
-    const Document document = loadForReading();
+    const Document& document = loadForReading();
     std::vector<std::string> lines;
     const auto isComment = [](const std::string& line) {
         return line.empty() || line[0] == ';' || line[0] == '#';
@@ -326,19 +403,6 @@ std::vector<std::string> SettingsFileStore::unreadableLines() const {
         }
     }
     return lines;
-}
-
-bool SettingsFileStore::save(const Document& document, std::string& error) const {
-    std::ostringstream out;
-    if (document.preamble.empty()) out << "; Zenlith2 GL settings\n";
-    for (const std::string& line : document.preamble) out << line << '\n';
-    for (const Section& section : document.sections) {
-        out << "\n[" << section.key << "]\n";
-        for (const Line& line : section.lines) {
-            out << (line.isValue ? formatValueLine(line) : line.text) << '\n';
-        }
-    }
-    return os::replaceFile(filePath_.c_str(), out.str(), error);
 }
 
 KeyStore::Result SettingsFileStore::change(const std::function<void(Document&)>& edit) {
@@ -359,40 +423,21 @@ KeyStore::Result SettingsFileStore::change(const std::function<void(Document&)>&
         return kWriteFault;
     }
     // Read again under the lock: another process may have changed the file.
-    Document document;
-    if (!load(document, failure_)) return kAccessDenied;
+    std::string content;
+    if (!readFile(content, failure_)) return kAccessDenied;
+    Document document = cacheValid_ && content == cachedContent_ ? cached_ : parse(content);
     // A new file is the user's alone, as settings files are; the save keeps
     // the mode of the file it replaces.
     const int made = ::open(filePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (made >= 0) ::close(made);
     edit(document);
-    return save(document, failure_) ? kSuccess : kWriteFault;
+    cacheValid_ = false;
+    return os::replaceFile(filePath_.c_str(), format(document), failure_) ? kSuccess : kWriteFault;
 }
 
 std::string SettingsFileStore::failureReason() const {
     const std::lock_guard lock(mutex_);
     return failure_;
-}
-
-bool SettingsFileStore::keyExists(const Document& document, const std::string& key) {
-    if (key.empty()) return true;
-    for (const Section& section : document.sections) {
-        if (equalNoCase(section.key, key)) return true;
-        // A parent of a stored key exists as well.
-        if (section.key.size() > key.size() && section.key[key.size()] == '\\' &&
-            equalNoCase(section.key.substr(0, key.size()), key)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-SettingsFileStore::Section* SettingsFileStore::findSection(Document& document,
-                                                           const std::string& key) {
-    for (Section& section : document.sections) {
-        if (equalNoCase(section.key, key)) return &section;
-    }
-    return nullptr;
 }
 
 const SettingsFileStore::OpenedKey* SettingsFileStore::find(KeyHandle key) const {
@@ -410,7 +455,7 @@ KeyStore::Result SettingsFileStore::openKey(const char* subKey, Access access, K
     const std::lock_guard lock(mutex_);
     key = kNoKey;
     std::string name = normalizedKey(subKey);
-    if (!keyExists(loadForReading(), name)) return kFileNotFound;
+    if (!loadForReading().keyExists(name)) return kFileNotFound;
     key = remember(std::move(name), access == Access::ReadWrite);
     return kSuccess;
 }
@@ -420,11 +465,8 @@ KeyStore::Result SettingsFileStore::createKey(const char* subKey, KeyHandle& key
     key = kNoKey;
     std::string name = normalizedKey(subKey);
     if (name.empty()) return kInvalidParameter;
-    Document current = loadForReading();
-    if (findSection(current, name) == nullptr) {
-        const Result made = change([&name](Document& document) {
-            if (findSection(document, name) == nullptr) document.sections.push_back({name, {}});
-        });
+    if (loadForReading().findSection(name) == nullptr) {
+        const Result made = change([&name](Document& document) { document.section(name); });
         if (made != kSuccess) return made;
     }
     key = remember(std::move(name), true);
@@ -436,26 +478,23 @@ KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name, 
     const std::lock_guard lock(mutex_);
     const OpenedKey* opened = find(key);
     if (opened == nullptr || name == nullptr) return kInvalidHandle;
-    Document document = loadForReading();
-    const Section* section = findSection(document, opened->key);
+    const Section* section = loadForReading().findSection(opened->key);
     if (section == nullptr) return kFileNotFound;
-    for (const Line& line : section->lines) {
-        if (!line.isValue || !equalNoCase(line.name, name)) continue;
-        type = line.type;
-        const std::uint32_t stored = static_cast<std::uint32_t>(line.data.size());
-        if (data == nullptr) {
-            size = stored;
-            return kSuccess;
-        }
-        if (stored > size) {
-            size = stored;
-            return kMoreData;
-        }
-        if (stored > 0) std::memcpy(data, line.data.data(), stored);
+    const Line* line = section->findValue(name);
+    if (line == nullptr) return kFileNotFound;
+    type = line->type;
+    const std::uint32_t stored = static_cast<std::uint32_t>(line->data.size());
+    if (data == nullptr) {
         size = stored;
         return kSuccess;
     }
-    return kFileNotFound;
+    if (stored > size) {
+        size = stored;
+        return kMoreData;
+    }
+    if (stored > 0) std::memcpy(data, line->data.data(), stored);
+    size = stored;
+    return kSuccess;
 }
 
 KeyStore::Result SettingsFileStore::setValue(KeyHandle key, const char* name, std::uint32_t type,
@@ -472,20 +511,7 @@ KeyStore::Result SettingsFileStore::setValue(KeyHandle key, const char* name, st
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size > 0) value.data.assign(bytes, bytes + size);
     const std::string& keyName = opened->key;
-    return change([&](Document& document) {
-        Section* section = findSection(document, keyName);
-        if (section == nullptr) {
-            document.sections.push_back({keyName, {}});
-            section = &document.sections.back();
-        }
-        for (Line& line : section->lines) {
-            if (line.isValue && equalNoCase(line.name, value.name)) {
-                line = value;
-                return;
-            }
-        }
-        section->lines.push_back(value);
-    });
+    return change([&](Document& document) { document.section(keyName).setValue(value); });
 }
 
 KeyStore::Result SettingsFileStore::closeKey(KeyHandle key) {

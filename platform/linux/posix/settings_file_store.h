@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/key_store.h"
@@ -51,36 +53,53 @@ class SettingsFileStore final : public KeyStore {
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
     };
+    // Names are looked up through an index by their folded (ASCII lower
+    // case) form, so that a file of any size reads in one pass.
+    using NameIndex = std::unordered_map<std::string, std::size_t>;
     struct Section {
         std::string key;
         std::vector<Line> lines;
+        NameIndex values;  // folded value name -> its line
+        Line* findValue(std::string_view name);
+        const Line* findValue(std::string_view name) const;
+        // The value's line, stored over an older line of that name.
+        void setValue(Line value);
     };
     struct Document {
         std::vector<std::string> preamble;  // lines before the first section
         std::vector<Section> sections;
+        NameIndex keys;  // folded key -> its section
+        Section* findSection(const std::string& key);
+        const Section* findSection(const std::string& key) const;
+        Section& section(const std::string& key);
+        bool keyExists(const std::string& key) const;
     };
     struct OpenedKey {
         std::string key;
         bool writable = false;
     };
 
-    // The file's content; false (with the reason) when it exists but cannot
-    // be read. A missing file is an empty one.
-    bool load(Document& document, std::string& error) const;
-    Document loadForReading() const;
-    bool save(const Document& document, std::string& error) const;
+    // The file's bytes; false (with the reason) when it exists but cannot be
+    // read. A missing file is an empty one.
+    bool readFile(std::string& content, std::string& error) const;
+    static Document parse(std::string_view content);
+    static std::string format(const Document& document);
+    // The file as last read, read again only when its bytes changed.
+    const Document& loadForReading() const;
     // Reads the file under the lock, lets change alter it and saves it.
     Result change(const std::function<void(Document&)>& edit);
-    static bool keyExists(const Document& document, const std::string& key);
-    static Section* findSection(Document& document, const std::string& key);
-    static bool parseValueLine(const std::string& line, Line& value);
-    static std::string formatValueLine(const Line& value);
+    static bool parseValueLine(std::string_view line, Line& value);
+    static void appendValueLine(std::string& out, const Line& value);
     const OpenedKey* find(KeyHandle key) const;
     KeyHandle remember(std::string key, bool writable);
 
     std::string folder_;
     std::string filePath_;
     mutable std::mutex mutex_;
+    // What loadForReading read last: the bytes and what they say.
+    mutable std::string cachedContent_;
+    mutable Document cached_;
+    mutable bool cacheValid_ = false;
     std::string failure_;
     std::map<KeyHandle, OpenedKey> opened_;
     KeyHandle nextHandle_ = 1;

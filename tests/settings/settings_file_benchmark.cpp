@@ -1,0 +1,83 @@
+// Prints how long a settings.ini of many names takes to read as the saver
+// reads it at start-up, and to change one value in. Figures only; nothing
+// here fails on a slow machine.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/linux/posix/settings_file_store.h"
+#include "platform/open_key.h"
+#include "scene/scene_parameters.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The best of several runs, in milliseconds.
+template <typename Work>
+double bestMilliseconds(int runs, Work work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    using namespace zenlith;
+    for (const int names : {20000, 100000}) {
+        testing::TempDir folder;
+        // The saver's own values, and as many more as another program (or
+        // a script gone wrong) may have left in the file.
+        std::string text =
+            "; Zenlith2 GL settings\n\n[Software\\Corvane\\Zenlith GL Saver]\n"
+            "\"Background Number\"=dword:00000003\n";
+        for (int i = 0; i < names; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\"Extra %d\"=dword:%08x\n", i, i);
+            text += line;
+        }
+        text += "\"Playlist\"=\"/music/party.lst\"\n";
+        folder.write("settings.ini", text);
+        const std::string where = folder.path().string();
+
+        int background = 0;
+        const double read = bestMilliseconds(5, [&] {
+            SettingsFileStore keys(where);
+            SaverSettings settings;
+            SceneParameters scene;
+            PlaylistPath playlist{};
+            RepeatFlag repeat{false};
+            SettingsStore store(keys, settings, scene, playlist, repeat);
+            store.readSystemSaverSettings();
+            store.readSettings();
+            keys.unreadableLines();
+            background = settings.backgroundNumber;
+        });
+        int changes = 0;
+        const double set = bestMilliseconds(5, [&] {
+            SettingsFileStore keys(where);
+            OpenKey key(keys);
+            const unsigned char value[4] = {static_cast<unsigned char>(changes++), 0, 0, 0};
+            if (key.create(SettingsStore::kOwnKey) == KeyStore::kSuccess) {
+                keys.setValue(key.handle(), "Resolution", KeyStore::kTypeDword, value,
+                              sizeof value);
+            }
+        });
+        std::printf(
+            "settings.ini of %d names (%zu bytes): start-up read %.2f ms, one change "
+            "%.2f ms (background %d)\n",
+            names + 2, text.size(), read, set, background);
+    }
+    return 0;
+}
