@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/save_temporary.h"
 #include "platform/win32/win32_text.h"
 
 namespace zenlith::os {
@@ -99,6 +100,36 @@ std::wstring finalPath(const std::wstring& path) {
     return buffer;
 }
 
+bool processAlive(std::uint64_t process) {
+    if (process == 0 || process > 0xFFFFFFFFu) return false;
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
+}
+
+// Removes what saves of name that a crash cut short left in folder (which
+// ends in a separator): files of the temporaries' form whose process has
+// ended. A save in progress keeps its file open unshared, which no one can
+// delete.
+void removeLeftovers(const std::wstring& folder, const std::wstring& name) {
+    const std::string ownName = win32::toUtf8(name);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"." + name + L".zenlith-*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::uint64_t process = 0;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            !isSaveTemporaryOf(win32::toUtf8(found.cFileName), ownName, process) ||
+            processAlive(process)) {
+            continue;
+        }
+        DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
 
 bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
@@ -116,12 +147,16 @@ bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
         }
         target = finalPath(target);
     }
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    removeLeftovers(folder, name);
     static std::atomic<unsigned> serial{0};
     std::wstring temporary;
     HANDLE made = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(serial++) + L".tmp";
+        temporary = folder + win32::toWide(saveTemporaryName(win32::toUtf8(name),
+                                                             GetCurrentProcessId(), serial++));
         made = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;

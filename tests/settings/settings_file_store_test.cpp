@@ -1,7 +1,9 @@
 #include "platform/linux/posix/settings_file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 
 #include "platform/open_key.h"
 #include "settings/settings_store.h"
+#include "tests/support/crashed_save.h"
 
 namespace zenlith {
 namespace {
@@ -288,6 +291,137 @@ TEST_F(SettingsFileStoreTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(fileText(), before);
     for (const auto& item : fs::directory_iterator(folder)) {
         EXPECT_EQ(item.path().filename().string().find(".tmp"), std::string::npos);
+    }
+}
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+std::string modeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? modeText(info.st_mode) : "missing";
+}
+
+// A settings file of many values: a save of it takes many writes.
+std::string manyValues(int count) {
+    std::string text = "[Software\\Corvane\\Zenlith GL Saver]\n";
+    for (int i = 0; i < count; ++i) text += "\"Name " + std::to_string(i) + "\"=dword:00000000\n";
+    return text;
+}
+
+TEST_F(SettingsFileStoreTest, SaveKilledMidWriteLeavesAFileAsPrivateAsTheOldAndTheNextRemovesIt) {
+    const struct {
+        mode_t mode;
+        mode_t umask;
+    } cases[] = {{0600, 022}, {0640, 077}, {0644, 077}, {0600, 0}};
+    const std::string file = folder + "/settings.ini";
+    const std::uint8_t one[4] = {1, 0, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(modeText(c.mode) + " under umask " + modeText(c.umask));
+        writeFile(manyValues(4000));
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const std::string before = fileText();
+        ASSERT_TRUE(testing::killedWhileSaving(8192, c.umask, [this, &one] {
+            SettingsFileStore store(folder);
+            OpenKey key(store);
+            if (key.open(kOwn, KeyStore::Access::ReadWrite) == KeyStore::kSuccess) {
+                store.setValue(key.handle(), "Random", KeyStore::kTypeDword, one, 4);
+            }
+        }));
+        EXPECT_EQ(fileText(), before);
+        const std::vector<std::string> left =
+            testing::namesStartingWith(folder, ".settings.ini.zenlith-");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(fs::file_size(folder + "/" + left[0]), 8192u);
+        EXPECT_EQ(modeOf(folder + "/" + left[0]), modeText(c.mode));
+
+        const mode_t saved = ::umask(c.umask);
+        SettingsFileStore store(folder);
+        OpenKey key(store);
+        ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+        EXPECT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, one, 4),
+                  KeyStore::kSuccess);
+        ::umask(saved);
+        EXPECT_TRUE(testing::namesStartingWith(folder, ".settings.ini.").empty());
+        EXPECT_EQ(modeOf(file), modeText(c.mode));
+        EXPECT_EQ(dwordOf(store, kOwn, "Random"), 1);
+    }
+}
+
+// Only what a save of this very file left, by a process that has ended and
+// of this user, is removed; a save in progress holds a lock on its file.
+TEST_F(SettingsFileStoreTest, SaveRemovesItsOwnLeftoversAndNothingElse) {
+    writeFile(manyValues(3));
+    const std::string dead = std::to_string(testing::endedProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::string own = ".settings.ini.zenlith-";
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {own + dead + "-0.tmp", true},
+        {own + dead + "-123456.tmp", true},
+        {own + alive + "-0.tmp", false},  // this process's: a save of it may be running
+        {own + dead + "-x.tmp", false},
+        {own + dead + ".tmp", false},
+        {own + "-0.tmp", false},
+        {own + dead + "-0.tmp.bak", false},
+        {".settings.ini.tmp", false},
+        {"settings.ini.zenlith-" + dead + "-0.tmp", false},
+        {".other.ini.zenlith-" + dead + "-0.tmp", false},
+        {".settings.ini.old.zenlith-" + dead + "-0.tmp", false},
+        {".Settings.ini.zenlith-" + dead + "-0.tmp", false},
+    };
+    for (const auto& f : files) std::ofstream(folder + "/" + f.name) << "x";
+    // A folder, a link (to a file that stays) and a file of a save whose
+    // process this one cannot see but that holds its lock.
+    fs::create_directory(folder + "/" + own + dead + "-1.tmp");
+    std::ofstream(root + "/target") << "x";
+    fs::create_symlink(root + "/target", folder + "/" + own + dead + "-2.tmp");
+    const std::string locked = folder + "/" + own + dead + "-3.tmp";
+    std::ofstream(locked) << "x";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(locked.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    // Another user's file, where this one may give files away.
+    const std::string foreign = folder + "/" + own + dead + "-4.tmp";
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        std::ofstream(foreign) << "x";
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+
+    SettingsFileStore store(folder);
+    OpenKey key(store);
+    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
+    EXPECT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4),
+              KeyStore::kSuccess);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    for (const auto& f : files) {
+        EXPECT_EQ(fs::exists(folder + "/" + f.name), !f.removed) << f.name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/" + own + dead + "-1.tmp"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + own + dead + "-2.tmp"));
+    EXPECT_TRUE(fs::exists(root + "/target"));
+    EXPECT_TRUE(fs::exists(locked));
+    if (asRoot) {
+        EXPECT_TRUE(fs::exists(foreign));
     }
 }
 

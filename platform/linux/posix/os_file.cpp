@@ -1,6 +1,9 @@
 #include "platform/os_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "platform/save_temporary.h"
 
 namespace zenlith::os {
 
@@ -103,6 +108,41 @@ class FileDescriptor {
 
 }  // namespace
 
+namespace {
+
+bool processAlive(std::uint64_t process) {
+    if (process == 0 || process > static_cast<std::uint64_t>(INT_MAX)) return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+
+// Removes what saves of name that a crash cut short left in folder: files of
+// the temporaries' form, this user's, whose process has ended and whose lock
+// no save holds. A save in progress holds its lock from the start; one in
+// another process namespace, where its process is not seen, still does.
+void removeLeftovers(const std::string& folder, const std::string& name) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* item = ::readdir(listing)) {
+        std::uint64_t process = 0;
+        if (!isSaveTemporaryOf(item->d_name, name, process) || processAlive(process)) continue;
+        const std::string leftover = folder + item->d_name;
+        FileDescriptor file(
+            ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        struct stat named {};
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+            ::lstat(leftover.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
+            named.st_dev != opened.st_dev) {
+            continue;
+        }
+        ::unlink(leftover.c_str());
+    }
+    ::closedir(listing);
+}
+
+}  // namespace
+
 bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
     std::string target = path != nullptr ? path : "";
     if (target.empty()) {
@@ -119,13 +159,17 @@ bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeLeftovers(folder, name);
+    // The new file is never more open than the old one, not even before its
+    // permissions are set: it is made with them (less what the umask takes).
+    const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
     static std::atomic<unsigned> serial{0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-                    std::to_string(serial++) + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = folder + saveTemporaryName(name, static_cast<std::uint64_t>(::getpid()),
+                                               serial++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -138,19 +182,23 @@ bool replaceFile(const char* path, std::string_view bytes, std::string& error) {
         ::unlink(temporary.c_str());
         return false;
     };
+    // Held while the file is written: no other save takes it for a
+    // leftover. Where the file system has no locks, the process test remains.
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
+    if (exists) {
+        // The old file's owner where that is allowed (a user may not give
+        // files away: the file is then theirs), then its exact permissions,
+        // which the umask may have cut; both before any byte is written.
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+        }
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0) return failed(errno);
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(file.get(), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return failed(n < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(n);
-    }
-    if (exists) {
-        // The old file's permissions, and its owner where that is allowed
-        // (a user may not give files away: the file is then theirs).
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-        }
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0) return failed(errno);
     }
     if (::fsync(file.get()) != 0) return failed(errno);
     if (!file.close()) return failed(errno);
