@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "playlist/playlist_save_flow.h"
 #include "playlist/playlist_setting_writer.h"
 #include "tests/playlist/playlist_test_files.h"
+#include "tests/support/crashed_save.h"
 #include "tests/support/recording_message_box.h"
 
 namespace zenlith {
@@ -139,7 +141,7 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
         std::string added;  // a path below the folder, appended before saving
         std::string bytes;
     };
-    const std::string e = "\xC3\xA9";                  // é in UTF-8
+    const std::string e = "\xC3\xA9";                      // é in UTF-8
     const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
     const Case cases[] = {
         {"new_m3u_relative_utf8", nullptr, "", "new.m3u", "sub/caf" + e + ".mp3",
@@ -159,12 +161,13 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
          "\xEF\xBB\xBF#n Zenlith\n" + nihon + ".mp3\n"},
         {"m3u_saved_as_lst_takes_the_saver_format", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
          "new.lst", "", "#n Zenlith\r\n#EXTINF:1,A\r\na.mp3\r\n\r\n"},
-        {"extended_m3u_name_saved_as_lst", "old.m3u", "#EXTM3U\n#PLAYLIST:Old\na.mp3\n",
-         "new.lst", "", "#n Zenlith\r\na.mp3\r\n\r\n"},
+        {"extended_m3u_name_saved_as_lst", "old.m3u", "#EXTM3U\n#PLAYLIST:Old\na.mp3\n", "new.lst",
+         "", "#n Zenlith\r\na.mp3\r\n\r\n"},
         {"m3u_name_that_reads_as_a_comment_is_written_whole", nullptr, "", "new.m3u", "#1.mp3",
          "#n Zenlith\r\n" + dir + sep + "#1.mp3\r\n"},
         {"m3u_saved_as_pls_keeps_its_line_ends", "old.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n",
-         "new.pls", "", "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=1\nNumberOfEntries=1\nVersion=2\n"},
+         "new.pls", "",
+         "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=1\nNumberOfEntries=1\nVersion=2\n"},
     };
     for (const Case& c : cases) {
         Playlist list(messages);
@@ -192,14 +195,18 @@ TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
     const std::string mark = "\xEF\xBB\xBF";
     const std::string markInUtf8 = "\xC3\xAF\xC2\xBB\xC2\xBF";  // the mark's three letters
     const Case cases[] = {
-        {"first_entry_named_like_the_pls_header", "\r\n[playlist]\r\nb.mp3\r\n",
-         dir + sep + "[playlist]\r\n\r\nb.mp3\r\n\r\n", {"[playlist]", "b.mp3"}},
+        {"first_entry_named_like_the_pls_header",
+         "\r\n[playlist]\r\nb.mp3\r\n",
+         dir + sep + "[playlist]\r\n\r\nb.mp3\r\n\r\n",
+         {"[playlist]", "b.mp3"}},
         {"code_page_list_beginning_with_the_utf8_mark",
          "#n Old\r\n" + mark + ".mp3\r\ncaf\xE9.mp3\r\n",
          mark + markInUtf8 + ".mp3\r\n\r\ncaf\xC3\xA9.mp3\r\n\r\n",
          {markInUtf8 + ".mp3", "caf\xC3\xA9.mp3"}},
-        {"utf8_list_whose_first_entry_begins_with_the_mark", "\r\n" + mark + "#1.mp3\r\n",
-         mark + mark + "#1.mp3\r\n\r\n", {mark + "#1.mp3"}},
+        {"utf8_list_whose_first_entry_begins_with_the_mark",
+         "\r\n" + mark + "#1.mp3\r\n",
+         mark + mark + "#1.mp3\r\n\r\n",
+         {mark + "#1.mp3"}},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("old.lst", c.content);
@@ -233,6 +240,32 @@ TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(PlaylistSave, SaveKilledMidWriteKeepsTheListAndLeavesNothingOpenerThanIt) {
+    // A list only its owner and group may read, saved under a umask that
+    // gives new files to the owner alone.
+    Playlist list(messages);
+    for (int i = 1; i <= 900; ++i)
+        list.appendPath(dir + sep + "song " + std::to_string(i) + ".mp3");
+    const std::string path = folder.file("party.lst");
+    ASSERT_TRUE(list.save(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string before = readWholeFile(path);
+    list.appendPath("Track1.cda");
+    ASSERT_TRUE(testing::killedWhileSaving(4096, 077, [&] { list.save(path); }));
+    EXPECT_EQ(readWholeFile(path), before);
+    const auto left = testing::namesStartingWith(dir, ".party.lst.zenlith-");
+    ASSERT_EQ(left.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir + "/" + left[0]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    ASSERT_TRUE(list.save(path));
+    EXPECT_TRUE(testing::namesStartingWith(dir, ".party.lst.").empty());
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_NE(readWholeFile(path).find("Track1.cda"), std::string::npos);
 }
 
 // A dialog that answers as told and remembers what it was shown.
