@@ -9,7 +9,8 @@ namespace {
 constexpr unsigned kSampleRates[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
 
 // Layer II half-sample-rate frames follow their own standard: 30 subbands and
-// a frame of 144 * bitrate / rate bytes (they carry 1152 samples).
+// a frame of 144 * bitrate / rate bytes (they carry 1152 samples); the
+// quarter rates of MPEG-2.5 follow them.
 bool isHalfRateLayer2(std::int32_t layer, std::uint32_t versionId) {
     return layer == 2 && versionId == 0;
 }
@@ -23,8 +24,6 @@ bool FrameHeader::isValid(std::uint32_t word) {
     const std::uint32_t index = (word >> 12) & 15;
     if (version == 1 || layerBits == 0 || index == 15) return false;
     if (((word >> 10) & 3) == 3) return false;
-    if (version == 0 && layerBits != 1) return false;
-    if (index == 0 && layerBits == 3) return false;
     return true;
 }
 

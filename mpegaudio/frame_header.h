@@ -19,8 +19,8 @@ public:
 
     // Whether a header word can start a frame at all: the sync bits, and no
     // reserved or forbidden field that decoding depends on (version 01,
-    // layer 00, bit rate 15, sampling rate 11). MPEG-2.5 is Layer III only,
-    // and free format (bit rate 0) Layers II and III only.
+    // layer 00, bit rate 15, sampling rate 11). Every layer may be MPEG-2.5
+    // and free format (bit rate 0).
     static bool isValid(std::uint32_t word);
     static bool isFreeFormat(std::uint32_t word) { return ((word >> 12) & 15) == 0; }
     // Frame length in bytes, header included; a free-format frame takes the

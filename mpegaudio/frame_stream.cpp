@@ -121,7 +121,7 @@ bool FrameStream::wordAt(std::int64_t offset, std::uint32_t& word) {
 std::uint32_t FrameStream::findFreeFormatLength(std::int64_t at, std::uint32_t word) {
     std::uint32_t available = 0;
     const std::uint8_t* bytes = view(at, FrameHeader::kMaxFrameLength + 4, available);
-    const std::uint32_t padding = (word >> 9) & 1;
+    const std::uint32_t padding = ((word >> 9) & 1) * paddingUnit(word);
     std::uint32_t distance = minimumLength(word);
     const std::uint32_t last =
         available < FrameHeader::kMaxFrameLength + 4 ? available : FrameHeader::kMaxFrameLength + 4;

@@ -114,6 +114,7 @@ enum class Expect {
     EncoderInput,     // exactly the input the encoder was given (a WAV), and at least minSnr dB like it
     MonoThenStereo,   // the mono file head on both channels, then the reference but for a frame at the join
     Concealed,        // the reference but for one stretch of at most maxFrames, no louder than what it replaces
+    SamePcm,          // the samples of a raw PCM file (a compliance reference), within 1
     NoAudio,
 };
 
@@ -128,6 +129,26 @@ struct FixtureCase {
     // the same length, and no sample off by more than 1.
     const char* ffmpeg = nullptr;
 };
+
+// Raw 16-bit little-endian PCM, channels interleaved.
+std::vector<std::int16_t> readPcm(const std::string& name) {
+    const std::vector<unsigned char> bytes = testing::readFileBytes(fixture(name));
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return samples;
+}
+
+// The same length as a raw PCM file's, and no sample off by more than 1.
+void expectSamePcm(const std::vector<std::int16_t>& got, const std::string& name) {
+    const std::vector<std::int16_t> other = readPcm(name);
+    ASSERT_EQ(got.size(), other.size()) << "not as long as " << name;
+    int largest = 0;
+    for (std::size_t i = 0; i < other.size(); ++i) largest = std::max(largest, std::abs(got[i] - other[i]));
+    std::printf("%-28s largest difference from %s: %d\n", "", name.c_str(), largest);
+    EXPECT_LE(largest, 1) << "off by more than 1 from " << name;
+}
 
 void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.file; }
 
@@ -203,6 +224,11 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
         return;
     }
     ASSERT_EQ(got.error, StreamError::None);
+    if (c.expect == Expect::SamePcm) {
+        std::printf("%-28s %u Hz, %u channels\n", c.file, got.rate, got.channels);
+        expectSamePcm(got.samples, c.reference);
+        return;
+    }
     const bool fromInput = c.expect == Expect::EncoderInput;
     const Pcm reference = fromInput ? readWav(c.reference)
                                     : decode(c.reference, gapless && c.expect != Expect::TailOfReference);
@@ -285,20 +311,10 @@ TEST_P(Fixture, DecodesLikeItsCleanStream) {
             break;
         }
         case Expect::Concealed: expectConcealed(got.samples, reference.samples, frame, c.maxFrames); break;
+        case Expect::SamePcm:
         case Expect::NoAudio: break;
     }
-    if (c.ffmpeg != nullptr) {
-        const std::vector<unsigned char> bytes = testing::readFileBytes(fixture(c.ffmpeg));
-        std::vector<std::int16_t> other(bytes.size() / 2);
-        for (std::size_t i = 0; i < other.size(); ++i) {
-            other[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        }
-        ASSERT_EQ(got.samples.size(), other.size()) << "not as long as ffmpeg's";
-        int largest = 0;
-        for (std::size_t i = 0; i < other.size(); ++i) largest = std::max(largest, std::abs(got.samples[i] - other[i]));
-        std::printf("%-28s largest difference from ffmpeg %d\n", "", largest);
-        EXPECT_LE(largest, 1);
-    }
+    if (c.ffmpeg != nullptr) expectSamePcm(got.samples, c.ffmpeg);
     // A lossy coding of the input may overshoot its peaks; a decoded stream is
     // the clean one of the same coding.
     if (!fromInput) {
@@ -367,6 +383,19 @@ const FixtureCase kFixtures[] = {
      .minSnr = 12.0, .ffmpeg = "beat44100-stereo-crc.ffmpeg.pcm"},
     {.file = "beat44100-stereo-crc-vbr.mp3", .reference = "beat44100-stereo-crc-vbr.wav",
      .expect = Expect::EncoderInput, .minSnr = 12.0, .ffmpeg = "beat44100-stereo-crc-vbr.ffmpeg.pcm"},
+    // Layer I at the half and quarter rates and in free format: a compliance
+    // stream's frames under other headers. Layer II at the half rates by
+    // twolame, and as MPEG-2.5.
+    {"l1-16k.mp1", "l1-fl1.pcm", Expect::SamePcm},
+    {"l1-8k.mp1", "l1-fl1.pcm", Expect::SamePcm},
+    {"l1-free.mp1", "l1-fl1.pcm", Expect::SamePcm},
+    {"l1-free-padded.mp1", "l1-fl8.pcm", Expect::SamePcm},
+    {"l2-22050.mp2", "l2-22050.ffmpeg.pcm", Expect::SamePcm},
+    {"l2-24000.mp2", "l2-24000.ffmpeg.pcm", Expect::SamePcm},
+    {"l2-16000.mp2", "l2-16000.ffmpeg.pcm", Expect::SamePcm},
+    {"l2-11025.mp2", "l2-11025.ffmpeg.pcm", Expect::SamePcm},
+    {"l2-12000.mp2", "l2-12000.ffmpeg.pcm", Expect::SamePcm},
+    {"l2-8000.mp2", "l2-8000.ffmpeg.pcm", Expect::SamePcm},
     // Free format.
     {"freeformat.mp3", "music48.wav", Expect::EncoderInput, 20.0},
     {"free-l3-48k.mp3", "l3-48k.mp3", Expect::SameAsReference},

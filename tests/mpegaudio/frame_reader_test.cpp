@@ -72,6 +72,9 @@ TEST(FrameHeader, FrameLengthsAndSubbands) {
         {"free format Layer III", freeFormat(1, 1200, 0), 1196, 1164, 27, 48000},
         {"free format Layer III, padded", freeFormat(1, 1200, 1), 1197, 1165, 27, 48000},
         {"free format Layer II", freeFormat(2, 1500, 1), 1497, 0, 27, 48000},
+        {"free format Layer I, padded by a slot", freeFormat(3, 1500, 1), 1500, 0, 32, 48000},
+        {"MPEG-2.5 Layer I 96 kbit/s 8 kHz", {0, 3, 1, 6, 2, 0, 0, 0, 0, true}, 572, 0, 32, 8000},
+        {"MPEG-2.5 Layer II 32 kbit/s 11.025 kHz", {0, 2, 1, 4, 0, 1, 0, 0, 0, true}, 414, 0, 30, 11025},
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,9 +109,10 @@ TEST(FrameHeader, ReservedAndForbiddenFieldsMakeNoFrame) {
         {"sampling rate 11", good.word() | 0x00000C00u, false},
         {"eleven sync bits only", good.word() & ~0x00200000u, false},
         {"MPEG-2.5 Layer III", mpeg25(8, 0, 0).word(), true},
-        {"MPEG-2.5 Layer II", mpeg25(8, 0, 0).word() | 0x00060000u, false},
+        {"MPEG-2.5 Layer II", (mpeg25(8, 0, 0).word() & ~0x00060000u) | 0x00040000u, true},
+        {"MPEG-2.5 Layer I", mpeg25(8, 0, 0).word() | 0x00060000u, true},
         {"free format Layer II", freeFormat(2, 1000, 0).word(), true},
-        {"free format Layer I", freeFormat(3, 1000, 0).word(), false},
+        {"free format Layer I", freeFormat(3, 1000, 0).word(), true},
         {"reserved emphasis: decodable", good.word() | 2u, true},
     };
     for (const auto& c : cases) {
