@@ -2,17 +2,18 @@
 
 namespace zenlith {
 
-bool FileByteSource::open(const char* path) {
+os::OpenFailure FileByteSource::open(const char* path) {
     close();
-    handle_ = os::openForReading(path);
-    if (!isOpen()) return false;
+    os::OpenFailure failure = os::OpenFailure::None;
+    handle_ = os::openForReading(path, failure);
+    if (!isOpen()) return failure;
     size_ = os::size(handle_);
     if (size_ < 0) {
         close();
-        return false;
+        return os::OpenFailure::Other;
     }
     position_ = 0;
-    return true;
+    return os::OpenFailure::None;
 }
 
 void FileByteSource::close() {

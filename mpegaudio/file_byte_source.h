@@ -15,8 +15,8 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    // Opens an existing regular file for reading; false when it cannot be.
-    bool open(const char* path);
+    // Opens an existing regular file for reading; why not when it cannot be.
+    os::OpenFailure open(const char* path);
     void close();
     bool isOpen() const { return handle_ != os::kInvalidOsFile; }
 

@@ -8,8 +8,15 @@ FileDecoder::FileDecoder() = default;
 FileDecoder::~FileDecoder() = default;
 
 StreamError FileDecoder::open(const char* path) {
-    if (!file_.open(path)) return StreamError::CannotOpen;
-    return open(file_);
+    switch (file_.open(path)) {
+        case os::OpenFailure::None: return open(file_);
+        case os::OpenFailure::Missing: return StreamError::NoSuchFile;
+        case os::OpenFailure::Directory: return StreamError::IsFolder;
+        case os::OpenFailure::NotRegularFile: return StreamError::NotRegularFile;
+        case os::OpenFailure::AccessDenied: return StreamError::AccessDenied;
+        case os::OpenFailure::Other: break;
+    }
+    return StreamError::CannotOpen;
 }
 
 StreamError FileDecoder::open(ByteSource& source) {

@@ -12,7 +12,11 @@ namespace zenlith {
 
 enum class StreamError {
     None,
-    CannotOpen,             // the file does not open
+    NoSuchFile,             // nothing is there
+    IsFolder,               // a folder, not a file
+    NotRegularFile,         // a device, a pipe or a socket: it could stream without end
+    AccessDenied,           // the file is there but may not be read
+    CannotOpen,             // the file does not open for another reason
     NoAudio,                // no frame anywhere in it
     UnsupportedSampleRate,  // what starts the audio is a header with sampling rate 11
 };

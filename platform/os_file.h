@@ -13,9 +13,16 @@ namespace zenlith::os {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kInvalidOsFile = -1;
 
-// Opens an existing file for reading, shared for reading by others, with a
-// handle that child processes do not inherit.
+// Why a file did not open for reading.
+enum class OpenFailure { None, Missing, Directory, NotRegularFile, AccessDenied, Other };
+
+// Opens an existing regular file for reading, shared for reading by others,
+// with a handle that child processes do not inherit. A folder, a device or a
+// pipe does not open (it could stream without end), and the open never
+// waits on one.
 FileHandle openForReading(const char* path);
+// The same, and says why it did not open.
+FileHandle openForReading(const char* path, OpenFailure& failure);
 // Bytes read (0 at end of file), or -1 on error.
 std::int64_t read(FileHandle file, void* buffer, std::size_t size);
 // Moves to an absolute position; false on error.

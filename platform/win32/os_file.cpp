@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "platform/save_temporary.h"
 #include "platform/win32/win32_text.h"
@@ -13,12 +14,51 @@
 namespace zenlith::os {
 
 FileHandle openForReading(const char* path) {
+    OpenFailure ignored = OpenFailure::None;
+    return openForReading(path, ignored);
+}
+
+namespace {
+
+OpenFailure failureOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH: return OpenFailure::Missing;
+        case ERROR_ACCESS_DENIED: return OpenFailure::AccessDenied;
+        default: return OpenFailure::Other;
+    }
+}
+
+}  // namespace
+
+FileHandle openForReading(const char* path, OpenFailure& failure) {
+    const std::wstring wide = win32::toWidePath(path);
+    // A folder is known by its attributes (opening it would only be denied).
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        failure = OpenFailure::Directory;
+        return kInvalidOsFile;
+    }
     SECURITY_ATTRIBUTES security{};
     security.nLength = sizeof security;
     security.bInheritHandle = FALSE;
-    HANDLE file = CreateFileW(win32::toWidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              &security, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return kInvalidOsFile;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, &security,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        failure = failureOf(GetLastError());
+        return kInvalidOsFile;
+    }
+    // Only files on a disk: a device (CON, a serial port) or a pipe could
+    // stream without end; opening them does not wait, reading would.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        failure = OpenFailure::NotRegularFile;
+        return kInvalidOsFile;
+    }
+    failure = OpenFailure::None;
     return reinterpret_cast<FileHandle>(file);
 }
 

@@ -26,3 +26,18 @@ if largest > 1:
 print(f"{name}: {len(native)} samples, largest difference {largest}")
 EOF
 done
+
+# What does not open is named for what it is, as the native build names it,
+# and nothing waits on a device.
+mkdir -p "$work/folder.mp3"
+for case in "Z:${work//\//\\}\\missing.mp3|No such file: " "Z:${work//\//\\}\\folder.mp3|Is a folder: " \
+            "NUL|Not a regular file: "; do
+  path=${case%%|*} expected="Error opening file: ${case#*|}$path"
+  status=0
+  said=$(timeout 60 wine "$windows_exe" "$path" 2>&1 >/dev/null | tr -d '\r') || status=$?
+  if [ "$status" -ne 1 ] || ! grep -qxF "$expected" <<<"$said"; then
+    echo "zenlith-decode.exe $path: exit $status, said '$said', not '$expected'"
+    exit 1
+  fi
+  echo "$path: $said"
+done

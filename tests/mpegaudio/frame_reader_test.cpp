@@ -196,17 +196,32 @@ TEST(BitReader, AShorterBodyLeavesNothingOfTheLongerOne) {
 
 TEST(FileByteSource, OnlyRegularFilesOpen) {
     // Missing files, folders, and devices or pipes that could stream without
-    // end (or block the opening) all fail to open.
+    // end (or block the opening: no one writes to the FIFO) all fail to open,
+    // each for its reason.
     testing::TempDir dir;
     const std::string fifo = (dir.path() / "pipe.mp3").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path :
-         {std::string("/nonexistent/song.mp3"), dir.path().string(), std::string("/dev/zero"), fifo}) {
-        SCOPED_TRACE(path);
+    const std::string song = dir.write("song.mp3", std::vector<unsigned char>(10, 0));
+    const struct {
+        std::string path;
+        os::OpenFailure failure;
+        StreamError error;
+    } cases[] = {
+        {"/nonexistent/song.mp3", os::OpenFailure::Missing, StreamError::NoSuchFile},
+        {song + "/inside.mp3", os::OpenFailure::Missing, StreamError::NoSuchFile},
+        {"", os::OpenFailure::Missing, StreamError::NoSuchFile},
+        {dir.path().string(), os::OpenFailure::Directory, StreamError::IsFolder},
+        {"/dev/zero", os::OpenFailure::NotRegularFile, StreamError::NotRegularFile},
+        {fifo, os::OpenFailure::NotRegularFile, StreamError::NotRegularFile},
+        {song, os::OpenFailure::None, StreamError::NoAudio},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         FileByteSource source;
-        EXPECT_FALSE(source.open(path.c_str()));
+        EXPECT_EQ(source.open(c.path.c_str()), c.failure);
+        EXPECT_EQ(source.isOpen(), c.failure == os::OpenFailure::None);
         FileDecoder decoder;
-        EXPECT_EQ(decoder.open(path.c_str()), StreamError::CannotOpen);
+        EXPECT_EQ(decoder.open(c.path.c_str()), c.error);
     }
 }
 
@@ -215,7 +230,7 @@ TEST(FileByteSource, ReadsWhereAsked) {
     std::vector<unsigned char> bytes(100000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
     FileByteSource source;
-    ASSERT_TRUE(source.open(dir.write("data", bytes).c_str()));
+    ASSERT_EQ(source.open(dir.write("data", bytes).c_str()), os::OpenFailure::None);
     EXPECT_EQ(source.size(), 100000);
     std::uint8_t got[16];
     for (const std::int64_t offset : {50000, 10, 99990, 99999}) {
@@ -228,7 +243,7 @@ TEST(FileByteSource, ReadsWhereAsked) {
     EXPECT_EQ(source.readAt(100000, got, sizeof got), 0);
 }
 
-TEST(StreamMessages, EachFailureIsToldAsThePlayerAlwaysHas) {
+TEST(StreamMessages, EachFailureNamesItsReason) {
     struct Expected {
         const char* text;
         const char* caption;
@@ -238,9 +253,14 @@ TEST(StreamMessages, EachFailureIsToldAsThePlayerAlwaysHas) {
         StreamError error;
         std::vector<Expected> shown;
     } cases[] = {
+        {StreamError::NoSuchFile, {{"No such file: /music/a.mp3", "Error opening file", MessageIcon::Stop}}},
+        {StreamError::IsFolder, {{"Is a folder: /music/a.mp3", "Error opening file", MessageIcon::Stop}}},
+        {StreamError::NotRegularFile,
+         {{"Not a regular file: /music/a.mp3", "Error opening file", MessageIcon::Stop}}},
+        {StreamError::AccessDenied,
+         {{"Permission denied: /music/a.mp3", "Error opening file", MessageIcon::Stop}}},
         {StreamError::CannotOpen,
-         {{"Error opening file: /music/a.mp3", "Invalid handle", MessageIcon::None},
-          {"No header found!", "File format error", MessageIcon::Stop}}},
+         {{"Cannot be opened: /music/a.mp3", "Error opening file", MessageIcon::Stop}}},
         {StreamError::UnsupportedSampleRate,
          {{"Unknown sample frequency in header", "Stream not supported", MessageIcon::Stop},
           {"No header found!", "File format error", MessageIcon::Stop}}},

@@ -282,13 +282,12 @@ TEST_F(MusicPlayerTest, AStreamThatChangesChannelModePlaysThroughInOneStream) {
     EXPECT_EQ(played, devicePcm(path));
 }
 
-TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessages) {
+TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessage) {
     player->startFromPath("");
     playToEnd();
     const auto shown = messages.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text.rfind("Error opening file", 0), 0u) << shown[0].text;
-    EXPECT_EQ(shown[1].text, "No header found!");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "No such file: ");
     EXPECT_EQ(waveOut.openCount(), 0);
 }
 

@@ -17,14 +17,33 @@
 namespace zenlith::os {
 
 FileHandle openForReading(const char* path) {
+    OpenFailure ignored = OpenFailure::None;
+    return openForReading(path, ignored);
+}
+
+FileHandle openForReading(const char* path, OpenFailure& failure) {
     // Non-blocking, so that opening a FIFO cannot hang; the flag is dropped below.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return kInvalidOsFile;
+    if (fd < 0) {
+        failure = errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing
+                  : errno == EACCES || errno == EPERM ? OpenFailure::AccessDenied
+                                                      : OpenFailure::Other;
+        return kInvalidOsFile;
+    }
     struct stat info {};
     // Only regular files: a folder reads nothing sensible (Windows refuses it
     // too), and a device or a pipe could stream without end.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0) {
+        failure = OpenFailure::Other;
+    } else if (S_ISDIR(info.st_mode)) {
+        failure = OpenFailure::Directory;
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = OpenFailure::NotRegularFile;
+    } else {
+        const bool blocking = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+        failure = blocking ? OpenFailure::None : OpenFailure::Other;
+    }
+    if (failure != OpenFailure::None) {
         ::close(fd);
         return kInvalidOsFile;
     }
