@@ -1,5 +1,7 @@
 #include "mpegaudio/frame_decoder.h"
 
+#include <cmath>
+
 namespace zenlith {
 
 namespace {
@@ -25,6 +27,7 @@ FrameDecoder::~FrameDecoder() = default;
 
 FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
     followLayer();
+    if (silent_) sink_.fadeIn(header_.samplesPerFrame());
     const bool decoded =
         currentLayer_ == 3
             ? layer3_->decodeFrame()
@@ -32,6 +35,7 @@ FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
                                    secondFilter_ ? &*secondFilter_ : nullptr, sink_);
     if (decoded) {
         started_ = true;
+        silent_ = false;
         return Outcome::Decoded;
     }
     if (!started_) return Outcome::Nothing;
@@ -69,11 +73,18 @@ void FrameDecoder::loseFrames(unsigned frames) {
 }
 
 void FrameDecoder::putSilence(unsigned frames) {
+    if (frames == 0) return;
+    if (silent_) {
+        sink_.mute();
+    } else {
+        sink_.fadeOut(header_.samplesPerFrame());
+    }
+    silent_ = true;
     if (layer3_) {
         for (unsigned frame = 0; frame < frames; ++frame) layer3_->putSilence();
         return;
     }
-    // Through the filters, so that the last frame's sound fades out.
+    // Through the filters, which give the rest of the last frame's sound.
     static constexpr float kSilence[32] = {};
     const unsigned slots = header_.samplesPerFrame() / 32;
     for (unsigned frame = 0; frame < frames; ++frame) {
@@ -83,6 +94,48 @@ void FrameDecoder::putSilence(unsigned frames) {
         }
         sink_.endFrame();
     }
+}
+
+void FrameDecoder::Fade::begin(Mode mode, unsigned length) {
+    mode_ = mode;
+    length_ = length;
+    position_[0] = position_[1] = 0;
+}
+
+float FrameDecoder::Fade::gain(unsigned position) const {
+    if (position >= length_) return mode_ == Mode::Out ? 0.0f : 1.0f;
+    // A raised cosine from 1 to 0, or from 0 to 1.
+    constexpr double kPi = 3.14159265358979323846;
+    const double falling = 0.5 + 0.5 * std::cos(kPi * (position + 0.5) / length_);
+    return static_cast<float>(mode_ == Mode::Out ? falling : 1.0 - falling);
+}
+
+void FrameDecoder::Fade::putSample(int channel, int sample) {
+    if (mode_ == Mode::Pass) {
+        out_.putSample(channel, sample);
+        return;
+    }
+    unsigned& position = position_[channel == 1 ? 1 : 0];
+    out_.putSample(channel, static_cast<int>(std::lrint(static_cast<float>(sample) * gain(position++))));
+}
+
+void FrameDecoder::Fade::putSlot(int channel, const std::int16_t (&samples)[32]) {
+    if (mode_ == Mode::Pass) {
+        out_.putSlot(channel, samples);
+        return;
+    }
+    unsigned& position = position_[channel == 1 ? 1 : 0];
+    std::int16_t faded[32];
+    for (unsigned i = 0; i < 32; ++i) {
+        faded[i] = static_cast<std::int16_t>(std::lrint(static_cast<float>(samples[i]) * gain(position++)));
+    }
+    out_.putSlot(channel, faded);
+}
+
+void FrameDecoder::Fade::endFrame() {
+    // A fade-in that has run its length passes the rest on untouched.
+    if (mode_ == Mode::In && position_[0] >= length_) mode_ = Mode::Pass;
+    out_.endFrame();
 }
 
 }  // namespace zenlith

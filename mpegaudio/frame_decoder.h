@@ -52,13 +52,43 @@ public:
     void loseFrames(unsigned frames);
 
 private:
+    // The decoders' output on its way to the sink. Where unusable frames
+    // give silence, the filters' rest of the sound before them fades out
+    // over a frame's length and the sound after them fades in over one, so
+    // that the music stops and comes back as a note would: a cut, or a start
+    // from silence, left to itself rings above the music where the filter
+    // bank's aliases do not cancel.
+    class Fade final : public PcmSink {
+    public:
+        explicit Fade(PcmSink& out) : out_(out) {}
+        void fadeOut(unsigned length) { begin(Mode::Out, length); }
+        void fadeIn(unsigned length) { begin(Mode::In, length); }
+        // Silence goes on: whatever the filters still give stays faded out.
+        void mute() { begin(Mode::Out, 0); }
+
+        void putSample(int channel, int sample) override;
+        void putSlot(int channel, const std::int16_t (&samples)[32]) override;
+        void endFrame() override;
+        void setStopping() override { out_.setStopping(); }
+
+    private:
+        enum class Mode { Pass, Out, In };
+        void begin(Mode mode, unsigned length);
+        float gain(unsigned position) const;
+
+        PcmSink& out_;
+        Mode mode_ = Mode::Pass;
+        unsigned length_ = 0;
+        unsigned position_[2] = {};
+    };
+
     // Makes the decoder of the held frame's layer the current one.
     void followLayer();
     void putSilence(unsigned frames);
 
     BitReader& reader_;
     FrameHeader& header_;
-    PcmSink& sink_;
+    Fade sink_;  // before the decoders, which keep a reference to it
     ChannelSelection selection_;
     PolyphaseFilter firstFilter_;
     std::optional<PolyphaseFilter> secondFilter_;
@@ -66,6 +96,7 @@ private:
     std::optional<Layer3Decoder> layer3_;
     Layer12Decoder layer12_;
     bool started_ = false;  // a frame of this layer's stretch has been decoded
+    bool silent_ = false;   // the last frame was silence put in
 };
 
 }  // namespace zenlith

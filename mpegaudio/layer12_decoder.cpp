@@ -13,7 +13,8 @@ namespace {
 // Scale factors, the coding of every Layer I allocation and of every
 // allocation of every Layer II table, and the digits of the grouped codes of
 // 3, 5 and 9 levels. The digit tables have an entry for every code the field
-// can hold; codes beyond L^3 - 1 (damaged data) give the middle digit, silence.
+// can hold; codes beyond L^3 - 1, which no encoder writes, give the digit L,
+// which no code of L levels has.
 struct Layer12Tables {
     float scaleFactors[64];  // 2^(1 - k/3), code 63 silent
     Layer12Decoder::Coding layer1[16];
@@ -54,7 +55,7 @@ struct Layer12Tables {
             unsigned rest = g;
             for (unsigned i = 0; i < 3; ++i) {
                 table[g][i] = static_cast<std::uint8_t>(g < levels * levels * levels ? rest % levels
-                                                                                     : levels / 2);
+                                                                                     : levels);
                 rest /= levels;
             }
         }
@@ -119,16 +120,20 @@ struct CodeRead {
     std::uint32_t bits;          // of one code
     bool shared;                 // joint stereo above the bound: the codes serve both channels
     const std::uint8_t* digits;  // grouped: three digits by code, else null
+    std::int32_t levels;         // codes (or digits) from levels on are written by no encoder
 
     // The bits a granule's codes take.
     std::uint32_t granuleBits(bool layer1) const { return layer1 || digits ? bits : 3 * bits; }
 };
 
 // Reads the codes of the granules of a frame into codes[channel][slot][subband]:
-// one code a granule in Layer I, three in Layer II.
+// one code a granule in Layer I, three in Layer II. False when a code is one
+// that no encoder writes: all ones (it would emulate a sync word; it stands
+// for no level), or a grouped code beyond the last group.
 template <bool Layer1>
-void readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCount,
+bool readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCount,
                unsigned granules, std::int32_t (*codes)[36][32]) {
+    bool valid = true;
     constexpr unsigned kSamples = Layer1 ? 1 : 3;
     std::uint32_t position = 0;
     for (unsigned gr = 0; gr < granules; ++gr) {
@@ -156,19 +161,24 @@ void readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCou
                 position += n;
             }
             std::int32_t* out = granuleCodes + read.at;
-            for (unsigned i = 0; i < kSamples; ++i) out[32 * i] = value[i];
+            for (unsigned i = 0; i < kSamples; ++i) {
+                out[32 * i] = value[i];
+                valid &= value[i] < read.levels;
+            }
             if (read.shared) {
                 // The second channel's codes follow the first's.
                 for (unsigned i = 0; i < kSamples; ++i) out[36 * 32 + 32 * i] = value[i];
             }
         }
     }
+    return valid;
 }
 
 // The read of the codes of a subband and channel.
 CodeRead codeRead(const Layer12Decoder::Coding& c, unsigned sb, unsigned ch, bool shared) {
     return {36 * 32 * ch + sb, c.codeBits, shared,
-            c.grouped ? layer12Tables().digits(c.levels) : nullptr};
+            c.grouped ? layer12Tables().digits(c.levels) : nullptr,
+            static_cast<std::int32_t>(c.levels)};
 }
 
 inline float requantized(std::int32_t code, std::int32_t levelOffset, float gain) {
@@ -182,17 +192,18 @@ inline float gainOf(const Layer12Decoder::Coding& c, double scale) {
 
 }  // namespace
 
-void Layer12Decoder::readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
+bool Layer12Decoder::readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
                                  float (&values)[3]) {
     const Coding& c = layer12Tables().layer2[table % 5][sb & 31][a & 15];
     const CodeRead read = codeRead(c, 0, 0, false);
     const SampleBits bits(reader, read.granuleBits(false));
     std::int32_t codes[2][36][32] = {};
-    readCodes<false>(bits, &read, 1, 1, codes);
+    const bool valid = readCodes<false>(bits, &read, 1, 1, codes);
     const auto levelOffset = 1 - static_cast<std::int32_t>(c.levels);
     for (unsigned s = 0; s < 3; ++s) {
         values[s] = requantized(codes[0][s][0], levelOffset, gainOf(c, 1.0));
     }
+    return valid;
 }
 
 bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header, FrameCrc* checksum,
@@ -238,12 +249,14 @@ bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header, F
             granuleBits += reads[readCount++].granuleBits(layer1);
         }
     }
+    // Allocations whose samples would not fit in the frame are not an
+    // encoder's: the frame is damaged, and its codes would be noise.
+    const std::uint64_t frameBits = 8u * static_cast<std::uint64_t>(std::max(header.bodyLength, 0));
+    if (reader.bitPosition() + 12u * std::uint64_t{granuleBits} > frameBits) return false;
     const SampleBits bits(reader, 12 * granuleBits);
-    if (layer1) {
-        readCodes<true>(bits, reads, readCount, 12, codes_);
-    } else {
-        readCodes<false>(bits, reads, readCount, 12, codes_);
-    }
+    const bool valid = layer1 ? readCodes<true>(bits, reads, readCount, 12, codes_)
+                              : readCodes<false>(bits, reads, readCount, 12, codes_);
+    if (!valid) return false;
     const unsigned slots = layer1 ? 12 : 36;
     requantize(count, channels, slots, layer1 ? 1 : 3);
     first.synthesize(samples_[0][0], slots, 1, 32, sink);

@@ -32,14 +32,17 @@ public:
     // Decodes the frame the reader holds into the filters (second may be null:
     // the second channel is then not output; a mono frame goes to both) and
     // calls endFrame. False, with no samples, when the frame's checksum is
-    // wrong or it codes no subband.
+    // wrong, it codes no subband, or it holds what no encoder writes (damage):
+    // samples of more bits than the frame has, a forbidden allocation, a code
+    // that stands for no level.
     bool decodeFrame(BitReader& reader, const FrameHeader& header, FrameCrc* checksum,
                      PolyphaseFilter& first, PolyphaseFilter* second, PcmSink& sink);
 
+
     // Reads the three samples of one Layer II subband and granule coded with
     // allocation a of subband sb in allocation table t, requantized before
-    // the scale factor.
-    static void readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
+    // the scale factor. False when the code stands for no levels (damage).
+    static bool readSamples(BitReader& reader, unsigned table, unsigned sb, unsigned a,
                             float (&values)[3]);
 
 private:

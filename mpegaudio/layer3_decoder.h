@@ -31,7 +31,7 @@ public:
     // the reservoir holds, or its side information is invalid.
     bool decodeFrame();
     // A frame of silence in place of one that could not be decoded: the
-    // filter banks let the sound before it fade out, as music would.
+    // filter banks give the rest of the sound before it.
     void putSilence();
     // The main data received so far is not to be used (frames were lost):
     // frames that reach back into it yield nothing, as at a stream's start.

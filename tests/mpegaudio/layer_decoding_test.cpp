@@ -32,24 +32,25 @@ using testing::BitWriter;
 using testing::HeaderFields;
 
 // The three requantized samples of subband 0 (table 3-B.2a) read from a body.
+// Empty when the code stands for no levels.
 std::vector<float> subbandZeroSamples(const BitWriter& body) {
     BitReader reader;
     reader.setBody(body.bytes.data(), static_cast<std::uint32_t>(body.bytes.size()));
     const std::uint32_t allocation = reader.getBits(tables::kLayer2Allocation[0].nbal[0]);
     float samples[3];
-    Layer12Decoder::readSamples(reader, 0, 0, allocation, samples);
+    if (!Layer12Decoder::readSamples(reader, 0, 0, allocation, samples)) return {};
     return {samples[0], samples[1], samples[2]};
 }
 
 TEST(Layer2Samples, GroupedCodesGiveThreeSamples) {
     const struct {
         std::uint32_t code;
-        float samples[3];
+        std::vector<float> samples;
     } cases[] = {
         {26, {2.0f / 3, 2.0f / 3, 2.0f / 3}},
         {1, {0.0f, -2.0f / 3, -2.0f / 3}},
         {0, {-2.0f / 3, -2.0f / 3, -2.0f / 3}},
-        {31, {0.0f, 0.0f, 0.0f}},  // no such code: damaged data gives silence
+        {31, {}},  // no such code: damaged data
     };
     for (const auto& c : cases) {
         BitWriter body;
@@ -57,7 +58,8 @@ TEST(Layer2Samples, GroupedCodesGiveThreeSamples) {
         body.put(c.code, 5);  // one code for three samples
         body.padTo(4);
         const std::vector<float> samples = subbandZeroSamples(body);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(samples[i], c.samples[i]) << c.code;
+        ASSERT_EQ(samples.size(), c.samples.size()) << c.code;
+        for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_FLOAT_EQ(samples[i], c.samples[i]) << c.code;
     }
 }
 
@@ -70,9 +72,16 @@ TEST(Layer2Samples, UngroupedClassesSpanTheLevelsSymmetrically) {
     body.put(6, 3);
     body.padTo(4);
     const std::vector<float> samples = subbandZeroSamples(body);
+    ASSERT_EQ(samples.size(), 3u);
     EXPECT_FLOAT_EQ(samples[0], -6.0f / 7);
     EXPECT_FLOAT_EQ(samples[1], 0.0f);
     EXPECT_FLOAT_EQ(samples[2], 6.0f / 7);
+    // All ones, 7, stands for no level: damaged data.
+    BitWriter damaged;
+    damaged.put(2, 4);
+    damaged.put(7, 3);
+    damaged.padTo(4);
+    EXPECT_TRUE(subbandZeroSamples(damaged).empty());
 }
 
 // The input of tests/data/layer2/joint_stereo.mp2 at sample n, left and right,
