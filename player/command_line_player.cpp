@@ -41,6 +41,12 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
     NoticeQueue notices;
     MusicPlayer player(playOrder_, waveOut_, mci_, messages_, notices, repeatFlag);
     player.startFromPath(path);
+    if (playOrder_.droppedEntries() > 0) {
+        std::fprintf(stderr,
+                     "zenlith2: \"%s\" holds more than the player takes: %d entries were "
+                     "left out\n",
+                     path, playOrder_.droppedEntries());
+    }
     // Every entry that starts posts a notice when it ends: one that has
     // already ended by now is known by its notice.
     bool played = player.isPlaying();

@@ -15,6 +15,9 @@ class PlayOrder {
     // Reads the list file and, when it gave entries, builds the play order
     // from it with nested lists expanded. The count of entries read.
     virtual int loadFromFile(const char* path) = 0;
+    // The entries the last load met once the play order was full and left
+    // out (a list file among the list's own rows past the limit counts as one).
+    virtual int droppedEntries() const = 0;
     virtual int count() const = 0;
     virtual int position() const = 0;
     virtual void setPosition(int position) = 0;

@@ -10,7 +10,12 @@ bool PlaylistPlayOrder::isPlaylistFileName(const char* path) const {
 
 int PlaylistPlayOrder::loadFromFile(const char* path) {
     const int read = loaded_.load(path, false, false);
-    if (read > 0) active_.buildFrom(loaded_);
+    dropped_ = 0;
+    if (read > 0) {
+        active_.buildFrom(loaded_);
+        // The rows past the list's limit, and what its expansion could not hold.
+        dropped_ = loaded_.droppedEntries() + active_.droppedEntries();
+    }
     return read;
 }
 

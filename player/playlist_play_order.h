@@ -16,6 +16,7 @@ class PlaylistPlayOrder final : public PlayOrder {
 
     bool isPlaylistFileName(const char* path) const override;
     int loadFromFile(const char* path) override;
+    int droppedEntries() const override { return dropped_; }
     int count() const override { return active_.count(); }
     int position() const override { return active_.position; }
     void setPosition(int position) override { active_.position = position; }
@@ -26,6 +27,7 @@ class PlaylistPlayOrder final : public PlayOrder {
   private:
     Playlist& loaded_;
     ExpandedPlaylist& active_;
+    int dropped_ = 0;
 };
 
 }  // namespace zenlith

@@ -57,9 +57,11 @@ void ExpandedPlaylist::buildFrom(const Playlist& src) {
     Playlist from(src);
     clear();
     beginListRead();
-    for (int i = 0; i < from.count() && count() < kSlotCount; ++i) {
+    for (int i = 0; i < from.count(); ++i) {
         const PlaylistEntry& e = from.entry(i);
-        if (isPlaylistFileName(e.path())) {
+        if (count() >= kPracticalLimit) {
+            dropPath(e.path(), true);
+        } else if (isPlaylistFileName(e.path())) {
             if (enterNestedList()) {
                 load(e.path(), true, true);
                 leaveNestedList();

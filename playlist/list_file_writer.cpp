@@ -37,18 +37,36 @@ class ListWriter {
           lineEnd_(format_ == ListFormat::Zenlith || !layout_.fromFile ? "\r\n"
                                                                          : layout_.lineEnd) {}
 
-    std::string text() {
+    // The text, or false with the first text that a line cannot hold.
+    bool text(std::string& out, std::string& problem) {
         if (format_ == ListFormat::Pls) {
             writePls();
         } else {
             writeLines();
         }
-        return std::move(text_);
+        problem = std::move(problem_);
+        out = std::move(text_);
+        return problem.empty();
     }
 
   private:
     void line(std::string_view content) {
+        if (problem_.empty() && content.find_first_of("\r\n") != std::string_view::npos) {
+            problem_.append("\"").append(content).append("\" holds a line break");
+        }
         text_.append(content).append(lineEnd_);
+    }
+
+    // An entry's path: reading takes blanks at the line's end for padding
+    // (a line kept as the file had it reads back as it did).
+    void pathLine(std::string_view prefix, std::string_view path, bool kept = false) {
+        if (problem_.empty() && !kept && !path.empty() &&
+            (path.back() == ' ' || path.back() == '\t')) {
+            problem_.append("\"").append(path).append("\" ends in a blank");
+        }
+        std::string text(prefix);
+        text.append(path);
+        line(text);
     }
 
     void lines(const std::vector<std::string>& kept) {
@@ -126,10 +144,10 @@ class ListWriter {
             if (text_.empty() && equalsIgnoreCase(trimBlanks(path), "[playlist]")) {
                 path = entry.path();
             }
-            line(path);
+            pathLine("", path, path == entry.sourceLine());
             if (entry.hasTitle()) line("#a " + entry.title());
-            if (!entry.lPath().empty()) line("#l " + relativeText(entry.lPath()));
-            if (!entry.iPath().empty()) line("#i " + relativeText(entry.iPath()));
+            if (!entry.lPath().empty()) pathLine("#l ", relativeText(entry.lPath()));
+            if (!entry.iPath().empty()) pathLine("#i ", relativeText(entry.iPath()));
             if (entry.fValue != 1.0f) {
                 char number[32];
                 std::snprintf(number, sizeof number, "%g", static_cast<double>(entry.fValue));
@@ -146,7 +164,8 @@ class ListWriter {
         for (int i = 0; i < list_.count(); ++i) {
             const PlaylistEntry& entry = list_.entry(i);
             const std::string number = std::to_string(i + 1);
-            line("File" + number + "=" + pathText(entry));
+            const std::string path = pathText(entry);
+            pathLine("File" + number + "=", path, path == entry.sourceLine());
             if (!entry.shownTitle().empty()) line("Title" + number + "=" + entry.shownTitle());
             if (!entry.listLength().empty()) line("Length" + number + "=" + entry.listLength());
         }
@@ -163,12 +182,15 @@ class ListWriter {
     const bool keepLines_;
     const std::string_view lineEnd_;
     std::string text_;
+    std::string problem_;  // the first text a line cannot hold
 };
 
 }  // namespace
 
-std::string listFileBytes(const Playlist& list, std::string_view path) {
-    const std::string text = ListWriter(list, path).text();
+bool listFileBytes(const Playlist& list, std::string_view path, std::string& bytes,
+                   std::string& problem) {
+    std::string text;
+    if (!ListWriter(list, path).text(text, problem)) return false;
     const ListFileLayout& layout = list.layout();
     // A list read in the system code page stays in it, so that the player
     // that wrote it still reads it; one whose new names that code page cannot
@@ -176,20 +198,22 @@ std::string listFileBytes(const Playlist& list, std::string_view path) {
     // back as UTF-8, as the reader takes them: valid UTF-8 throughout, or
     // beginning with the UTF-8 mark. The reader takes one mark away, so a
     // text that begins with the mark's character gets a mark before it.
-    bool mark = (layout.fromFile && layout.byteOrderMark) || text.starts_with(kUtf8ByteOrderMark);
-    std::string bytes;
-    if (layout.fromFile && layout.encoding == TextEncoding::Ansi &&
-        !endsWithIgnoreCase(path, ".m3u8")) {
+    // A name that is not UTF-8 keeps its bytes where the reader takes the
+    // file for UTF-8 without judging it: with the mark, or named .m3u8.
+    const bool m3u8 = endsWithIgnoreCase(path, ".m3u8");
+    bool mark = (layout.fromFile && layout.byteOrderMark) || text.starts_with(kUtf8ByteOrderMark) ||
+                (!m3u8 && !isValidUtf8(text));
+    if (layout.fromFile && layout.encoding == TextEncoding::Ansi && !m3u8) {
         if (encodeText(text, TextEncoding::Ansi, bytes) && !isValidUtf8(bytes) &&
             !bytes.starts_with(kUtf8ByteOrderMark)) {
-            return bytes;
+            return true;
         }
         mark = true;
     }
     bytes.clear();
     if (mark) bytes.append(kUtf8ByteOrderMark);
     bytes.append(text);
-    return bytes;
+    return true;
 }
 
 }  // namespace zenlith

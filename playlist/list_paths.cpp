@@ -99,12 +99,16 @@ std::string resolveListPath(std::string_view text, std::string_view folder) {
     const bool cdTrack = path.size() >= 4 && equalsIgnoreCase(path.substr(path.size() - 4), ".cda");
     if (folder.empty() || cdTrack) return path;
     if (os::isRelativePath(path)) {
-        // "./song.mp3" is the song in the folder.
-        while (path.size() > 2 && path[0] == '.' && os::isPathSeparator(path[1])) path.erase(0, 2);
+        // "./song.mp3" is the song in the folder; the steps go in one cut,
+        // however many a line holds.
+        std::size_t skip = 0;
+        while (path.size() - skip > 2 && path[skip] == '.' && os::isPathSeparator(path[skip + 1])) {
+            skip += 2;
+        }
         std::string joined;
-        joined.reserve(folder.size() + 1 + path.size());
+        joined.reserve(folder.size() + 1 + path.size() - skip);
         joined.append(folder).push_back(os::kPathSeparator);
-        joined.append(path);
+        joined.append(path, skip);
         return joined;
     }
     // A path rooted in the current drive ("\Music\a.mp3") is on the list's drive.

@@ -295,11 +295,7 @@ void Playlist::reportRecursionLimit() {
 }
 
 void Playlist::showOpenFailure(std::string_view path) {
-    if (std::find(openFailuresShown_.begin(), openFailuresShown_.end(), path) !=
-        openFailuresShown_.end()) {
-        return;
-    }
-    openFailuresShown_.emplace_back(path);
+    if (!openFailuresShown_.emplace(path).second) return;
     std::string text = "Unable to open the playlist \"";
     text += path;
     text += "\".";
@@ -309,6 +305,7 @@ void Playlist::showOpenFailure(std::string_view path) {
 
 void Playlist::beginListRead() {
     nestedReadsLeft_ = kMaxNestedReads;
+    droppedEntries_ = 0;
     recursionReported_ = false;
     openFailuresShown_.clear();
 }
@@ -322,6 +319,18 @@ bool Playlist::enterNestedList() {
     ++nestingDepth;
     --nestedReadsLeft_;
     return true;
+}
+
+void Playlist::dropPath(const std::string& path, bool expandNested) {
+    if (!expandNested || !isPlaylistFileName(path)) {
+        ++droppedEntries_;
+        return;
+    }
+    if (nestingDepth + 1 > kMaxNestingDepth || nestedReadsLeft_ <= 0) return;
+    ++nestingDepth;
+    --nestedReadsLeft_;
+    load(path, true, true);
+    --nestingDepth;
 }
 
 // What one read of a list file keeps track of.
@@ -459,9 +468,17 @@ int Playlist::load(const std::string& path, bool append, bool expandNested) {
     }
     state.expandNested = expandNested;
     const int before = count_;
+    const bool startedFull = count_ >= kPracticalLimit;
     bool abandoned = false;
     ListItem item;
-    while (count_ < kPracticalLimit && parser.next(item)) {
+    while (parser.next(item)) {
+        if (count_ >= kPracticalLimit) {
+            // The rest of the file is read for the count of what it holds.
+            if (item.kind != ListItem::Kind::Entry) continue;
+            const std::string left = resolveListPath(item.text, state.folder);
+            if (left.size() >= 2) dropPath(left, expandNested);
+            continue;
+        }
         if (!takeItem(item, state)) {
             abandoned = true;
             break;
@@ -486,13 +503,20 @@ int Playlist::load(const std::string& path, bool append, bool expandNested) {
         }
     }
     const int gained = count_ - before;
-    if (gained == 0 && !abandoned) showOpenFailure(path);
+    // A list file read only to count what was left out has nothing to say.
+    if (gained == 0 && !abandoned && !startedFull) showOpenFailure(path);
     return gained;
 }
 
 bool Playlist::save(const std::string& path) {
     saveError_.clear();
-    return os::replaceFile(path.c_str(), listFileBytes(*this, path), saveError_);
+    std::string bytes;
+    std::string problem;
+    if (!listFileBytes(*this, path, bytes, problem)) {
+        saveError_ = path + ": " + problem + ", which a list file cannot hold";
+        return false;
+    }
+    return os::replaceFile(path.c_str(), bytes, saveError_);
 }
 
 }  // namespace zenlith

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -69,6 +70,12 @@ class Playlist {
     bool hasName() const { return !name_.empty(); }
     void setName(std::string_view text) { name_.assign(text); }
 
+    // The entries that the last read from the top (a load at depth 0, a
+    // build) met once the list was full and left out: those of the files it
+    // read, nested files included where it expanded them; the file test is
+    // not made for them.
+    int droppedEntries() const { return droppedEntries_; }
+
     // How the list file this list was read from is written (the kind, the
     // encoding, the lines it keeps); save writes it back that way.
     const ListFileLayout& layout() const { return layout_; }
@@ -91,6 +98,10 @@ class Playlist {
     // would otherwise raise hundreds of identical boxes.
     bool enterNestedList();
     void leaveNestedList() { --nestingDepth; }
+    // A path met once the list is full: counted as left out, or, for a list
+    // file that is to be expanded, read for the count of its entries
+    // (silently, within the read's depth and budget).
+    void dropPath(const std::string& path, bool expandNested);
 
   private:
     struct ReadState;
@@ -108,8 +119,9 @@ class Playlist {
     std::string saveError_;
     MessageBoxService* messages_;
     int nestedReadsLeft_ = kMaxNestedReads;
+    int droppedEntries_ = 0;
     bool recursionReported_ = false;
-    std::vector<std::string> openFailuresShown_;
+    std::unordered_set<std::string> openFailuresShown_;
 };
 
 }  // namespace zenlith

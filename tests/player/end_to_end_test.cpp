@@ -104,5 +104,22 @@ TEST_F(EndToEndTest, EveryMissingEntryIsNamedAndTheRestPlays) {
     }
 }
 
+TEST_F(EndToEndTest, ListLongerThanThePlayerTakesSaysHowManyWereLeftOut) {
+    // A full play order of one entry that fails (all its rows go at once)
+    // and one that plays; then rows that do not fit.
+    const std::string text = folder + "/notes.mp3";
+    std::ofstream(text) << "no frames here\n";
+    std::vector<std::string> entries(1022, text);
+    entries.push_back(mp3);
+    entries.insert(entries.end(), 77, text);
+    const Played played = play(folder, entries);
+    EXPECT_TRUE(played.pcm == devicePcm(mp3));
+    EXPECT_NE(played.messages.find("zenlith2: \"" + folder +
+                                   "/party.lst\" holds more than the player takes: 77 "
+                                   "entries were left out\n"),
+              std::string::npos)
+        << played.messages;
+}
+
 }  // namespace
 }  // namespace zenlith

@@ -20,6 +20,7 @@ class VectorPlayOrder final : public PlayOrder {
   public:
     bool isPlaylistFileName(const char* path) const override;
     int loadFromFile(const char* path) override;
+    int droppedEntries() const override { return 0; }
     int count() const override { return static_cast<int>(entries.size()); }
     int position() const override { return position_; }
     void setPosition(int position) override { position_ = position; }

@@ -1,5 +1,6 @@
-// Prints how long reading a full list file and expanding eight nested levels
-// of lists take. Figures only; nothing here fails on a slow machine.
+// Prints how long reading a full list file, expanding eight nested levels of
+// lists and reading a list of 100 000 lines take. Figures only; nothing here fails on a slow
+// machine.
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +68,27 @@ int main() {
     const double expanded = bestMilliseconds(20, [&] { active.buildFrom(top); });
     std::printf("expand 8 nested levels into %d entries: %.3f ms with the file test\n",
                 active.count(), expanded);
+    // 100 000 lines, of which a list holds 1023: the rest is read for the
+    // count of what was left out.
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) {
+        huge += "%BASE_DIR%/song" + std::to_string(i % Playlist::kPracticalLimit) + ".mp3\r\n\r\n";
+    }
+    const std::string hugeList = folder.write("huge.lst", huge);
+    Playlist shown(messages);
+    shown.checkFiles = false;
+    const double read = bestMilliseconds(5, [&] { shown.load(hugeList, false, false); });
+    Playlist loaded(messages);
+    ExpandedPlaylist order(messages);
+    const double played = bestMilliseconds(5, [&] {
+        loaded.load(hugeList, false, false);
+        order.buildFrom(loaded);
+    });
+    std::printf(
+        "read a list of 100000 lines (%zu bytes): %.3f ms (%d entries, %d left out); "
+        "with the file test and the play order: %.3f ms\n",
+        huge.size(), read, shown.count(), shown.droppedEntries(), played);
+
     std::printf("messages shown: %zu\n", messages.shown.size());
     return messages.shown.empty() ? 0 : 1;
 }

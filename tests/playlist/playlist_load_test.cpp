@@ -45,6 +45,13 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
 
 class PlaylistReading : public ::testing::TestWithParam<ReadCase> {};
 
+// A line of 20 000 "./" steps before its file name.
+const std::string kManySteps = [] {
+    std::string steps;
+    for (int i = 0; i < 20000; ++i) steps += "./";
+    return steps;
+}();
+
 std::string withFolder(const std::string& pattern, const std::string& folder) {
     std::string out = pattern;
     const auto at = out.find("{}");
@@ -177,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "list.txt"},
         ReadCase{"line_ends_lf_crlf_cr_and_missing_last",
                  "a.mp3\r\nb.mp3\rc.mp3\r\r\nd.mp3\ne.mp3",
-                 {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}, {"{}/c.mp3", ""}, {"{}/d.mp3", ""},
+                 {{"{}/a.mp3", ""},
+                  {"{}/b.mp3", ""},
+                  {"{}/c.mp3", ""},
+                  {"{}/d.mp3", ""},
                   {"{}/e.mp3", ""}},
                  "",
                  {}},
@@ -208,13 +218,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  false,
                  "list.m3u8"},
-        ReadCase{"long_line_is_one_entry", k300 + "\n" + k255 + "\nab\n",
-                 {{"{}/" + k300, ""}, {"{}/" + k255, ""}, {"{}/ab", ""}}, "", {}},
+        ReadCase{"long_line_is_one_entry",
+                 k300 + "\n" + k255 + "\nab\n",
+                 {{"{}/" + k300, ""}, {"{}/" + k255, ""}, {"{}/ab", ""}},
+                 "",
+                 {}},
         ReadCase{"path_no_system_opens_is_refused_whole",
                  kTooLong + "\nab\n",
                  {{"{}/ab", ""}},
                  "",
                  {"Warning"}},
+        ReadCase{"current_folder_steps_are_taken_away",
+                 "./a.mp3\n././b.mp3\n" + kManySteps + "c.mp3\n./\n",
+                 {{"{}/a.mp3", ""}, {"{}/b.mp3", ""}, {"{}/c.mp3", ""}, {"{}/./", ""}},
+                 "",
+                 {}},
         ReadCase{"nul_ends_the_line_text",
                  std::string("ab\0cd\nef\n", 9),
                  {{"{}/ab", ""}, {"{}/ef", ""}},
@@ -354,9 +372,43 @@ TEST_F(PlaylistLoad, ReadingStopsAt1023Entries) {
     EXPECT_EQ(loaded.count(), 1023);
     EXPECT_EQ(loaded.entry(1022).path(), "Track1023.cda");
     EXPECT_FALSE(loaded.entry(1022).hasTitle());
+    EXPECT_EQ(loaded.droppedEntries(), 977);
     EXPECT_TRUE(messages.shown.empty());
 
     EXPECT_EQ(loaded.load(list, true, false), 0);  // already full
+    EXPECT_EQ(loaded.droppedEntries(), 2000);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(loaded.load(list, false, false), 1023);
+    EXPECT_EQ(loaded.droppedEntries(), 977);
+}
+
+TEST_F(PlaylistLoad, EntriesOfNestedListsPastTheLimitAreCountedAsLeftOut) {
+    std::string more;
+    for (int i = 0; i < 50; ++i) more += "Track" + std::to_string(i + 1) + ".cda\n";
+    folder.write("more.m3u", more);
+    std::string content;
+    for (int i = 0; i < 1000; ++i) content += "Track99.cda\n";
+    // The list fills inside the first more.m3u; a missing list past the
+    // limit is not reported, as nothing of it would have played.
+    content += "%BASE_DIR%/more.m3u\n%BASE_DIR%/gone.lst\n%BASE_DIR%/more.m3u\n";
+    for (int i = 0; i < 5; ++i) content += "Track98.cda\n";
+    const std::string top = folder.write("top.lst", content);
+
+    Playlist expanded(messages);
+    EXPECT_EQ(expanded.load(top, false, true), 1023);
+    EXPECT_EQ(expanded.droppedEntries(), 27 + 50 + 5);
+    EXPECT_EQ(expanded.nestingDepth, 0);
+
+    // As the player reads it: the rows, then their expansion.
+    Playlist loaded(messages);
+    loaded.checkFiles = false;
+    EXPECT_EQ(loaded.load(top, false, false), 1008);
+    EXPECT_EQ(loaded.droppedEntries(), 0);
+    ExpandedPlaylist active(messages);
+    active.buildFrom(loaded);
+    EXPECT_EQ(active.count(), 1023);
+    EXPECT_EQ(active.droppedEntries(), 27 + 50 + 5);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
 }
 
 TEST_F(PlaylistLoad, AppendKeepsWhatTheListHeld) {

@@ -182,6 +182,99 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
     }
 }
 
+TEST_F(PlaylistSave, NameThatIsNotUtf8ReadsBackAsTheSameBytes) {
+    // A Latin-1 file name, as a Linux folder may hold it: its bytes are no
+    // UTF-8 and no code page's text of that name.
+    const std::string latin1 = "caf\xE9.mp3";
+    const std::string e = "\xC3\xA9";
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        const char* readFrom;  // nullptr: a new list
+        std::string content;
+        const char* savedAs;
+        std::string bytes;                 // the list as saved
+        std::vector<std::string> entries;  // read back, below the folder
+    };
+    const Case cases[] = {
+        {"new_lst", nullptr, "", "new.lst", mark + "%BASE_DIR%/" + latin1 + "\r\n\r\n", {latin1}},
+        {"new_m3u", nullptr, "", "new.m3u", mark + latin1 + "\r\n", {latin1}},
+        {"new_pls",
+         nullptr,
+         "",
+         "new.pls",
+         mark + "[playlist]\r\nFile1=" + latin1 + "\r\nNumberOfEntries=1\r\nVersion=2\r\n",
+         {latin1}},
+        // An .m3u8 list is UTF-8 by its name: no mark needed.
+        {"new_m3u8", nullptr, "", "new.m3u8", latin1 + "\r\n", {latin1}},
+        {"utf8_list",
+         "old.m3u",
+         "caf" + e + ".mp3\n",
+         "old.m3u",
+         mark + "caf" + e + ".mp3\n" + latin1 + "\n",
+         {"caf" + e + ".mp3", latin1}},
+        // A list in the code page takes the mark and UTF-8: its own names
+        // keep their characters.
+        {"code_page_list",
+         "old.m3u",
+         "Caf\xE9.mp3\r\n",
+         "old.m3u",
+         mark + "Caf" + e + ".mp3\r\n" + latin1 + "\r\n",
+         {"Caf" + e + ".mp3", latin1}},
+        {"marked_list",
+         "old.lst",
+         mark + "%BASE_DIR%/a.mp3\r\n\r\n",
+         "old.lst",
+         mark + "%BASE_DIR%/a.mp3\r\n\r\n%BASE_DIR%/" + latin1 + "\r\n\r\n",
+         {"a.mp3", latin1}},
+    };
+    for (const Case& c : cases) {
+        Playlist list(messages);
+        list.checkFiles = false;
+        if (c.readFrom != nullptr) list.load(folder.write(c.readFrom, c.content), false, false);
+        list.appendPath(dir + sep + latin1);
+        const std::string path = folder.file(c.savedAs);
+        ASSERT_TRUE(list.save(path)) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
+        Playlist back(messages);
+        back.checkFiles = false;
+        back.load(path, false, false);
+        std::vector<std::string> expected;
+        for (const std::string& entry : c.entries) expected.push_back(dir + sep + entry);
+        EXPECT_EQ(testing::entryPaths(back), expected) << c.what;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(PlaylistSave, TextALineCannotHoldFailsTheSaveAndLeavesTheFile) {
+    const struct {
+        const char* what;
+        std::string path;  // below the folder
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"newline_in_a_name", "a\nb.mp3", "", "holds a line break"},
+        {"carriage_return_in_a_name", "a\rb.mp3", "", "holds a line break"},
+        {"blank_at_the_end", "a.mp3 ", "", "ends in a blank"},
+        {"tab_at_the_end", "a.mp3\t", "", "ends in a blank"},
+        {"newline_in_the_list_name", "a.mp3", "Party\nTrack1.cda", "holds a line break"},
+    };
+    for (const char* savedAs : {"party.lst", "party.m3u", "party.pls"}) {
+        for (const auto& c : cases) {
+            // A .pls file has no line for the list's name.
+            if (!c.name.empty() && std::string_view(savedAs).ends_with(".pls")) continue;
+            const std::string path = folder.write(savedAs, "Track1.cda\r\n\r\n");
+            Playlist list(messages);
+            list.setName(c.name);
+            list.appendPath(dir + sep + c.path);
+            EXPECT_FALSE(list.save(path)) << c.what << " in " << savedAs;
+            EXPECT_NE(list.saveError().find(c.reason), std::string::npos)
+                << c.what << " in " << savedAs << ": " << list.saveError();
+            EXPECT_EQ(readWholeFile(path), "Track1.cda\r\n\r\n") << c.what;
+        }
+    }
+}
+
 TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
     // Lists whose first line the reader passed over (a blank line, a name
     // that is cleared): written back, their first entry must not turn them

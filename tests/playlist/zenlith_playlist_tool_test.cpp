@@ -45,12 +45,27 @@ const std::string kLongList = [] {
     return text;
 }();
 
+// What show and expand print of kLongList: the rows a list holds.
+const std::string kLongListRows = [] {
+    std::string text;
+    for (int i = 1; i <= 1023; ++i) {
+        text += std::to_string(i) + ". Track" + std::to_string(i) + ".cda\n";
+    }
+    return text;
+}();
+
+// A Latin-1 file name: bytes that are no UTF-8.
+const std::string kLatin1 = "caf\xE9.mp3";
+const std::string kMark = "\xEF\xBB\xBF";
+
 TEST_P(PlaylistTool, RunsTheEditorsOperationsAndSaves) {
     const ToolCase& c = GetParam();
     TempFolder folder;
     folder.write("a.mp3", "x");
     folder.write("b.mp3", "x");
     folder.write("nested.m3u", "Track7.cda\r\n%BASE_DIR%/a.mp3\r\n");
+    folder.write("empty.m3u", "");
+    folder.write(kLatin1, "x");
     const std::string list = folder.file("party.lst");
     if (!c.listBefore.empty()) folder.write("party.lst", c.listBefore);
     const std::string command = "cd '" + folder.path().string() +
@@ -114,6 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         ToolCase{"list_too_long_to_edit", kLongList, "party.lst shuffle", 1, "",
                  "holds more than 1023 entries", "-"},
+        ToolCase{"show_a_list_longer_than_a_list_takes", kLongList, "party.lst show", 0,
+                 kLongListRows,
+                 "{}/party.lst holds more entries than a list takes: 1023 shown, 77 more were "
+                 "left out\n",
+                 "-"},
+        ToolCase{"expand_a_list_longer_than_a_list_takes", kLongList, "party.lst expand", 0,
+                 kLongListRows,
+                 "{}/party.lst holds more entries than a list takes: 1023 in the play order, 77 "
+                 "more were left out\n",
+                 "-"},
+        ToolCase{"expand_with_nothing_to_play", "%BASE_DIR%/empty.m3u\r\n\r\n", "party.lst expand",
+                 1, "", "{}/party.lst gave nothing to play", "-"},
+        ToolCase{"add_a_name_that_is_not_utf8", "", "party.lst add '" + kLatin1 + "'", 0, "", "",
+                 kMark + "%BASE_DIR%/" + kLatin1 + "\r\n\r\n"},
+        ToolCase{"add_a_name_that_is_not_utf8_to_a_list", kList, "party.lst add '" + kLatin1 + "'",
+                 0, "", "", kMark + kList + "%BASE_DIR%/" + kLatin1 + "\r\n\r\n"},
+        ToolCase{"show_a_name_that_is_not_utf8", kMark + "%BASE_DIR%/" + kLatin1 + "\r\n\r\n",
+                 "party.lst show", 0, "1. " + kLatin1 + "\n    path: {}/" + kLatin1 + "\n", "",
+                 "-"},
+        ToolCase{"expand_a_name_that_is_not_utf8", kMark + "%BASE_DIR%/" + kLatin1 + "\r\n\r\n",
+                 "party.lst expand", 0, "1. {}/" + kLatin1 + "\n", "", "-"},
+        ToolCase{"add_a_name_with_a_newline", kList, "party.lst add b.mp3 'a\nb.mp3'", 1, "",
+                 "\"a\nb.mp3\": a list file cannot hold a name with a line break", "-"},
+        ToolCase{"add_a_name_with_a_blank_at_its_end", "", "party.lst add 'b.mp3 '", 1, "",
+                 "\"b.mp3 \": a list file cannot hold a name with a line break or a blank at "
+                 "its end",
+                 ""},
+        ToolCase{"name_with_a_newline", kList, "party.lst name 'New\nTrack9.cda'", 1, "",
+                 "a list's name cannot hold a line break", "-"},
         ToolCase{"unknown_command", kList, "party.lst sing", 1, "", "usage:", "-"},
         ToolCase{"cr_only_list", "Track1.cda\rTrack2.cda\r", "party.lst add b.mp3", 0, "", "",
                  "Track1.cda\r\n\r\nTrack2.cda\r\n\r\n%BASE_DIR%/b.mp3\r\n\r\n"},
@@ -148,8 +192,8 @@ TEST_P(ToolRefuses, AndLeavesTheFileAlone) {
     TempFolder folder;
     folder.write("b.mp3", "x");
     const std::string list = folder.write(c.name, c.content);
-    const std::string command = "cd '" + folder.path().string() + "' && '" ZENLITH_PLAYLIST_TOOL
-                                "' '" + c.name + "' " + c.command +
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && '" ZENLITH_PLAYLIST_TOOL "' '" + c.name + "' " + c.command +
                                 " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -227,20 +271,23 @@ TEST(ToolSaving, FullOrReadOnlyFileSystemLeavesTheOldList) {
         const char* what;
         const char* mount;
     } cases[] = {
-        {"full", "mkdir -p disc && mount -t tmpfs -o size=16k tmpfs disc && cp party.lst disc/ && "
-                 "(dd if=/dev/zero of=disc/fill bs=1k count=64 2>/dev/null; true)"},
-        {"read_only", "mkdir -p disc && cp party.lst disc/ && mount --bind disc disc && "
-                      "mount -o remount,bind,ro disc"},
+        {"full",
+         "mkdir -p disc && mount -t tmpfs -o size=16k tmpfs disc && cp party.lst disc/ && "
+         "(dd if=/dev/zero of=disc/fill bs=1k count=64 2>/dev/null; true)"},
+        {"read_only",
+         "mkdir -p disc && cp party.lst disc/ && mount --bind disc disc && "
+         "mount -o remount,bind,ro disc"},
     };
     for (const auto& c : cases) {
         const std::string script = std::string(c.mount) + " && cp disc/party.lst before.lst && '" +
-                                   ZENLITH_PLAYLIST_TOOL "' disc/party.lst add b.mp3 "
+                                   ZENLITH_PLAYLIST_TOOL
+                                   "' disc/party.lst add b.mp3 "
                                    "</dev/null >out.txt 2>err.txt; echo \\$? >status.txt; "
                                    "cmp -s before.lst disc/party.lst && echo same >same.txt; "
                                    "ls -a disc >left.txt";
         std::filesystem::remove(folder.file("same.txt"));
-        const std::string command = "cd '" + folder.path().string() + "' && unshare -m sh -c \"" +
-                                    script + "\"";
+        const std::string command =
+            "cd '" + folder.path().string() + "' && unshare -m sh -c \"" + script + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
         EXPECT_EQ(readWholeFile(folder.file("status.txt")), "1\n") << c.what;
         EXPECT_EQ(readWholeFile(folder.file("same.txt")), "same\n") << c.what;

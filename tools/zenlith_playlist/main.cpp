@@ -153,11 +153,21 @@ bool holdsBinary(const std::string& listPath) {
     return probe.open(listPath) && probe.reader().containsNul();
 }
 
+// One line for the entries a list could not hold.
+void sayDropped(const std::string& listPath, int held, const char* where, int dropped) {
+    if (dropped == 0) return;
+    std::fprintf(stderr,
+                 "zenlith-playlist: %s holds more entries than a list takes: %d %s, %d more "
+                 "were left out\n",
+                 listPath.c_str(), held, where, dropped);
+}
+
 int show(const std::string& listPath) {
     Playlist& list = loadedPlaylist;
     list.checkFiles = false;  // show every entry, found or not
     if (list.load(listPath, false, false) == 0 && !list.hasName()) return 1;
     printList(list, printRow);
+    sayDropped(listPath, list.count(), "shown", list.droppedEntries());
     return 0;
 }
 
@@ -165,7 +175,17 @@ int expand(const std::string& listPath) {
     if (loadedPlaylist.load(listPath, false, false) == 0) return 1;
     activePlaylist.buildFrom(loadedPlaylist);
     printList(activePlaylist, printPlayed);
+    sayDropped(listPath, activePlaylist.count(), "in the play order",
+               loadedPlaylist.droppedEntries() + activePlaylist.droppedEntries());
+    if (activePlaylist.count() == 0) return fail(listPath + " gave nothing to play");
     return 0;
+}
+
+// A name that a line of a list file cannot hold: saving the list would break
+// it into lines of other names, or lose the name's end.
+bool lineCannotHold(std::string_view text, bool isPath) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return true;
+    return isPath && !text.empty() && (text.back() == ' ' || text.back() == '\t');
 }
 
 // Reads LIST into the editor's working list; a missing LIST is a new list.
@@ -253,6 +273,16 @@ int run(const std::string& listPath, const std::string& command,
     int status = 0;
 
     if (command == "add" && !args.empty()) {
+        bool refused = false;
+        for (const std::string& arg : args) {
+            if (!lineCannotHold(arg, true)) continue;
+            std::fprintf(stderr,
+                         "zenlith-playlist: \"%s\": a list file cannot hold a name with a line "
+                         "break or a blank at its end\n",
+                         arg.c_str());
+            refused = true;
+        }
+        if (refused) return fail("nothing added; the list is as it was");
         std::vector<std::string> paths;
         for (const std::string& arg : args) {
             std::string path = absolutePath(arg);
@@ -288,6 +318,9 @@ int run(const std::string& listPath, const std::string& command,
     } else if (command == "shuffle" && args.empty()) {
         editor.randomize();
     } else if (command == "name" && args.size() == 1) {
+        if (lineCannotHold(args[0], false)) {
+            return fail("a list's name cannot hold a line break; the list is as it was");
+        }
         working.setName(args[0]);
     } else if (command == "clear" && args.empty()) {
         editor.deleteAll();
