@@ -82,6 +82,30 @@ ZENLITH_INLINE void dct(const V* x, V* out, const float* const* stages) {
     }
 }
 
+// The transform of a block, a function of its own for each lane type: inlined
+// into the block's function, its straight-line code and the loops around it,
+// unrolled together, took clang minutes with the sanitizers' checks in, and
+// the call costs nothing beside the transform.
+template <typename V>
+ZENLITH_INLINE void transformLanes(const V (&x)[32], V (&y)[32]) {
+    const SynthesisTables& t = synthesisTables();
+    const float* const stages[5] = {t.stage32, t.stage16, t.stage8, t.stage4, t.stage2};
+    dct<32>(x, y, stages);
+}
+
+__attribute__((noinline)) void transform(const float (&x)[32], float (&y)[32]) {
+    transformLanes(x, y);
+}
+
+__attribute__((noinline)) void transform(const Float4 (&x)[32], Float4 (&y)[32]) {
+    transformLanes(x, y);
+}
+
+__attribute__((noinline)) ZENLITH_AVX2_TARGET void transform(const Float8 (&x)[32],
+                                                             Float8 (&y)[32]) {
+    transformLanes(x, y);
+}
+
 // The 16-bit conversion of Lanes values: values above 32767 give 32767, the
 // rest are rounded to the nearest integer with halves away from zero and
 // clamped; a not-a-number value gives -32768. Clamping first keeps every
@@ -179,8 +203,6 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
     using Ops = Lanes<V>;
     constexpr unsigned L = Ops::kCount;
     constexpr unsigned mask = PolyphaseFilter::kColumns - 1;
-    const SynthesisTables& t = synthesisTables();
-    const float* const stages[5] = {t.stage32, t.stage16, t.stage8, t.stage4, t.stage2};
     const unsigned first = Full ? 0 : block.first;
     const unsigned end = Full ? L : block.first + block.count;
 
@@ -209,7 +231,7 @@ ZENLITH_INLINE void synthesizeBlock(float (*history)[PolyphaseFilter::kColumns][
         }
     }
     V y[32];
-    dct<32>(in, y, stages);
+    transform(in, y);
 
     // V[0..31] of a slot (its first half) into the current array, V[32..63]
     // into the other, a square of slots and elements at a time, turned.
