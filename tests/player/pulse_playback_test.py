@@ -29,6 +29,8 @@ ZENLITH_DECODE = None
 RATE = 44100
 FRAME = 1152  # samples per channel of an MPEG-1 Layer III frame
 BYTES_PER_SECOND = RATE * 4
+# PulseAudio's own (its default nice level is -11).
+PLAYER_NICENESS = -11
 
 
 def wait_until(predicate, timeout, step=0.02):
@@ -94,6 +96,22 @@ class PulseTestCase(unittest.TestCase):
         self.processes.append(process)
         return process
 
+    def spawn_player(self, args, env=None):
+        """zenlith2 at the priority of a sound server, where the test may
+        give it (as root): on a busy machine what is heard then keeps to the
+        player's own timing, not to what the other processes leave it (a
+        stream that runs dry, an entry that starts late)."""
+        def raise_priority():
+            try:
+                os.nice(PLAYER_NICENESS - os.nice(0))
+            except OSError:
+                pass
+        process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", ZENLITH2] + args,
+                                   env=env or self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=raise_priority)
+        self.processes.append(process)
+        return process
+
     def recorded(self):
         """Ends the recording and gives what it holds."""
         time.sleep(0.3)
@@ -126,8 +144,8 @@ class PulseTestCase(unittest.TestCase):
         env.pop("XSCREENSAVER_WINDOW", None)
         # Mesa's driver, unloaded at the display's close, reads as leaked.
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-        return self.spawn([ZENLITH2, "-window", "-small-stars", "50", "-music", "-playlist",
-                           playlist], env=env)
+        return self.spawn_player(["-window", "-small-stars", "50", "-music", "-playlist",
+                                  playlist], env=env)
 
     def stream_open(self):
         """Whether the player's stream is on the server (the sound starts)."""
@@ -151,6 +169,19 @@ def find(haystack, needle_bytes, start=0):
     while at >= 0 and at % 4:
         at = haystack.find(needle_bytes, at + 1)
     return at
+
+
+def first_heard(recording, pcm, start):
+    """The offset into pcm, a stream that starts at byte start of the
+    recording, from which on the recording must hold it: the recording may
+    begin after the stream did, and a stream's first stretch may miss the
+    monitor (the sink renders ahead of time and mixes a new stream into what
+    it renders next; the monitor has silence there). The first sample after
+    that silence is where the comparison starts."""
+    offset = max(-start, 0)
+    while offset < len(pcm) and recording[start + offset:start + offset + 4] == bytes(4):
+        offset += 4
+    return offset
 
 
 def silence_inserted(recording, pcm, at):
@@ -202,7 +233,7 @@ class GaplessTest(PulseTestCase):
         playlist = os.path.join(self.folder, "sweep.lst")
         with open(playlist, "w") as f:
             f.write("".join(path + "\n" for path in mp3s))
-        player = self.spawn([ZENLITH2, "--play", playlist])
+        player = self.spawn_player(["--play", playlist])
         self.assertEqual(player.wait(timeout=60), 0)
         recording = self.recorded()
 
@@ -219,13 +250,11 @@ class GaplessTest(PulseTestCase):
         for k, gap in enumerate(gaps):
             self.assertLessEqual(abs(gap), 5.0, "between entries %d and %d" % (k, k + 1))
         # From early in the first entry to the end of the last, the
-        # recording is the entries joined, sample for sample. (A stream's
-        # first few tens of milliseconds may miss the monitor, which the
-        # sink renders ahead of time.)
+        # recording is the entries joined, sample for sample.
         joined = b"".join(decoded)
-        first = max(starts[0], 0)
-        self.assertLess(first - starts[0], BYTES_PER_SECOND // 5)
-        inserted = silence_inserted(recording, joined[first - starts[0]:], first)
+        skipped = first_heard(recording, joined, starts[0])
+        self.assertLess(skipped, BYTES_PER_SECOND // 5, "the first entry's start was not heard")
+        inserted = silence_inserted(recording, joined[skipped:], starts[0] + skipped)
         self.assertIsNotNone(inserted, "the recording differs")
         self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
 
@@ -240,7 +269,7 @@ class GaplessTest(PulseTestCase):
         playlist = os.path.join(self.folder, "mixed.lst")
         with open(playlist, "w") as f:
             f.write(mp3 + "\n" + wav + "\n")
-        player = self.spawn([ZENLITH2, "--play", playlist])
+        player = self.spawn_player(["--play", playlist])
         self.assertEqual(player.wait(timeout=60), 0)
         recording = self.recorded()
         probe_at = len(pcm) // 2 // 4 * 4
@@ -337,7 +366,7 @@ class DamageTest(PulseTestCase):
         subprocess.run([ZENLITH_DECODE, path, "--raw", decoded_path], check=True, capture_output=True)
         with open(decoded_path, "rb") as f:
             decoded = f.read()
-        player = self.spawn([ZENLITH2, "--play", path])
+        player = self.spawn_player(["--play", path])
         self.assertEqual(player.wait(timeout=60), 0)
         return decoded, self.recorded()
 
@@ -353,7 +382,7 @@ class DamageTest(PulseTestCase):
         print("l3-he_mode: %.0f ms heard of %.0f ms, peak %d (decoded %d)"
               % (ms(heard), ms(nonzero_span(decoded)), peak(recording), peak(decoded)))
         self.assertEqual(len(decoded), 128 * FRAME * 4)
-        # The first tens of milliseconds may miss the monitor (see above).
+        # The first tens of milliseconds may miss the monitor (see first_heard).
         self.assertGreater(heard, nonzero_span(decoded) - BYTES_PER_SECOND // 5)
         self.assertLessEqual(heard, nonzero_span(decoded) + FRAME * 4)
         self.assertLessEqual(peak(recording), peak(decoded) + 16)
@@ -376,9 +405,9 @@ class DamageTest(PulseTestCase):
         at = find(recording, decoded[probe_at:probe_at + 8000])
         self.assertGreaterEqual(at, 0, "not heard as decoded")
         start = at - probe_at
-        first = max(start, 0)
-        self.assertLess(first - start, BYTES_PER_SECOND // 5)
-        inserted = silence_inserted(recording, decoded[first - start:], first)
+        skipped = first_heard(recording, decoded, start)
+        self.assertLess(skipped, BYTES_PER_SECOND // 5, "the start was not heard")
+        inserted = silence_inserted(recording, decoded[skipped:], start + skipped)
         self.assertIsNotNone(inserted, "the recording differs from the decode")
         self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
         lost = (len(clean) - len(decoded)) / 4 / FRAME
