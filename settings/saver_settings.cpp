@@ -1,18 +1,14 @@
 #include "settings/saver_settings.h"
 
+#include "settings/setting_catalogue.h"
+
 namespace zenlith {
 
 void SaverSettings::setDefaults() {
-    backgroundNumber = 7;
-    largeStarNumber = 4;
-    smallStarNumber = 300;
-    smallStarSpeedIndex = 1;
-    resolution = kDesktopResolution;
-    playMusic = 0;
-    showTrails = 1;
-    repeatPlaylist = 0;
-    randomBackground = 0;
-    moveRandom = 1;
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.field != nullptr) this->*setting.field = setting.defaultValue;
+    }
+    givenValues = 0;
 }
 
 }  // namespace zenlith

@@ -6,30 +6,37 @@
 
 namespace zenlith {
 
-// The one settings record: the user's choices under their stored names, with
-// their defaults.
+// The one settings record: the user's choices (settings/setting_catalogue
+// describes each: stored name, default, range, controls).
 struct SaverSettings {
     // "Resolution" 3: no display-mode switch; the picture takes the window's
     // own size and aspect.
     static constexpr std::int32_t kDesktopResolution = 3;
 
-    std::int32_t passwordDelay = 5;  // "Password Delay", seconds
-    std::int32_t showBackground = 1;       // "Show Background"
-    std::int32_t backgroundNumber = 7;     // "Background Number", 0..7
-    std::int32_t smallStarSpeedIndex = 1;  // "Small Star Speed", 0..5
-    std::int32_t smallStarNumber = 300;    // "Small Star Number"
-    std::int32_t showTrails = 1;           // "Show Trails"
-    std::int32_t largeStarNumber = 4;      // "Large Star Number"
-    // "Resolution": 0 640x480, 1 800x600, 2 1024x768 (display modes), 3 the
-    // desktop as it is (kDesktopResolution)
-    std::int32_t resolution = kDesktopResolution;
-    std::int32_t playMusic = 0;            // "PlayMP3"
-    std::int32_t repeatPlaylist = 0;       // "RepeatMP3"
-    std::int32_t randomBackground = 0;     // "Random"
-    std::int32_t moveRandom = 1;           // "Move Random"
+    // With the catalogue's defaults.
+    SaverSettings() { setDefaults(); }
 
-    // Gives the user's choices their defaults (all but "Show Background",
-    // which the read sets itself).
+    std::int32_t passwordDelay = 5;  // "Password Delay", seconds
+    // The user's choices; their defaults, ranges and stored names are the
+    // catalogue's.
+    std::int32_t showBackground = 0;
+    std::int32_t backgroundNumber = 0;
+    std::int32_t smallStarSpeedIndex = 0;
+    std::int32_t smallStarNumber = 0;
+    std::int32_t showTrails = 0;
+    std::int32_t largeStarNumber = 0;
+    // 0 to 2 the display modes, kDesktopResolution the desktop as it is
+    std::int32_t resolution = 0;
+    std::int32_t playMusic = 0;
+    std::int32_t repeatPlaylist = 0;
+    std::int32_t randomBackground = 0;
+    std::int32_t moveRandom = 0;
+    // One bit per setting of the catalogue, in its order: the value was read
+    // from the store or given on the command line. The others hold their
+    // defaults, where the scene keeps start values of its own.
+    std::uint32_t givenValues = 0;
+
+    // Gives the user's choices the catalogue's defaults; none is given.
     void setDefaults();
 };
 

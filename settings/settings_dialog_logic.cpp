@@ -1,61 +1,24 @@
 #include "settings/settings_dialog_logic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace zenlith {
 
-namespace {
-
-constexpr std::array<const char*, 4> kSmallStarNumbers = {"100", "200", "300", "400"};
-constexpr std::array<const char*, 6> kSpeeds = {"0", "1", "2", "3", "4", "5"};
-constexpr std::array<const char*, 8> kLargeStarNumbers = {"1", "2", "3", "4", "5", "6", "7", "8"};
-
-struct BackgroundButton {
-    int button;
-    std::int32_t number;
-};
-
-// In the order OK looks for the first checked one.
-constexpr std::array<BackgroundButton, 8> kBackgroundButtons = {{
-    {SettingsDialogLogic::kLightning, 4},
-    {SettingsDialogLogic::kClouds, 0},
-    {SettingsDialogLogic::kWhiteNebula, 1},
-    {SettingsDialogLogic::kDeepBlue, 3},
-    {SettingsDialogLogic::kSmooth, 2},
-    {SettingsDialogLogic::kPlasma, 5},
-    {SettingsDialogLogic::kLiquidRed, 6},
-    {SettingsDialogLogic::kLiquidMulti, 7},
-}};
-
-struct FlagButton {
-    int button;
-    std::int32_t SaverSettings::*field;
-};
-
-constexpr std::array<FlagButton, 6> kFlagButtons = {{
-    {SettingsDialogLogic::kShowBackground, &SaverSettings::showBackground},
-    {SettingsDialogLogic::kTrails, &SaverSettings::showTrails},
-    {SettingsDialogLogic::kPlayMusic, &SaverSettings::playMusic},
-    {SettingsDialogLogic::kRepeatPlaylist, &SaverSettings::repeatPlaylist},
-    {SettingsDialogLogic::kRandomBackground, &SaverSettings::randomBackground},
-    {SettingsDialogLogic::kMoveRandomly, &SaverSettings::moveRandom},
-}};
-
-}  // namespace
-
 std::span<const char* const> SettingsDialogLogic::comboItems(int combo) {
-    switch (combo) {
-        case kSmallStarNumber:
-            return kSmallStarNumbers;
-        case kSmallStarSpeed:
-            return kSpeeds;
-        case kLargeStarNumber:
-            return kLargeStarNumbers;
-        default:
-            return {};
+    const SettingDescription* setting = listSetting(combo);
+    return setting != nullptr ? setting->dialog.items : std::span<const char* const>{};
+}
+
+const SettingDescription* SettingsDialogLogic::listSetting(int combo) {
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.dialog.kind == DialogKind::DropDownList && setting.dialog.control == combo) {
+            return &setting;
+        }
     }
+    return nullptr;
 }
 
 int SettingsDialogLogic::buttonIndex(int button) {
@@ -94,74 +57,102 @@ void SettingsDialogLogic::select(int combo, int item) {
     selected_[static_cast<std::size_t>(index)] = item >= 0 && item < count ? item : kNoSelection;
 }
 
-int SettingsDialogLogic::matchingItem(int combo, std::int32_t value) {
+int SettingsDialogLogic::matchingItem(const SettingDescription& setting, std::int32_t value) {
     // The first item that begins with the value's decimal text, as a list
     // box's prefix search finds it: 1 selects "100".
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
     const std::size_t length = std::strlen(text);
-    const auto items = comboItems(combo);
+    const auto items = setting.dialog.items;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (std::strncmp(items[i], text, length) == 0) return static_cast<int>(i);
     }
     return kNoSelection;
 }
 
-bool SettingsDialogLogic::selectedValue(int combo, std::int32_t& value) const {
-    const int item = selection(combo);
+bool SettingsDialogLogic::selectedValue(const SettingDescription& setting,
+                                        std::int32_t& value) const {
+    const int item = selection(setting.dialog.control);
     if (item == kNoSelection) return false;
-    const char* text = comboItems(combo)[static_cast<std::size_t>(item)];
+    const char* text = setting.dialog.items[static_cast<std::size_t>(item)];
     const char* end = text + std::strlen(text);
     return std::from_chars(text, end, value).ec == std::errc{};
 }
 
 void SettingsDialogLogic::open() {
     checked_.fill(false);
-    for (std::size_t i = 0; i < kResolutionButtons.size(); ++i) {
-        setChecked(kResolutionButtons[i], settings_.resolution == static_cast<std::int32_t>(i));
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        const std::int32_t value = setting.field != nullptr ? settings_.*setting.field : 0;
+        switch (setting.dialog.kind) {
+            case DialogKind::CheckBox:
+                setChecked(setting.dialog.control, value != 0);
+                break;
+            case DialogKind::RadioButtons:
+            case DialogKind::CheckBoxGroup:
+                // A value without a button checks none.
+                for (std::size_t i = 0; i < setting.dialog.buttons.size(); ++i) {
+                    setChecked(setting.dialog.buttons[i], value == static_cast<std::int32_t>(i));
+                }
+                break;
+            case DialogKind::DropDownList:
+                select(setting.dialog.control, matchingItem(setting, value));
+                break;
+            case DialogKind::None:
+                break;
+        }
     }
-    for (const FlagButton& flag : kFlagButtons) {
-        setChecked(flag.button, settings_.*flag.field != 0);
-    }
-    for (const BackgroundButton& background : kBackgroundButtons) {
-        if (background.number == settings_.backgroundNumber) setChecked(background.button, true);
-    }
-    select(kSmallStarNumber, matchingItem(kSmallStarNumber, settings_.smallStarNumber));
-    select(kSmallStarSpeed, matchingItem(kSmallStarSpeed, settings_.smallStarSpeedIndex));
-    select(kLargeStarNumber, matchingItem(kLargeStarNumber, settings_.largeStarNumber));
 }
 
-bool SettingsDialogLogic::resolutionClicked(int button) {
-    bool isResolution = false;
-    for (const int box : kResolutionButtons) isResolution = isResolution || box == button;
-    if (!isResolution) return false;
-    // The boxes are check boxes that act as one group of radio buttons: a
-    // click on the checked box leaves it checked.
-    for (const int box : kResolutionButtons) setChecked(box, box == button);
+const SettingDescription* SettingsDialogLogic::groupOf(int button) {
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.dialog.kind != DialogKind::CheckBoxGroup) continue;
+        const auto buttons = setting.dialog.buttons;
+        if (std::find(buttons.begin(), buttons.end(), button) != buttons.end()) return &setting;
+    }
+    return nullptr;
+}
+
+bool SettingsDialogLogic::isGroupBox(int button) {
+    return groupOf(button) != nullptr;
+}
+
+bool SettingsDialogLogic::groupBoxClicked(int button) {
+    const SettingDescription* group = groupOf(button);
+    if (group == nullptr) return false;
+    // Check boxes that act as one group of radio buttons: a click on the
+    // checked box leaves it checked.
+    for (const int box : group->dialog.buttons) setChecked(box, box == button);
     return true;
 }
 
 void SettingsDialogLogic::accept() {
-    for (const FlagButton& flag : kFlagButtons) {
-        settings_.*flag.field = isChecked(flag.button) ? 1 : 0;
-    }
-    // The last checked box wins; none keeps the old value.
-    for (std::size_t i = 0; i < kResolutionButtons.size(); ++i) {
-        if (isChecked(kResolutionButtons[i])) settings_.resolution = static_cast<std::int32_t>(i);
-    }
-    for (const BackgroundButton& background : kBackgroundButtons) {
-        if (isChecked(background.button)) {
-            settings_.backgroundNumber = background.number;
-            break;
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.field == nullptr) continue;
+        std::int32_t& field = settings_.*setting.field;
+        switch (setting.dialog.kind) {
+            case DialogKind::CheckBox:
+                field = isChecked(setting.dialog.control) ? 1 : 0;
+                break;
+            case DialogKind::RadioButtons:
+            case DialogKind::CheckBoxGroup:
+                // The group shows one choice at most; none checked keeps the
+                // value, as a stored value without a button has none.
+                for (std::size_t i = 0; i < setting.dialog.buttons.size(); ++i) {
+                    if (isChecked(setting.dialog.buttons[i])) {
+                        field = static_cast<std::int32_t>(i);
+                        break;
+                    }
+                }
+                break;
+            case DialogKind::DropDownList:
+                // A list without a selection (its stored value matched no
+                // item) keeps the stored value rather than inventing one.
+                selectedValue(setting, field);
+                break;
+            case DialogKind::None:
+                break;
         }
     }
-    scene_.backgroundNumber = settings_.backgroundNumber;
-    repeatFlag_ = settings_.repeatPlaylist != 0;
-    // A list without a selection (its stored value matched no item) keeps
-    // the stored value rather than inventing one.
-    selectedValue(kSmallStarNumber, settings_.smallStarNumber);
-    selectedValue(kSmallStarSpeed, settings_.smallStarSpeedIndex);
-    selectedValue(kLargeStarNumber, settings_.largeStarNumber);
     store_.writeSettings();
 }
 

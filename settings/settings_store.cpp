@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "platform/open_key.h"
+#include "settings/setting_catalogue.h"
 
 namespace zenlith {
 namespace {
-
-constexpr float kSmallStarSpeeds[] = {0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f};
-constexpr float kOtherSmallStarSpeed = 0.5f;
 
 // A number value read through a 4-byte buffer, whatever its stored type; a
 // longer value does not fit and counts as missing.
@@ -35,13 +33,6 @@ void writeNumber(OpenKey& key, const char* name, std::int32_t value) {
 
 }  // namespace
 
-float SettingsStore::smallStarSpeed(std::int32_t index) {
-    if (index < 0 || index >= static_cast<std::int32_t>(std::size(kSmallStarSpeeds))) {
-        return kOtherSmallStarSpeed;
-    }
-    return kSmallStarSpeeds[index];
-}
-
 void SettingsStore::readSystemSaverSettings() {
     settings_.passwordDelay = 5;
     OpenKey key(keys_);
@@ -50,70 +41,51 @@ void SettingsStore::readSystemSaverSettings() {
 }
 
 void SettingsStore::readSettings() {
-    settings_.showBackground = 1;
     OpenKey key(keys_);
     if (key.open(kOwnKey, KeyStore::Access::Read) != KeyStore::kSuccess) return;
-    SaverSettings& s = settings_;
-    if (readNumber(key, "Show Background", s.showBackground))
-        scene_.showBackground = s.showBackground;
-    if (readNumber(key, "Background Number", s.backgroundNumber)) {
-        scene_.backgroundNumber = s.backgroundNumber;
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.storedName == nullptr) continue;
+        if (setting.kind == SettingKind::Text) {
+            if (readPlaylist(key, setting.storedName)) {
+                SettingCatalogue::markGiven(settings_, setting);
+            }
+        } else if (readNumber(key, setting.storedName, settings_.*setting.field)) {
+            SettingCatalogue::markGiven(settings_, setting);
+        }
     }
-    if (readNumber(key, "Small Star Speed", s.smallStarSpeedIndex)) {
-        scene_.smallStarSpeed = smallStarSpeed(s.smallStarSpeedIndex);
-    }
-    if (readNumber(key, "Small Star Number", s.smallStarNumber)) {
-        scene_.smallStarCount = s.smallStarNumber;
-    }
-    if (readNumber(key, "Large Star Number", s.largeStarNumber)) {
-        scene_.largeStarCount = s.largeStarNumber;
-    }
-    if (readNumber(key, "Show Trails", s.showTrails)) scene_.showTrails = s.showTrails;
-    readNumber(key, "Resolution", s.resolution);
-    readNumber(key, "PlayMP3", s.playMusic);
-    if (readNumber(key, "RepeatMP3", s.repeatPlaylist)) repeatFlag_ = s.repeatPlaylist != 0;
-    if (readNumber(key, "Random", s.randomBackground)) {
-        scene_.randomBackground = s.randomBackground;
-    }
-    if (readNumber(key, "Move Random", s.moveRandom)) scene_.moveRandom = s.moveRandom;
+}
 
+bool SettingsStore::readPlaylist(OpenKey& key, const char* name) {
     // Read through a buffer of its own, so that a value that does not fit (or
     // fills the buffer without its NUL) leaves playlistPath as it was.
     PlaylistPath text{};
     std::uint32_t type = 0;
     std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    if (keys_.queryValue(key.handle(), "Playlist", type, text.data(), size) == KeyStore::kSuccess) {
-        const bool terminated = size < text.size() || text[text.size() - 1] == '\0';
-        if (terminated) {
-            text[size < text.size() ? size : text.size() - 1] = '\0';
-            playlistPath_ = text;
-        }
+    if (keys_.queryValue(key.handle(), name, type, text.data(), size) != KeyStore::kSuccess) {
+        return false;
     }
+    const bool terminated = size < text.size() || text[text.size() - 1] == '\0';
+    if (!terminated) return false;
+    text[size < text.size() ? size : text.size() - 1] = '\0';
+    playlistPath_ = text;
+    return true;
 }
 
 void SettingsStore::writeSettings() {
     OpenKey key(keys_);
     if (key.create(kOwnKey) != KeyStore::kSuccess) return;
-    const SaverSettings& s = settings_;
-    writeNumber(key, "Show Background", s.showBackground);
-    writeNumber(key, "Background Number", s.backgroundNumber);
-    writeNumber(key, "Small Star Speed", s.smallStarSpeedIndex);
-    writeNumber(key, "Small Star Number", s.smallStarNumber);
-    writeNumber(key, "Large Star Number", s.largeStarNumber);
-    writeNumber(key, "Show Trails", s.showTrails);
-    writeNumber(key, "Resolution", s.resolution);
-    writeNumber(key, "PlayMP3", s.playMusic);
-    writeNumber(key, "RepeatMP3", repeatFlag_ ? 1 : 0);
-    writeNumber(key, "Random", s.randomBackground);
-    writeNumber(key, "Move Random", s.moveRandom);
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.storedName == nullptr || setting.kind == SettingKind::Text) continue;
+        writeNumber(key, setting.storedName, settings_.*setting.field);
+    }
 }
 
 void SettingsStore::savePlaylistSetting(const char* path) {
     OpenKey key(keys_);
     if (key.create(kOwnKey) != KeyStore::kSuccess) return;
     const char* text = path != nullptr ? path : "";
-    keys_.setValue(key.handle(), "Playlist", KeyStore::kTypeString, text,
-                   static_cast<std::uint32_t>(std::strlen(text) + 1));
+    keys_.setValue(key.handle(), SettingCatalogue::playlist().storedName, KeyStore::kTypeString,
+                   text, static_cast<std::uint32_t>(std::strlen(text) + 1));
 }
 
 }  // namespace zenlith

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "shell/command_line.h"
-#include "shell/saver_setting_table.h"
 #include "zenlith_version.h"
 
 namespace zenlith {
@@ -41,17 +40,46 @@ bool parseNumber(const char* text, std::int32_t low, std::int32_t high, std::int
 
 }  // namespace
 
-const char* SaverOptions::usage() {
-    return "usage: zenlith2 [/s | /c | /p | /a] [-root | -window | -window-id ID] [-fps]\n"
-           "                [-background 0..7] [-show-background | -no-show-background]\n"
-           "                [-random-background | -no-random-background] [-small-stars 0..400]\n"
-           "                [-speed 0..5] [-big-stars 0..8] [-trails | -no-trails]\n"
-           "                [-move-random | -no-move-random] [-resolution 0..3]\n"
-           "                [-music | -no-music] [-repeat | -no-repeat] [-playlist PATH]\n"
-           "       zenlith2 -c                 print the settings file and its values\n"
-           "       zenlith2 --set NAME=VALUE   store one setting\n"
-           "       zenlith2 --play LIST|FILE [--repeat]\n"
-           "       zenlith2 --help | --version\n";
+std::string SaverOptions::usage() {
+    // The settings' options, wrapped under the first line's options.
+    const std::string indent(16, ' ');
+    constexpr std::size_t kWidth = 80;
+    std::string text =
+        "usage: zenlith2 [/s | /c | /p | /a] [-root | -window | -window-id ID] [-fps]\n";
+    std::string line = indent;
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        std::string option = "[-";
+        option += setting.option;
+        switch (setting.kind) {
+            case SettingKind::Flag:
+                option += " | -no-";
+                option += setting.option;
+                break;
+            case SettingKind::Number:
+                option += ' ';
+                option += std::to_string(setting.low);
+                option += "..";
+                option += std::to_string(setting.high);
+                break;
+            case SettingKind::Text:
+                option += " PATH";
+                break;
+        }
+        option += ']';
+        if (line.size() > indent.size() && line.size() + 1 + option.size() > kWidth) {
+            text += line + "\n";
+            line = indent;
+        }
+        if (line.size() > indent.size()) line += ' ';
+        line += option;
+    }
+    text += line + "\n";
+    text +=
+        "       zenlith2 -c                 print the settings file and its values\n"
+        "       zenlith2 --set NAME=VALUE   store one setting\n"
+        "       zenlith2 --play LIST|FILE [--repeat]\n"
+        "       zenlith2 --help | --version\n";
+    return text;
 }
 
 std::string SaverOptions::versionLine() {
@@ -74,7 +102,7 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
     bool modeGiven = false;
     bool targetGiven = false;
     bool rootGiven = false;
-    const auto table = SaverSettingTable::all();
+    const auto table = SettingCatalogue::all();
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -122,21 +150,21 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
             options.showFps = true;
             continue;
         }
-        if (std::strcmp(name, "-playlist") == 0) {
-            if (next == nullptr) {
-                error = "-playlist needs a path";
-                return false;
-            }
-            options.playlist = next;
-            ++i;
-            continue;
-        }
         bool matched = false;
         for (std::size_t k = 0; k < table.size() && !matched; ++k) {
-            const SaverSettingDescription& setting = table[k];
+            const SettingDescription& setting = table[k];
             if (name[0] != '-') break;
             const char* option = name + 1;
-            if (setting.kind == SaverSettingDescription::Kind::Flag) {
+            if (setting.kind == SettingKind::Text) {
+                if (std::strcmp(option, setting.option) != 0) continue;
+                if (next == nullptr) {
+                    error = std::string(arg) + " needs a path";
+                    return false;
+                }
+                options.playlist = next;
+                matched = true;
+                ++i;
+            } else if (setting.kind == SettingKind::Flag) {
                 if (std::strcmp(option, setting.option) == 0) {
                     options.overrides[k] = 1;
                     matched = true;
@@ -147,10 +175,9 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
                 }
             } else if (std::strcmp(option, setting.option) == 0) {
                 std::int32_t value = 0;
-                if (next == nullptr || !parseNumber(next, setting.runLow, setting.runHigh, value)) {
+                if (next == nullptr || !parseNumber(next, setting.low, setting.high, value)) {
                     error = std::string(arg) + " needs a number from " +
-                            std::to_string(setting.runLow) + " to " +
-                            std::to_string(setting.runHigh);
+                            std::to_string(setting.low) + " to " + std::to_string(setting.high);
                     return false;
                 }
                 options.overrides[k] = value;
@@ -202,12 +229,10 @@ bool SaverOptions::hasOverrides() const {
     return playlist.has_value();
 }
 
-void SaverOptions::applyTo(SaverSettings& settings, SceneParameters& scene,
-                           PlaylistPath& playlistPath, RepeatFlag& repeatFlag) const {
-    const auto table = SaverSettingTable::all();
-    for (std::size_t k = 0; k < table.size() && k < overrides.size(); ++k) {
-        if (overrides[k])
-            SaverSettingTable::store(table[k], *overrides[k], settings, scene, repeatFlag);
+void SaverOptions::applyTo(SaverSettings& settings, PlaylistPath& playlistPath) const {
+    const auto table = SettingCatalogue::all();
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (overrides[k]) SettingCatalogue::give(settings, table[k], *overrides[k]);
     }
     if (playlist) {
         // The same buffer as the stored value; a path that does not fit
@@ -216,6 +241,7 @@ void SaverOptions::applyTo(SaverSettings& settings, SceneParameters& scene,
         if (playlist->size() < playlistPath.size()) {
             std::memcpy(playlistPath.data(), playlist->data(), playlist->size());
         }
+        SettingCatalogue::markGiven(settings, SettingCatalogue::playlist());
     }
 }
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
+#include "settings/setting_catalogue.h"
 #include "shell/run_mode.h"
-#include "shell/saver_setting_table.h"
 
 namespace zenlith {
 
@@ -34,8 +33,8 @@ struct SaverOptions {
     Target target = Target::FullScreen;
     std::uint64_t windowId = 0;
     bool showFps = false;
-    // One run's overrides, in the order of the setting table.
-    std::array<std::optional<std::int32_t>, SaverSettingTable::kCount> overrides{};
+    // One run's values of the flags and numbers, in the catalogue's order.
+    std::array<std::optional<std::int32_t>, kSettingCount> overrides{};
     std::optional<std::string> playlist;
     // "NAME=VALUE" texts of --set.
     std::vector<std::string> assignments;
@@ -47,12 +46,12 @@ struct SaverOptions {
     // A window id as X11 programs write them: decimal, 0x hex or 0 octal.
     static bool parseWindowId(const char* text, std::uint64_t& id);
 
-    // The overrides into the record and their mirrors.
-    void applyTo(SaverSettings& settings, SceneParameters& scene, PlaylistPath& playlistPath,
-                 RepeatFlag& repeatFlag) const;
+    // The run's values into the record, each marked given.
+    void applyTo(SaverSettings& settings, PlaylistPath& playlistPath) const;
     bool hasOverrides() const;
 
-    static const char* usage();
+    // The command line's summary, one option of every setting included.
+    static std::string usage();
     // "zenlith2 VERSION", a line.
     static std::string versionLine();
 };

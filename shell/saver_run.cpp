@@ -10,6 +10,7 @@
 #include "scene/scene.h"
 #include "shell/frame_pacer.h"
 #include "shell/saver_window_logic.h"
+#include "shell/scene_settings.h"
 
 namespace zenlith {
 namespace {
@@ -83,21 +84,23 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     // The picture takes the window's size: the mode's when the display was
     // switched, the desktop's or the window's otherwise.
     WindowSize size = platform.windowSize();
-    setup.scene.screenWidth = static_cast<float>(size.width);
-    setup.scene.screenHeight = static_cast<float>(size.height);
-    Scene picture(setup.scene, clock, platform.resources(), platform.bufferSwap());
+    SceneParameters scene = sceneParametersFor(settings);
+    scene.screenWidth = static_cast<float>(size.width);
+    scene.screenHeight = static_cast<float>(size.height);
+    Scene picture(scene, clock, platform.resources(), platform.bufferSwap());
     picture.setUpScene();
 
     // The player exists only with music: it needs the audio devices. It
-    // goes before what it posts its end notices to.
+    // goes before what it posts its end notices to and the flag it reads.
     WindowEntryEnds entryEnds(platform.windowHost());
+    RepeatFlag repeat{settings.repeatPlaylist != 0};
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
     if (settings.playMusic != 0) {
         WaveOut& waveOut = platform.waveOut();
         Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, waveOut, mediaLayer, messages, entryEnds, setup.repeatFlag);
+        player.emplace(*order, waveOut, mediaLayer, messages, entryEnds, repeat);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());

@@ -12,7 +12,6 @@
 #include "platform/saver_window_host.h"
 #include "platform/wave_out.h"
 #include "platform/window_event_sink.h"
-#include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 #include "shell/display_mode_table.h"
@@ -20,10 +19,9 @@
 namespace zenlith {
 
 // The settings of one process as start-up reads them: the system's
-// screen-saver values, then the defaults, then the product's own values,
-// each mirrored where the scene and the player read it.
+// screen-saver values, then the defaults, then the product's own values.
 struct SaverSetup {
-    explicit SaverSetup(KeyStore& keys) : store(keys, settings, scene, playlistPath, repeatFlag) {
+    explicit SaverSetup(KeyStore& keys) : store(keys, settings, playlistPath) {
         store.readSystemSaverSettings();
         settings.setDefaults();
         store.readSettings();
@@ -32,9 +30,7 @@ struct SaverSetup {
     SaverSetup& operator=(const SaverSetup&) = delete;
 
     SaverSettings settings;
-    SceneParameters scene;
     PlaylistPath playlistPath{};
-    RepeatFlag repeatFlag{false};
     SettingsStore store;  // last: it refers to the fields above
 };
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/open_key.h"
+#include "settings/setting_catalogue.h"
 #include "settings/settings_store.h"
-#include "shell/saver_setting_table.h"
 
 namespace zenlith {
 namespace {
@@ -25,30 +25,21 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string choicesText(const SaverSettingDescription& setting) {
-    if (setting.kind == SaverSettingDescription::Kind::Flag) return "0 or 1";
-    if (setting.choices.empty()) {
-        return std::to_string(setting.low) + " to " + std::to_string(setting.high);
-    }
-    std::string text;
-    for (std::size_t i = 0; i < setting.choices.size(); ++i) {
-        if (i > 0) text += i + 1 == setting.choices.size() ? " or " : ", ";
-        text += std::to_string(setting.choices[i]);
-    }
-    return text;
-}
-
 }  // namespace
 
 void SettingsCommands::print(std::FILE* out, const std::string& filePath,
                              const SaverSettings& settings, const PlaylistPath& playlistPath) {
     std::fprintf(out, "Settings file: %s\n", filePath.c_str());
     std::fprintf(out, "Password Delay = %d\n", static_cast<int>(settings.passwordDelay));
-    for (const SaverSettingDescription& setting : SaverSettingTable::all()) {
-        std::fprintf(out, "%s = %d\n", setting.storedName,
-                     static_cast<int>(settings.*setting.field));
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.storedName == nullptr) continue;
+        if (setting.kind == SettingKind::Text) {
+            std::fprintf(out, "%s = %s\n", setting.storedName, playlistPath.data());
+        } else {
+            std::fprintf(out, "%s = %d\n", setting.storedName,
+                         static_cast<int>(settings.*setting.field));
+        }
     }
-    std::fprintf(out, "Playlist = %s\n", playlistPath.data());
 }
 
 bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std::string& error) {
@@ -59,35 +50,37 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     }
     const std::string name = trimmed(assignment.substr(0, equals));
     const std::string value = trimmed(assignment.substr(equals + 1));
+    const SettingDescription* setting = SettingCatalogue::find(name);
+    if (setting == nullptr || setting->storedName == nullptr) {
+        error = "\"" + name + "\" is not a setting";
+        return false;
+    }
     OpenKey key(keys);
-    if (name == "Playlist" || name == "playlist") {
+    if (setting->kind == SettingKind::Text) {
         // The saver reads the value through a 50-byte buffer.
         if (value.size() >= sizeof(PlaylistPath)) {
-            error = "Playlist: the path has " + std::to_string(value.size()) +
-                    " characters; at most " + std::to_string(sizeof(PlaylistPath) - 1) + " fit";
+            error = std::string(setting->storedName) + ": the path has " +
+                    std::to_string(value.size()) + " characters; at most " +
+                    std::to_string(sizeof(PlaylistPath) - 1) + " fit";
             return false;
         }
         if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
-            keys.setValue(key.handle(), "Playlist", KeyStore::kTypeString, value.c_str(),
+            keys.setValue(key.handle(), setting->storedName, KeyStore::kTypeString, value.c_str(),
                           static_cast<std::uint32_t>(value.size() + 1)) != KeyStore::kSuccess) {
-            error = "Playlist: the settings could not be written" + reasonOf(keys);
+            error = std::string(setting->storedName) + ": the settings could not be written" +
+                    reasonOf(keys);
             return false;
         }
         return true;
-    }
-    const SaverSettingDescription* setting = SaverSettingTable::find(name.c_str());
-    if (setting == nullptr) {
-        error = "\"" + name + "\" is not a setting";
-        return false;
     }
     errno = 0;
     char* end = nullptr;
     const long long number = std::strtoll(value.c_str(), &end, 10);
     const bool isNumber = !value.empty() && *end == '\0' && errno == 0;
     if (!isNumber || number < INT32_MIN || number > INT32_MAX ||
-        !SaverSettingTable::dialogAccepts(*setting, static_cast<std::int32_t>(number))) {
+        !SettingCatalogue::dialogAccepts(*setting, static_cast<std::int32_t>(number))) {
         error = std::string(setting->storedName) + ": \"" + value + "\" is not one of " +
-                choicesText(*setting);
+                SettingCatalogue::dialogChoices(*setting);
         return false;
     }
     const std::uint32_t bits = static_cast<std::uint32_t>(number);

@@ -38,12 +38,12 @@ int run(int argc, char** argv) {
     std::string error;
     if (!SaverOptions::parse(argc, argv, std::getenv(SaverOptions::kWindowVariable), options,
                              error)) {
-        std::fprintf(stderr, "zenlith2: %s\n%s", error.c_str(), SaverOptions::usage());
+        std::fprintf(stderr, "zenlith2: %s\n%s", error.c_str(), SaverOptions::usage().c_str());
         return 2;
     }
     switch (options.answer) {
         case SaverOptions::Answer::Usage:
-            std::fputs(SaverOptions::usage(), stdout);
+            std::fputs(SaverOptions::usage().c_str(), stdout);
             return 0;
         case SaverOptions::Answer::Version:
             std::fputs(SaverOptions::versionLine().c_str(), stdout);
@@ -71,7 +71,7 @@ int run(int argc, char** argv) {
         case RunMode::Saver:
             break;
     }
-    options.applyTo(setup.settings, setup.scene, setup.playlistPath, setup.repeatFlag);
+    options.applyTo(setup.settings, setup.playlistPath);
     LinuxSaverPlatform platform(options, messages);
     // A -playlist of this run may be longer than the stored value's buffer.
     const int code = runSaver(platform, setup, messages,

@@ -5,6 +5,7 @@
 #include "platform/win32/win32_resource_source.h"
 #include "scene/scene.h"
 #include "shell/frame_pacer.h"
+#include "shell/scene_settings.h"
 
 namespace zenlith {
 
@@ -105,12 +106,13 @@ int runPreview(HWND parent, SaverSetup& setup) {
     if (parent == nullptr || !IsWindow(parent)) return 0;
     Win32PreviewWindow window;
     if (!window.create(parent)) return 1;
-    setup.scene.screenWidth = static_cast<float>(window.width());
-    setup.scene.screenHeight = static_cast<float>(window.height());
+    SceneParameters scene = sceneParametersFor(setup.settings);
+    scene.screenWidth = static_cast<float>(window.width());
+    scene.screenHeight = static_cast<float>(window.height());
 
     SystemClock clock;
     Win32ResourceSource resources;
-    Scene picture(setup.scene, clock, resources, window);
+    Scene picture(scene, clock, resources, window);
     picture.setUpScene();
     // The saver's pacing: 60 steps a second, a frame only when a step is
     // due, and sleeps between frames, so the settings around stay responsive.

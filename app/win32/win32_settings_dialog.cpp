@@ -6,8 +6,6 @@
 
 namespace zenlith {
 
-static_assert(SettingsDialogLogic::kResolutionDesktop == IDC_RES_DESKTOP);
-
 INT_PTR Win32SettingsDialog::run(HWND owner) {
     const INT_PTR result =
         DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ZENLITH_DIALOG_SETTINGS), owner,
@@ -72,15 +70,6 @@ bool Win32SettingsDialog::command(HWND dialog, int id, int notification) {
         case SettingsDialogLogic::kCancel:
             EndDialog(dialog, SettingsDialogLogic::kCancel);
             return true;
-        case SettingsDialogLogic::kResolution640:
-        case SettingsDialogLogic::kResolution800:
-        case SettingsDialogLogic::kResolution1024:
-        case SettingsDialogLogic::kResolutionDesktop:
-            if (notification != BN_CLICKED) return false;
-            readControls(dialog);
-            logic_.resolutionClicked(id);
-            showButtons(dialog);
-            return true;
         case SettingsDialogLogic::kPlaylist:
             editor_.run(dialog);
             return true;
@@ -89,7 +78,13 @@ bool Win32SettingsDialog::command(HWND dialog, int id, int notification) {
                             dialog, &readMeProcedure, 0);
             return true;
         default:
-            return false;
+            // A box of a check-box group ("Resolution"): the logic keeps the
+            // group to one choice.
+            if (notification != BN_CLICKED || !SettingsDialogLogic::isGroupBox(id)) return false;
+            readControls(dialog);
+            logic_.groupBoxClicked(id);
+            showButtons(dialog);
+            return true;
     }
 }
 

@@ -64,7 +64,8 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     Win32Mci mci;
     PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
     NoticeQueue notices;
-    MusicPlayer player(order, waveOut, mci, messages, notices, setup.repeatFlag);
+    RepeatFlag repeatFlag{setup.settings.repeatPlaylist != 0};
+    MusicPlayer player(order, waveOut, mci, messages, notices, repeatFlag);
     PlayerEditorHost host(player, setup.playlistPath);
     Win32SaveFileDialog saveDialog;
     StorePlaylistSettingWriter settingWriter(setup.store);
@@ -72,7 +73,7 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     PlaylistEditor editor(editorPlaylist, activePlaylist, host, saveFlow, messages);
     Win32PlaylistEditorDialog editorDialog(editor);
 
-    SettingsDialogLogic logic(setup.settings, setup.scene, setup.repeatFlag, setup.store);
+    SettingsDialogLogic logic(setup.settings, setup.store);
     Win32SettingsDialog dialog(logic, editorDialog);
     dialog.run(owner);
     player.stopCurrent();

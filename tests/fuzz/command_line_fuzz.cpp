@@ -29,10 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (SaverOptions::parse(static_cast<int>(argv.size()), argv.data(), environment, options,
                             error)) {
         SaverSettings settings;
-        SceneParameters scene;
         PlaylistPath playlist{};
-        RepeatFlag repeat{false};
-        options.applyTo(settings, scene, playlist, repeat);
+        options.applyTo(settings, playlist);
         if (playlist.back() != '\0') __builtin_trap();
     }
     return 0;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/linux/posix/settings_file_store.h"
-#include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
+#include "settings/setting_catalogue.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -20,27 +20,20 @@ using zenlith::SaverSettings;
 
 struct Loaded {
     SaverSettings settings;
-    zenlith::SceneParameters scene;
     zenlith::PlaylistPath playlist{};
-    zenlith::RepeatFlag repeat{false};
 };
 
 void read(zenlith::SettingsFileStore& keys, Loaded& loaded) {
-    zenlith::SettingsStore store(keys, loaded.settings, loaded.scene, loaded.playlist,
-                                 loaded.repeat);
+    zenlith::SettingsStore store(keys, loaded.settings, loaded.playlist);
     store.readSystemSaverSettings();
     store.readSettings();
 }
 
 bool sameNumbers(const SaverSettings& a, const SaverSettings& b) {
-    return a.showBackground == b.showBackground && a.backgroundNumber == b.backgroundNumber &&
-           a.smallStarSpeedIndex == b.smallStarSpeedIndex &&
-           a.smallStarNumber == b.smallStarNumber && a.showTrails == b.showTrails &&
-           a.largeStarNumber == b.largeStarNumber && a.resolution == b.resolution &&
-           a.playMusic == b.playMusic &&
-           // "RepeatMP3" is written from the player's on/off copy of it.
-           (a.repeatPlaylist != 0) == (b.repeatPlaylist != 0) &&
-           a.randomBackground == b.randomBackground && a.moveRandom == b.moveRandom;
+    for (const zenlith::SettingDescription& setting : zenlith::SettingCatalogue::all()) {
+        if (setting.field != nullptr && a.*setting.field != b.*setting.field) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -55,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Loaded first;
     read(keys, first);
-    zenlith::SettingsStore writer(keys, first.settings, first.scene, first.playlist, first.repeat);
+    zenlith::SettingsStore writer(keys, first.settings, first.playlist);
     writer.writeSettings();
     Loaded second;
     read(keys, second);

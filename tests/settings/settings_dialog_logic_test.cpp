@@ -37,48 +37,45 @@ class SettingsDialogLogicTest : public ::testing::Test {
     // A click on an auto check box: it toggles, then the dialog hears of it.
     void click(int box) {
         logic.setChecked(box, !logic.isChecked(box));
-        logic.resolutionClicked(box);
+        logic.groupBoxClicked(box);
     }
     int checkedResolutionBoxes() const {
         int checked = 0;
-        for (const int box : Logic::kResolutionButtons) checked += logic.isChecked(box) ? 1 : 0;
+        for (const int box : setting_lists::kResolutionButtons)
+            checked += logic.isChecked(box) ? 1 : 0;
         return checked;
     }
 
     testing::MemoryKeyStore keys;
     SaverSettings settings;
-    SceneParameters scene;
     PlaylistPath playlistPath{};
-    RepeatFlag repeatFlag{false};
-    SettingsStore store{keys, settings, scene, playlistPath, repeatFlag};
-    Logic logic{settings, scene, repeatFlag, store};
+    SettingsStore store{keys, settings, playlistPath};
+    Logic logic{settings, store};
 };
 
 TEST_F(SettingsDialogLogicTest, DefaultsShowTheStartValues) {
     openWith();
-    for (int box : {Logic::kLiquidMulti, Logic::kShowBackground, Logic::kTrails,
-                    Logic::kMoveRandomly, Logic::kResolutionDesktop}) {
+    for (int box : {IDC_BG_LIQUID_MULTI, IDC_SHOW_BACKGROUND, IDC_TRAILS, IDC_MOVE_RANDOMLY,
+                    IDC_RES_DESKTOP}) {
         EXPECT_TRUE(logic.isChecked(box)) << box;
     }
-    for (int box :
-         {Logic::kLightning, Logic::kClouds, Logic::kPlasma, Logic::kLiquidRed, Logic::kSmooth,
-          Logic::kWhiteNebula, Logic::kDeepBlue, Logic::kRandomBackground, Logic::kPlayMusic,
-          Logic::kRepeatPlaylist, Logic::kResolution640, Logic::kResolution800,
-          Logic::kResolution1024}) {
+    for (int box : {IDC_BG_LIGHTNING, IDC_BG_CLOUDS, IDC_BG_PLASMA, IDC_BG_LIQUID_RED,
+                    IDC_BG_SMOOTH, IDC_BG_WHITE_NEBULA, IDC_BG_DEEP_BLUE, IDC_RANDOM_BACKGROUND,
+                    IDC_PLAY_MUSIC, IDC_REPEAT_PLAYLIST, IDC_RES_640, IDC_RES_800, IDC_RES_1024}) {
         EXPECT_FALSE(logic.isChecked(box)) << box;
     }
-    EXPECT_EQ(comboText(Logic::kSmallStarNumber), "300");
-    EXPECT_EQ(comboText(Logic::kSmallStarSpeed), "1");
-    EXPECT_EQ(comboText(Logic::kLargeStarNumber), "4");
+    EXPECT_EQ(comboText(IDC_SMALL_STAR_NUMBER), "300");
+    EXPECT_EQ(comboText(IDC_SMALL_STAR_SPEED), "1");
+    EXPECT_EQ(comboText(IDC_LARGE_STAR_NUMBER), "4");
 }
 
 TEST_F(SettingsDialogLogicTest, ComboItemsInOrder) {
-    const auto small = Logic::comboItems(Logic::kSmallStarNumber);
+    const auto small = Logic::comboItems(IDC_SMALL_STAR_NUMBER);
     ASSERT_EQ(small.size(), 4u);
     EXPECT_STREQ(small[0], "100");
     EXPECT_STREQ(small[3], "400");
-    EXPECT_EQ(Logic::comboItems(Logic::kSmallStarSpeed).size(), 6u);
-    const auto large = Logic::comboItems(Logic::kLargeStarNumber);
+    EXPECT_EQ(Logic::comboItems(IDC_SMALL_STAR_SPEED).size(), 6u);
+    const auto large = Logic::comboItems(IDC_LARGE_STAR_NUMBER);
     ASSERT_EQ(large.size(), 8u);
     EXPECT_STREQ(large[7], "8");
     EXPECT_TRUE(Logic::comboItems(Logic::kOk).empty());
@@ -89,7 +86,9 @@ struct BackgroundCase {
     int button;  // 0: none checked
 };
 
-void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << "background " << c.number; }
+void PrintTo(const BackgroundCase& c, std::ostream* out) {
+    *out << "background " << c.number;
+}
 
 class BackgroundRadioTest : public SettingsDialogLogicTest,
                             public ::testing::WithParamInterface<BackgroundCase> {};
@@ -97,8 +96,8 @@ class BackgroundRadioTest : public SettingsDialogLogicTest,
 TEST_P(BackgroundRadioTest, StoredNumberChecksItsButtonAndOkStoresIt) {
     openWith("Background Number", GetParam().number);
     int checked = 0;
-    for (int box : {Logic::kLiquidMulti, Logic::kLightning, Logic::kClouds, Logic::kPlasma,
-                    Logic::kLiquidRed, Logic::kSmooth, Logic::kWhiteNebula, Logic::kDeepBlue}) {
+    for (int box : {IDC_BG_LIQUID_MULTI, IDC_BG_LIGHTNING, IDC_BG_CLOUDS, IDC_BG_PLASMA,
+                    IDC_BG_LIQUID_RED, IDC_BG_SMOOTH, IDC_BG_WHITE_NEBULA, IDC_BG_DEEP_BLUE}) {
         checked += logic.isChecked(box);
         if (box == GetParam().button) {
             EXPECT_TRUE(logic.isChecked(box));
@@ -107,22 +106,21 @@ TEST_P(BackgroundRadioTest, StoredNumberChecksItsButtonAndOkStoresIt) {
     EXPECT_EQ(checked, GetParam().button == 0 ? 0 : 1);
     logic.accept();
     EXPECT_EQ(stored("Background Number"), static_cast<std::int32_t>(GetParam().number));
-    EXPECT_EQ(scene.backgroundNumber, static_cast<int>(GetParam().number));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllNumbers, BackgroundRadioTest,
-    ::testing::Values(BackgroundCase{0, Logic::kClouds}, BackgroundCase{1, Logic::kWhiteNebula},
-                      BackgroundCase{2, Logic::kSmooth}, BackgroundCase{3, Logic::kDeepBlue},
-                      BackgroundCase{4, Logic::kLightning}, BackgroundCase{5, Logic::kPlasma},
-                      BackgroundCase{6, Logic::kLiquidRed}, BackgroundCase{7, Logic::kLiquidMulti},
+    ::testing::Values(BackgroundCase{0, IDC_BG_CLOUDS}, BackgroundCase{1, IDC_BG_WHITE_NEBULA},
+                      BackgroundCase{2, IDC_BG_SMOOTH}, BackgroundCase{3, IDC_BG_DEEP_BLUE},
+                      BackgroundCase{4, IDC_BG_LIGHTNING}, BackgroundCase{5, IDC_BG_PLASMA},
+                      BackgroundCase{6, IDC_BG_LIQUID_RED}, BackgroundCase{7, IDC_BG_LIQUID_MULTI},
                       // No button: OK keeps the number.
                       BackgroundCase{9, 0}));
 
-TEST_F(SettingsDialogLogicTest, OkTakesTheFirstCheckedBackgroundInItsOrder) {
+TEST_F(SettingsDialogLogicTest, OkTakesTheLowestCheckedBackground) {
     openWith();
-    logic.setChecked(Logic::kLiquidMulti, true);
-    logic.setChecked(Logic::kDeepBlue, true);
+    logic.setChecked(IDC_BG_LIQUID_MULTI, true);
+    logic.setChecked(IDC_BG_DEEP_BLUE, true);
     logic.accept();
     EXPECT_EQ(settings.backgroundNumber, 3);
 }
@@ -135,7 +133,9 @@ struct ComboCase {
     std::int32_t afterOk;
 };
 
-void PrintTo(const ComboCase& c, std::ostream* out) { *out << c.name << " " << c.value; }
+void PrintTo(const ComboCase& c, std::ostream* out) {
+    *out << c.name << " " << c.value;
+}
 
 class ComboSelectionTest : public SettingsDialogLogicTest,
                            public ::testing::WithParamInterface<ComboCase> {};
@@ -150,23 +150,23 @@ TEST_P(ComboSelectionTest, StoredValueSelectsThePrefixMatchAndOkStoresTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ComboSelectionTest,
-    ::testing::Values(ComboCase{"Small Star Number", 200, Logic::kSmallStarNumber, "200", 200},
+    ::testing::Values(ComboCase{"Small Star Number", 200, IDC_SMALL_STAR_NUMBER, "200", 200},
                       // "1" is a prefix of "100": OK stores 100.
-                      ComboCase{"Small Star Number", 1, Logic::kSmallStarNumber, "100", 100},
+                      ComboCase{"Small Star Number", 1, IDC_SMALL_STAR_NUMBER, "100", 100},
                       // Nothing matches: nothing selected, OK keeps 250.
-                      ComboCase{"Small Star Number", 250, Logic::kSmallStarNumber, "", 250},
-                      ComboCase{"Small Star Number", 0xFFFFFFFF, Logic::kSmallStarNumber, "", -1},
-                      ComboCase{"Small Star Speed", 0, Logic::kSmallStarSpeed, "0", 0},
-                      ComboCase{"Small Star Speed", 5, Logic::kSmallStarSpeed, "5", 5},
-                      ComboCase{"Small Star Speed", 9, Logic::kSmallStarSpeed, "", 9},
-                      ComboCase{"Large Star Number", 8, Logic::kLargeStarNumber, "8", 8},
-                      ComboCase{"Large Star Number", 0, Logic::kLargeStarNumber, "", 0}));
+                      ComboCase{"Small Star Number", 250, IDC_SMALL_STAR_NUMBER, "", 250},
+                      ComboCase{"Small Star Number", 0xFFFFFFFF, IDC_SMALL_STAR_NUMBER, "", -1},
+                      ComboCase{"Small Star Speed", 0, IDC_SMALL_STAR_SPEED, "0", 0},
+                      ComboCase{"Small Star Speed", 5, IDC_SMALL_STAR_SPEED, "5", 5},
+                      ComboCase{"Small Star Speed", 9, IDC_SMALL_STAR_SPEED, "", 9},
+                      ComboCase{"Large Star Number", 8, IDC_LARGE_STAR_NUMBER, "8", 8},
+                      ComboCase{"Large Star Number", 0, IDC_LARGE_STAR_NUMBER, "", 0}));
 
 TEST_F(SettingsDialogLogicTest, OkStoresTheChangedSelection) {
     openWith();
-    logic.select(Logic::kSmallStarNumber, 3);
-    logic.select(Logic::kSmallStarSpeed, 5);
-    logic.select(Logic::kLargeStarNumber, 0);
+    logic.select(IDC_SMALL_STAR_NUMBER, 3);
+    logic.select(IDC_SMALL_STAR_SPEED, 5);
+    logic.select(IDC_LARGE_STAR_NUMBER, 0);
     logic.accept();
     EXPECT_EQ(stored("Small Star Number"), 400);
     EXPECT_EQ(stored("Small Star Speed"), 5);
@@ -175,10 +175,10 @@ TEST_F(SettingsDialogLogicTest, OkStoresTheChangedSelection) {
 
 TEST_F(SettingsDialogLogicTest, SelectOutsideTheItemsClearsTheSelection) {
     openWith();
-    logic.select(Logic::kSmallStarSpeed, 6);
-    EXPECT_EQ(logic.selection(Logic::kSmallStarSpeed), Logic::kNoSelection);
-    logic.select(Logic::kSmallStarSpeed, -3);
-    EXPECT_EQ(logic.selection(Logic::kSmallStarSpeed), Logic::kNoSelection);
+    logic.select(IDC_SMALL_STAR_SPEED, 6);
+    EXPECT_EQ(logic.selection(IDC_SMALL_STAR_SPEED), Logic::kNoSelection);
+    logic.select(IDC_SMALL_STAR_SPEED, -3);
+    EXPECT_EQ(logic.selection(IDC_SMALL_STAR_SPEED), Logic::kNoSelection);
 }
 
 TEST_F(SettingsDialogLogicTest, StoredResolutionChecksItsBox) {
@@ -187,47 +187,48 @@ TEST_F(SettingsDialogLogicTest, StoredResolutionChecksItsBox) {
     for (std::uint32_t value : {0u, 1u, 2u, 3u, 4u, 0xffffffffu}) {
         keys.keys.clear();
         openWith("Resolution", value);
-        for (std::uint32_t box = 0; box < Logic::kResolutionButtons.size(); ++box) {
-            EXPECT_EQ(logic.isChecked(Logic::kResolutionButtons[box]), value == box) << value;
+        for (std::uint32_t box = 0; box < std::size(setting_lists::kResolutionButtons); ++box) {
+            EXPECT_EQ(logic.isChecked(setting_lists::kResolutionButtons[box]), value == box)
+                << value;
         }
     }
 }
 
 TEST_F(SettingsDialogLogicTest, ResolutionBoxesActAsOneGroup) {
     openWith();
-    click(Logic::kResolution800);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolution800));
+    click(IDC_RES_800);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_800));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
     // A click on the checked box leaves it checked.
-    click(Logic::kResolution800);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolution800));
+    click(IDC_RES_800);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_800));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
-    click(Logic::kResolution1024);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolution1024));
+    click(IDC_RES_1024);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_1024));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
-    click(Logic::kResolution640);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolution640));
+    click(IDC_RES_640);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_640));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
-    click(Logic::kResolution640);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolution640));
+    click(IDC_RES_640);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_640));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
     logic.accept();
     EXPECT_EQ(stored("Resolution"), 0);
-    EXPECT_FALSE(logic.resolutionClicked(Logic::kTrails));
+    EXPECT_FALSE(logic.groupBoxClicked(IDC_TRAILS));
 }
 
 TEST_F(SettingsDialogLogicTest, DesktopIsTheFourthChoiceOfTheGroup) {
     openWith("Resolution", 1);
-    click(Logic::kResolutionDesktop);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolutionDesktop));
+    click(IDC_RES_DESKTOP);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_DESKTOP));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
-    click(Logic::kResolutionDesktop);
-    EXPECT_TRUE(logic.isChecked(Logic::kResolutionDesktop));
+    click(IDC_RES_DESKTOP);
+    EXPECT_TRUE(logic.isChecked(IDC_RES_DESKTOP));
     EXPECT_EQ(checkedResolutionBoxes(), 1);
     logic.accept();
     EXPECT_EQ(stored("Resolution"), 3);
-    click(Logic::kResolution1024);
-    EXPECT_FALSE(logic.isChecked(Logic::kResolutionDesktop));
+    click(IDC_RES_1024);
+    EXPECT_FALSE(logic.isChecked(IDC_RES_DESKTOP));
     logic.accept();
     EXPECT_EQ(stored("Resolution"), 2);
 }
@@ -256,12 +257,12 @@ TEST_F(SettingsDialogLogicTest, OkWritesAllElevenValuesEvenUnchanged) {
     EXPECT_EQ(stored("Move Random"), 1);
 }
 
-TEST_F(SettingsDialogLogicTest, OkStoresEveryFlagFromItsBoxAndMirrorsRepeat) {
+TEST_F(SettingsDialogLogicTest, OkStoresEveryFlagFromItsBox) {
     openWith();
-    for (int box : {Logic::kShowBackground, Logic::kTrails, Logic::kMoveRandomly}) {
+    for (int box : {IDC_SHOW_BACKGROUND, IDC_TRAILS, IDC_MOVE_RANDOMLY}) {
         logic.setChecked(box, false);
     }
-    for (int box : {Logic::kPlayMusic, Logic::kRepeatPlaylist, Logic::kRandomBackground}) {
+    for (int box : {IDC_PLAY_MUSIC, IDC_REPEAT_PLAYLIST, IDC_RANDOM_BACKGROUND}) {
         logic.setChecked(box, true);
     }
     logic.accept();
@@ -271,14 +272,13 @@ TEST_F(SettingsDialogLogicTest, OkStoresEveryFlagFromItsBoxAndMirrorsRepeat) {
     EXPECT_EQ(stored("PlayMP3"), 1);
     EXPECT_EQ(stored("RepeatMP3"), 1);
     EXPECT_EQ(stored("Random"), 1);
-    EXPECT_TRUE(repeatFlag);
 }
 
 TEST_F(SettingsDialogLogicTest, ChangesWithoutOkWriteNothing) {
     openWith();
-    logic.setChecked(Logic::kPlayMusic, true);
-    click(Logic::kResolution1024);
-    logic.select(Logic::kSmallStarNumber, 0);
+    logic.setChecked(IDC_PLAY_MUSIC, true);
+    click(IDC_RES_1024);
+    logic.select(IDC_SMALL_STAR_NUMBER, 0);
     EXPECT_EQ(keys.keys.count(kOwn), 0u);
     EXPECT_EQ(settings.playMusic, 0);
     EXPECT_EQ(settings.resolution, 3);

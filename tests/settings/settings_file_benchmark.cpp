@@ -9,7 +9,6 @@
 
 #include "platform/linux/posix/settings_file_store.h"
 #include "platform/open_key.h"
-#include "scene/scene_parameters.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -55,10 +54,8 @@ int main() {
         const double read = bestMilliseconds(5, [&] {
             SettingsFileStore keys(where);
             SaverSettings settings;
-            SceneParameters scene;
             PlaylistPath playlist{};
-            RepeatFlag repeat{false};
-            SettingsStore store(keys, settings, scene, playlist, repeat);
+            SettingsStore store(keys, settings, playlist);
             store.readSystemSaverSettings();
             store.readSettings();
             keys.unreadableLines();

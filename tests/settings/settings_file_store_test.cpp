@@ -65,10 +65,9 @@ TEST_F(SettingsFileStoreTest, SettingsSurviveInTheFile) {
     {
         SettingsFileStore store(folder);
         SaverSettings settings;
-        SceneParameters scene;
         PlaylistPath path{};
-        RepeatFlag repeat{true};
-        SettingsStore writer(store, settings, scene, path, repeat);
+        SettingsStore writer(store, settings, path);
+        settings.repeatPlaylist = 1;
         settings.backgroundNumber = 3;
         settings.smallStarSpeedIndex = 5;
         writer.writeSettings();
@@ -81,14 +80,12 @@ TEST_F(SettingsFileStoreTest, SettingsSurviveInTheFile) {
 
     SettingsFileStore store(folder);
     SaverSettings settings;
-    SceneParameters scene;
     PlaylistPath path{};
-    RepeatFlag repeat{false};
-    SettingsStore reader(store, settings, scene, path, repeat);
+    SettingsStore reader(store, settings, path);
     reader.readSettings();
     EXPECT_EQ(settings.backgroundNumber, 3);
-    EXPECT_FLOAT_EQ(scene.smallStarSpeed, 5.0f);
-    EXPECT_TRUE(repeat);
+    EXPECT_EQ(settings.smallStarSpeedIndex, 5);
+    EXPECT_EQ(settings.repeatPlaylist, 1);
     EXPECT_STREQ(path.data(), "C:\\Music\\\"best\".lst");
 }
 
@@ -98,10 +95,8 @@ TEST_F(SettingsFileStoreTest, PasswordDelayComesFromItsOwnSection) {
         "\"Password Delay\"=dword:0000000f\n");
     SettingsFileStore store(folder);
     SaverSettings settings;
-    SceneParameters scene;
     PlaylistPath path{};
-    RepeatFlag repeat{false};
-    SettingsStore(store, settings, scene, path, repeat).readSystemSaverSettings();
+    SettingsStore(store, settings, path).readSystemSaverSettings();
     EXPECT_EQ(settings.passwordDelay, 15);
 }
 

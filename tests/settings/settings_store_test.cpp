@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "settings/setting_catalogue.h"
 #include "tests/settings/memory_key_store.h"
 
 namespace zenlith {
@@ -21,15 +22,17 @@ class SettingsStoreTest : public ::testing::Test {
         store.readSettings();
     }
 
+    bool given(const char* name) const {
+        return SettingCatalogue::isGiven(settings, *SettingCatalogue::find(name));
+    }
+
     testing::MemoryKeyStore keys;
     SaverSettings settings;
-    SceneParameters scene;
     PlaylistPath playlistPath{};
-    RepeatFlag repeatFlag{false};
-    SettingsStore store{keys, settings, scene, playlistPath, repeatFlag};
+    SettingsStore store{keys, settings, playlistPath};
 };
 
-TEST_F(SettingsStoreTest, FirstStartWithoutKeysKeepsDefaultsAndSceneStartValues) {
+TEST_F(SettingsStoreTest, FirstStartWithoutKeysKeepsDefaults) {
     startUp();
     EXPECT_EQ(settings.passwordDelay, 5);
     EXPECT_EQ(settings.showBackground, 1);
@@ -40,12 +43,10 @@ TEST_F(SettingsStoreTest, FirstStartWithoutKeysKeepsDefaultsAndSceneStartValues)
     EXPECT_EQ(settings.showTrails, 1);
     EXPECT_EQ(settings.playMusic, 0);
     EXPECT_EQ(settings.moveRandom, 1);
-    // The scene runs at its own start speed 1.0, not index 1's 0.5.
-    EXPECT_FLOAT_EQ(scene.smallStarSpeed, 1.0f);
-    EXPECT_EQ(scene.backgroundNumber, 7);
-    EXPECT_EQ(scene.largeStarCount, 4);
-    EXPECT_EQ(scene.smallStarCount, 300);
-    EXPECT_FALSE(repeatFlag);
+    EXPECT_EQ(settings.repeatPlaylist, 0);
+    EXPECT_EQ(settings.resolution, SaverSettings::kDesktopResolution);
+    // Nothing was read: the scene keeps its own start values.
+    EXPECT_EQ(settings.givenValues, 0u);
     EXPECT_EQ(playlistPath[0], '\0');
     EXPECT_EQ(keys.openCount(), 0u);
 }
@@ -65,23 +66,10 @@ TEST_F(SettingsStoreTest, KeysAreOpenedForReadingOnly) {
     EXPECT_EQ(keys.openCount(), 0u);
 }
 
-TEST_F(SettingsStoreTest, SpeedIndexMapsThroughTheTable) {
-    const struct {
-        std::uint32_t stored;
-        float speed;
-    } cases[] = {{0, 0.0f}, {1, 0.5f}, {2, 1.0f}, {3, 2.0f},
-                 {4, 3.0f}, {5, 5.0f}, {9, 0.5f}, {0xFFFFFFFFu, 0.5f}};
-    for (const auto& c : cases) {
-        keys.putNumber(kOwn, "Small Star Speed", c.stored);
-        startUp();
-        EXPECT_FLOAT_EQ(scene.smallStarSpeed, c.speed) << c.stored;
-        EXPECT_EQ(settings.smallStarSpeedIndex, static_cast<std::int32_t>(c.stored));
-    }
-}
-
-TEST_F(SettingsStoreTest, StoredValuesAreMirrored) {
+TEST_F(SettingsStoreTest, StoredValuesAreReadAndMarkedGiven) {
     keys.putNumber(kOwn, "Show Background", 0);
     keys.putNumber(kOwn, "Background Number", 3);
+    keys.putNumber(kOwn, "Small Star Speed", 0xFFFFFFFFu);
     keys.putNumber(kOwn, "Small Star Number", 100);
     keys.putNumber(kOwn, "Large Star Number", 8);
     keys.putNumber(kOwn, "Show Trails", 0);
@@ -89,24 +77,31 @@ TEST_F(SettingsStoreTest, StoredValuesAreMirrored) {
     keys.putNumber(kOwn, "RepeatMP3", 1);
     keys.putNumber(kOwn, "Random", 1);
     keys.putNumber(kOwn, "Move Random", 0);
+    keys.putText(kOwn, "Playlist", "/music/a.lst");
     startUp();
     EXPECT_EQ(settings.showBackground, 0);
-    EXPECT_EQ(scene.showBackground, 0);
-    EXPECT_EQ(scene.backgroundNumber, 3);
-    EXPECT_EQ(scene.smallStarCount, 100);
-    EXPECT_EQ(scene.largeStarCount, 8);
-    EXPECT_EQ(scene.showTrails, 0);
+    EXPECT_EQ(settings.backgroundNumber, 3);
+    EXPECT_EQ(settings.smallStarSpeedIndex, -1);  // not range-tested here
+    EXPECT_EQ(settings.smallStarNumber, 100);
+    EXPECT_EQ(settings.largeStarNumber, 8);
+    EXPECT_EQ(settings.showTrails, 0);
     EXPECT_EQ(settings.playMusic, 1);
-    EXPECT_TRUE(repeatFlag);
-    EXPECT_EQ(scene.randomBackground, 1);
-    EXPECT_EQ(scene.moveRandom, 0);
+    EXPECT_EQ(settings.repeatPlaylist, 1);
+    EXPECT_EQ(settings.randomBackground, 1);
+    EXPECT_EQ(settings.moveRandom, 0);
+    EXPECT_STREQ(playlistPath.data(), "/music/a.lst");
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        if (setting.storedName == nullptr) continue;
+        EXPECT_EQ(given(setting.storedName), std::string(setting.storedName) != "Resolution")
+            << setting.storedName;
+    }
 }
 
 TEST_F(SettingsStoreTest, NumberLongerThanFourBytesCountsAsMissing) {
     keys.keys[kOwn]["Background Number"] = {KeyStore::kTypeBinary, {2, 0, 0, 0, 0}};
     startUp();
     EXPECT_EQ(settings.backgroundNumber, 7);
-    EXPECT_EQ(scene.backgroundNumber, 7);
+    EXPECT_FALSE(given("Background Number"));
 }
 
 TEST_F(SettingsStoreTest, PlaylistUpToFortyNineCharactersFits) {
@@ -129,8 +124,7 @@ TEST_F(SettingsStoreTest, PlaylistUpToFortyNineCharactersFits) {
 TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
     keys.putText(kOwn, "Playlist", "C:\\Music\\party.lst");
     settings.backgroundNumber = 2;
-    settings.repeatPlaylist = 0;
-    repeatFlag = true;
+    settings.repeatPlaylist = 1;
     store.writeSettings();
 
     const char* expected[] = {"Show Background",   "Background Number",
@@ -150,7 +144,7 @@ TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
         EXPECT_EQ(value.type, KeyStore::kTypeDword) << name;
         EXPECT_EQ(value.data.size(), 4u) << name;
     }
-    EXPECT_EQ(keys.keys[kOwn]["RepeatMP3"].data[0], 1);  // from repeatFlag
+    EXPECT_EQ(keys.keys[kOwn]["RepeatMP3"].data[0], 1);
     EXPECT_EQ(keys.keys[kOwn]["Background Number"].data[0], 2);
     const auto& playlist = keys.keys[kOwn]["Playlist"].data;
     EXPECT_EQ(std::string(playlist.begin(), playlist.end() - 1), "C:\\Music\\party.lst");

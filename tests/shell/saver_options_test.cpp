@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_store.h"
+#include "shell/scene_settings.h"
 
 namespace zenlith {
 namespace {
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-background", "-1"}, nullptr}, ErrorCase{{"-background"}, nullptr},
         ErrorCase{{"-small-stars", "401"}, nullptr}, ErrorCase{{"-big-stars", "9"}, nullptr},
         ErrorCase{{"-speed", "2.5"}, nullptr},
-        ErrorCase{{"-resolution", "99999999999999"}, nullptr}, ErrorCase{{"-resolution", "4"}, nullptr},
-        ErrorCase{{"-playlist"}, nullptr},
+        ErrorCase{{"-resolution", "99999999999999"}, nullptr},
+        ErrorCase{{"-resolution", "4"}, nullptr}, ErrorCase{{"-playlist"}, nullptr},
         ErrorCase{{"--set"}, nullptr}, ErrorCase{{"--set", "Resolution"}, nullptr},
         ErrorCase{{}, "not-a-window"}, ErrorCase{{"/s", "junk"}, nullptr}));
 
@@ -123,18 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{{"/s", "--help", "-bogus"}, SaverOptions::Answer::Usage},
                       AnswerCase{{"/s"}, SaverOptions::Answer::None}));
 
-TEST(SaverOptionsOverrides, ReplaceStoredValuesAndTheirMirrors) {
+TEST(SaverOptionsOverrides, ReplaceStoredValuesAndReachTheScene) {
     const Parsed parsed =
         parse({"-s", "-background", "2", "-small-stars", "0", "-speed", "5", "-big-stars", "8",
                "-no-trails", "-random-background", "-no-move-random", "-resolution", "2", "-music",
                "-repeat", "-no-show-background", "-playlist", "/music/party.lst"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     SaverSettings settings;
-    settings.setDefaults();
-    SceneParameters scene;
     PlaylistPath playlist{};
-    RepeatFlag repeat{false};
-    parsed.options.applyTo(settings, scene, playlist, repeat);
+    parsed.options.applyTo(settings, playlist);
+    const SceneParameters scene = sceneParametersFor(settings);
     EXPECT_EQ(settings.backgroundNumber, 2);
     EXPECT_EQ(scene.backgroundNumber, 2);
     EXPECT_EQ(settings.smallStarNumber, 0);
@@ -148,7 +146,6 @@ TEST(SaverOptionsOverrides, ReplaceStoredValuesAndTheirMirrors) {
     EXPECT_EQ(settings.resolution, 2);
     EXPECT_EQ(settings.playMusic, 1);
     EXPECT_EQ(settings.repeatPlaylist, 1);
-    EXPECT_TRUE(repeat);
     EXPECT_EQ(scene.showBackground, 0);
     EXPECT_STREQ(playlist.data(), "/music/party.lst");
 }
@@ -159,17 +156,16 @@ TEST(SaverOptionsOverrides, LeaveWhatIsNotGiven) {
     SaverSettings settings;
     settings.backgroundNumber = 3;
     settings.showTrails = 0;
-    SceneParameters scene;
-    scene.backgroundNumber = 3;
+    settings.repeatPlaylist = 1;
     PlaylistPath playlist{};
     std::snprintf(playlist.data(), playlist.size(), "stored.lst");
-    RepeatFlag repeat{true};
-    parsed.options.applyTo(settings, scene, playlist, repeat);
+    parsed.options.applyTo(settings, playlist);
     EXPECT_EQ(settings.backgroundNumber, 3);
-    EXPECT_EQ(scene.backgroundNumber, 3);
     EXPECT_EQ(settings.showTrails, 1);
+    EXPECT_EQ(settings.repeatPlaylist, 1);
     EXPECT_STREQ(playlist.data(), "stored.lst");
-    EXPECT_TRUE(repeat);
+    // Only what the command line gave counts as given.
+    EXPECT_EQ(settings.givenValues, 1u << (SettingCatalogue::find("trails") - kSettings));
 }
 
 TEST(SaverOptionsOverrides, KeepsEverySetAssignment) {

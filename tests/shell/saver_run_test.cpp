@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "player/notice_queue.h"
@@ -118,14 +118,23 @@ TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
     EXPECT_EQ(platform.pumps, 0);
 }
 
+// The size the picture was set up at: its first viewport.
+std::pair<float, float> firstViewport() {
+    for (const testing::GlCall& call : testing::GlRecorder::instance().calls) {
+        if (call.op == testing::GlOp::Viewport) return {call.f[0], call.f[1]};
+    }
+    return {0.0f, 0.0f};
+}
+
 TEST_F(SaverRunTest, EventsAndFramesAlternateUntilTheWindowHasEnded) {
+    testing::GlRecorder::instance().reset(true);
     EXPECT_EQ(runSaver(platform, setup, messages), 0);
     // No music: the audio devices are never made.
     EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
     EXPECT_EQ(platform.pumps, 4);
     EXPECT_EQ(platform.swap.swaps, 3);
-    EXPECT_EQ(setup.scene.screenWidth, 1024.0f);
-    EXPECT_EQ(setup.scene.screenHeight, 768.0f);
+    EXPECT_EQ(firstViewport(), std::make_pair(1024.0f, 768.0f));
+    testing::GlRecorder::instance().reset(false);
 }
 
 TEST_F(SaverRunTest, TheResolutionChoosesTheModeOrTheDesktop) {
@@ -144,11 +153,12 @@ TEST_F(SaverRunTest, TheResolutionChoosesTheModeOrTheDesktop) {
         SCOPED_TRACE(c.resolution);
         FakeSaverPlatform run;
         setup.settings.resolution = c.resolution;
+        testing::GlRecorder::instance().reset(true);
         EXPECT_EQ(runSaver(run, setup, messages), 0);
         EXPECT_EQ(run.log.front(), c.opened);
-        EXPECT_EQ(setup.scene.screenWidth, c.width);
-        EXPECT_EQ(setup.scene.screenHeight, c.height);
+        EXPECT_EQ(firstViewport(), std::make_pair(c.width, c.height));
     }
+    testing::GlRecorder::instance().reset(false);
 }
 
 TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
