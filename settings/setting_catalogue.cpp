@@ -99,6 +99,11 @@ void SettingCatalogue::markGiven(SaverSettings& settings, const SettingDescripti
     settings.givenValues |= 1u << indexOf(setting);
 }
 
+void SettingCatalogue::giveDefaults(SaverSettings& settings) {
+    settings.setDefaults();
+    for (const SettingDescription& setting : kSettings) markGiven(settings, setting);
+}
+
 void SettingCatalogue::give(SaverSettings& settings, const SettingDescription& setting,
                             std::int32_t value) {
     if (setting.field == nullptr) return;

@@ -246,6 +246,10 @@ class SettingCatalogue {
     // command line rather than left at its default.
     static bool isGiven(const SaverSettings& settings, const SettingDescription& setting);
     static void markGiven(SaverSettings& settings, const SettingDescription& setting);
+    // Every setting at its default, each taken as given: a run whose host
+    // gives the settings on the command line, where an option left out
+    // means the default.
+    static void giveDefaults(SaverSettings& settings);
     // Sets a flag or number and marks it given.
     static void give(SaverSettings& settings, const SettingDescription& setting,
                      std::int32_t value);

@@ -75,7 +75,7 @@ std::string SaverOptions::usage() {
     }
     text += line + "\n";
     text +=
-        "       zenlith2 -c                 print the settings file and its values\n"
+        "       zenlith2 -c [OPTIONS]       print the settings a run with the options uses\n"
         "       zenlith2 --set NAME=VALUE   store one setting\n"
         "       zenlith2 --play LIST|FILE [--repeat]\n"
         "       zenlith2 --help | --version\n";
@@ -201,7 +201,10 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         error = std::string("unknown option \"") + arg + "\"";
         return false;
     }
-    if (!targetGiven && screensaverWindow != nullptr && *screensaverWindow != '\0') {
+    const bool hasWindowVariable = screensaverWindow != nullptr && *screensaverWindow != '\0';
+    options.fromXScreenSaver =
+        rootGiven || hasWindowVariable || options.target == Target::WindowId;
+    if (!targetGiven && hasWindowVariable) {
         if (!parseWindowId(screensaverWindow, options.windowId)) {
             error =
                 std::string(kWindowVariable) + " is not a window id: \"" + screensaverWindow + "\"";

@@ -31,6 +31,10 @@ struct SaverOptions {
 
     RunMode mode = RunMode::Configure;
     Target target = Target::FullScreen;
+    // XScreenSaver started the run (-root, -window-id, XSCREENSAVER_WINDOW):
+    // its panel gives the settings on the command line, and the settings
+    // file is not read.
+    bool fromXScreenSaver = false;
     std::uint64_t windowId = 0;
     bool showFps = false;
     // One run's values of the flags and numbers, in the catalogue's order.

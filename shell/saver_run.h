@@ -13,15 +13,29 @@
 #include "platform/wave_out.h"
 #include "platform/window_event_sink.h"
 #include "settings/saver_settings.h"
+#include "settings/setting_catalogue.h"
 #include "settings/settings_store.h"
 #include "shell/display_mode_table.h"
 
 namespace zenlith {
 
-// The settings of one process as start-up reads them: the system's
-// screen-saver values, then the defaults, then the product's own values.
+// The settings of one process as start-up reads them.
 struct SaverSetup {
-    explicit SaverSetup(KeyStore& keys) : store(keys, settings, playlistPath) {
+    enum class Source {
+        // The key store: the system's screen-saver values, then the
+        // defaults, then the product's own values.
+        Store,
+        // The defaults alone, each taken as given: the host's panel gives the
+        // rest on the command line.
+        Defaults,
+    };
+
+    explicit SaverSetup(KeyStore& keys, Source source = Source::Store)
+        : store(keys, settings, playlistPath) {
+        if (source == Source::Defaults) {
+            SettingCatalogue::giveDefaults(settings);
+            return;
+        }
         store.readSystemSaverSettings();
         settings.setDefaults();
         store.readSettings();

@@ -29,7 +29,12 @@ std::string trimmed(const std::string& text) {
 
 void SettingsCommands::print(std::FILE* out, const std::string& filePath,
                              const SaverSettings& settings, const PlaylistPath& playlistPath) {
-    std::fprintf(out, "Settings file: %s\n", filePath.c_str());
+    if (filePath.empty()) {
+        std::fputs("Settings: the options and the defaults (XScreenSaver's run: no settings file)\n",
+                   out);
+    } else {
+        std::fprintf(out, "Settings file: %s\n", filePath.c_str());
+    }
     std::fprintf(out, "Password Delay = %d\n", static_cast<int>(settings.passwordDelay));
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.storedName == nullptr) continue;

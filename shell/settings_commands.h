@@ -14,7 +14,9 @@ namespace zenlith {
 // the checks the dialog applies.
 class SettingsCommands {
   public:
-    // "NAME = VALUE" lines for every setting, after the file's path.
+    // "NAME = VALUE" lines for every stored setting, after the settings
+    // file's path; an empty path: the settings come from the command line
+    // and the defaults alone (a run of XScreenSaver's).
     static void print(std::FILE* out, const std::string& filePath, const SaverSettings& settings,
                       const PlaylistPath& playlistPath);
     // Stores "NAME=VALUE"; NAME is a stored name ("Small Star Number") or an

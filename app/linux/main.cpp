@@ -53,15 +53,22 @@ int run(int argc, char** argv) {
     }
 
     SettingsFileStore keys(SettingsFileStore::defaultFolder());
-    SettingsCommands::reportUnreadable(stderr, keys.filePath(), keys.unreadableLines());
+    // XScreenSaver's runs take their settings from its panel alone.
+    const bool panelRun = options.fromXScreenSaver && options.assignments.empty();
+    if (!panelRun) {
+        SettingsCommands::reportUnreadable(stderr, keys.filePath(), keys.unreadableLines());
+    }
     if (!options.assignments.empty()) {
         return SettingsCommands::assignAll(keys, options.assignments, stderr);
     }
 
-    SaverSetup setup(keys);
+    SaverSetup setup(keys, panelRun ? SaverSetup::Source::Defaults : SaverSetup::Source::Store);
+    options.applyTo(setup.settings, setup.playlistPath);
     switch (options.mode) {
         case RunMode::Configure:
-            SettingsCommands::print(stdout, keys.filePath(), setup.settings, setup.playlistPath);
+            // What a run with these options uses.
+            SettingsCommands::print(stdout, panelRun ? std::string() : keys.filePath(),
+                                    setup.settings, setup.playlistPath);
             return 0;
         case RunMode::ChangePassword:
             // No password provider: nothing to change.
@@ -71,7 +78,6 @@ int run(int argc, char** argv) {
         case RunMode::Saver:
             break;
     }
-    options.applyTo(setup.settings, setup.playlistPath);
     LinuxSaverPlatform platform(options, messages);
     // A -playlist of this run may be longer than the stored value's buffer.
     const int code = runSaver(platform, setup, messages,

@@ -7,11 +7,16 @@ xscreensaver on an Xvfb display of its own, with a ~/.xscreensaver that lists
 only this saver. `xscreensaver-command -activate` must start the saver and
 show its picture, `-deactivate` end it within 2 s; then the preview that
 xscreensaver-settings starts (-window-id into its preview window) must draw
-and end within 2 s when the settings close. Everything the test starts
-ends with it: the user's processes, the user, the display.
+and end within 2 s when the settings close, and xscreensaver-settings must
+read the installed hack description without a complaint. The panel's
+command lines, written into ~/.xscreensaver as xscreensaver-settings writes
+them (long lines wrapped), must give the saver the panel's settings both
+ways over a settings file that says the opposite. Everything the test
+starts ends with it: the user's processes, the user, the display.
 
 usage: xscreensaver_test.py   (environment: ZENLITH_BUILD_DIR, the native build;
-ZENLITH_SCREENSHOT_DIR, where the screenshots are kept)
+ZENLITH_SCREENSHOT_DIR, where the screenshots are kept; ZENLITH_TEST_DATA,
+the test data)
 """
 import os
 import pwd
@@ -30,7 +35,32 @@ import xwd_to_png  # noqa: E402
 
 BUILD = os.environ.get("ZENLITH_BUILD_DIR", "")
 SHOTS = os.environ.get("ZENLITH_SCREENSHOT_DIR", "")
+DATA = os.environ.get("ZENLITH_TEST_DATA", "")
 ENDS_WITHIN = 2.0
+CONFIG_DIR = "/usr/share/xscreensaver/config"
+OWN_KEY = "Software\\Corvane\\Zenlith GL Saver"
+
+
+def programs_resource(command):
+    """The "programs:" lines of ~/.xscreensaver for one GL hack, as
+    xscreensaver-settings 6 writes them: the command broken between words
+    into lines of about 40 characters, each padded and continued with a
+    backslash, the next indented with tabs. Reading the file joins the lines
+    again, so a space where a line broke becomes a run of tabs and spaces,
+    inside quotes too."""
+    lines, line = [], ""
+    for word in command.split(" "):
+        if line and len(line) + 1 + len(word) > 40:
+            lines.append(line)
+            line = word
+        else:
+            line = (line + " " + word) if line else word
+    lines.append(line)
+    text = "programs:\t\t\t\t\t\t\t\t      \\\n  GL:\t\t\t\t\t\t\t\t\t      \\\n"
+    for i, piece in enumerate(lines):
+        end = "\t    \\n\n" if i + 1 == len(lines) else "\t      \\\n"
+        text += "\t\t\t\t  " + piece + end
+    return text
 
 
 def wait_until(predicate, timeout, step=0.05):
@@ -166,9 +196,10 @@ class XScreenSaverTest(unittest.TestCase):
             xvfb.kill()
             xvfb.wait(timeout=30)
 
-    def as_user(self, *args, wait=True):
+    def as_user(self, *args, wait=True, extra_env=None, config=None):
         env = {"HOME": self.home, "USER": self.user, "LOGNAME": self.user,
                "PATH": "/usr/local/bin:/usr/bin:/bin", "DISPLAY": self.display}
+        env.update(extra_env or {})
         # Sanitizer builds: XScreenSaver hands its environment to the hack.
         # Mesa's driver, unloaded at the end, reads as leaked (as in the
         # saver's own X tests).
@@ -177,9 +208,21 @@ class XScreenSaverTest(unittest.TestCase):
                 env[name] = os.environ[name]
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         log = open(os.path.join(self.folder, os.path.basename(args[0]) + ".log"), "a")
-        process = subprocess.Popen(list(args), env=env, cwd=self.home, user=self.uid,
-                                   group=self.gid, extra_groups=[], stdout=log, stderr=log,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        if config is None:
+            process = subprocess.Popen(list(args), env=env, cwd=self.home, user=self.uid,
+                                       group=self.gid, extra_groups=[], stdout=log, stderr=log,
+                                       stdin=subprocess.DEVNULL, start_new_session=True)
+        else:
+            # In a mount namespace of its own, where XScreenSaver's folder of
+            # hack descriptions is the given one: the installed description
+            # is seen where xscreensaver-settings looks, and nothing of the
+            # machine's changes.
+            script = ('mount --bind "$0" %s && exec setpriv --reuid=%d --regid=%d '
+                      '--clear-groups -- "$@"' % (CONFIG_DIR, self.uid, self.gid))
+            process = subprocess.Popen(
+                ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, config]
+                + list(args), env=env, cwd=self.home, stdout=log, stderr=log,
+                stdin=subprocess.DEVNULL, start_new_session=True)
         log.close()
         self.processes.append(process)
         if wait:
@@ -236,13 +279,14 @@ class XScreenSaverTest(unittest.TestCase):
                               capture_output=True, text=True, timeout=60)
         return done.stdout if done.returncode == 0 else None
 
-    def start_daemon(self):
+    def start_daemon(self, extra_env=None):
         """Starts xscreensaver and waits until it answers. A daemon that
         exits before it answers is started again, up to three times in
         all, each with two minutes to answer."""
         said = []
         for attempt in range(3):
-            daemon = self.as_user("xscreensaver", "--no-splash", "--verbose", wait=False)
+            daemon = self.as_user("xscreensaver", "--no-splash", "--verbose", wait=False,
+                                  extra_env=extra_env)
             answered = wait_until(lambda: self.command("-version") is not None
                                   or daemon.poll() is not None, 120, step=0.2)
             if answered and daemon.poll() is None:
@@ -267,7 +311,25 @@ class XScreenSaverTest(unittest.TestCase):
         self.as_user("xscreensaver-command", "-deactivate")
         self.assert_ends(pid, "-deactivate")
 
-        settings = self.as_user("xscreensaver-settings", wait=False)
+        # The installed description beside the machine's own ones.
+        config = os.path.join(self.folder, "config")
+        shutil.copytree(CONFIG_DIR, config)
+        description = os.path.join(config, "zenlith2.xml")
+        shutil.copy(os.path.join(self.folder, "root", CONFIG_DIR.lstrip("/"), "zenlith2.xml"),
+                    description)
+        os.chmod(config, 0o755)
+        # Whether this file system notes reading (relatime does, once after
+        # a change): then the description's reading shows.
+        probe = os.path.join(config, "probe")
+        with open(probe, "w") as f:
+            f.write("x")
+        time.sleep(0.05)
+        with open(probe) as f:
+            f.read()
+        notes_reading = os.stat(probe).st_atime_ns > os.stat(probe).st_mtime_ns
+        written = os.stat(description).st_mtime_ns
+
+        settings = self.as_user("xscreensaver-settings", wait=False, config=config)
         preview = wait_until(lambda: [s for s in self.saver_processes()
                                       if "--window-id" in s[1] or "-window-id" in s[1]], 60)
         self.assertTrue(preview, "xscreensaver-settings started no preview: %s"
@@ -281,8 +343,98 @@ class XScreenSaverTest(unittest.TestCase):
         area = int(size.get("Width", "0")) * int(size.get("Height", "0"))
         self.assertGreater(area, 0, info)
         self.wait_drawn(window, "xscreensaver-settings-preview", area)
+        if notes_reading:
+            self.assertGreater(os.stat(description).st_atime_ns, written,
+                               "xscreensaver-settings did not read the description")
+        said = self.log_of("xscreensaver-settings")
+        self.assertNotIn("zenlith2.xml", said)
         settings.terminate()
         self.assert_ends(pid, "closing xscreensaver-settings")
+
+    def write_user_file(self, path, text):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        for folder in (os.path.dirname(path), path):
+            if folder.startswith(self.home):
+                os.chown(folder, self.uid, self.gid)
+
+    def write_settings(self, values):
+        """The user's settings file (of "zenlith2 --set"), with these values."""
+        lines = ["[%s]" % OWN_KEY]
+        for name, value in values.items():
+            lines.append('"%s"=dword:%08x' % (name, value) if isinstance(value, int)
+                         else '"%s"="%s"' % (name, value))
+        self.write_user_file(os.path.join(self.home, ".config", "zenlith2", "settings.ini"),
+                             "\n".join(lines) + "\n")
+
+    def use_command(self, command):
+        """The saver's command line in ~/.xscreensaver, as the panel writes it."""
+        path = os.path.join(self.home, ".xscreensaver")
+        before = os.stat(path).st_mtime_ns
+        self.write_user_file(path, "timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
+                             "splash: False\ndpmsEnabled: False\nmode: one\nselected: 0\n"
+                             + programs_resource(command))
+        # The daemon reloads the file when its time stamp changes.
+        while os.stat(path).st_mtime_ns == before:
+            time.sleep(0.05)
+            os.utime(path)
+
+    def root_lit(self, name):
+        return self.screenshot("root", name)
+
+    @unittest.skipUnless(DATA, "needs the test data")
+    def test_the_panels_settings_win_both_ways_over_the_settings_file(self):
+        stream = os.path.join(self.home, "music.bit")
+        shutil.copy(os.path.join(DATA, "conformance", "l3-hecommon.bit"), stream)
+        os.chown(stream, self.uid, self.gid)
+        device = os.path.join(self.home, "device.raw")
+        self.start_daemon({"ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device})
+        area = 1024 * 768
+        cases = [
+            # The panel's defaults (background shown, no music): no options,
+            # over a file that turns the music on and the background off.
+            ("defaults", {"PlayMP3": 1, "Show Background": 0, "Playlist": stream}, "",
+             True, False),
+            # The other way: the music ticked with a playlist, the background
+            # unticked, over a file that says neither.
+            ("ticked", {"PlayMP3": 0, "Show Background": 1},
+             '-music -no-show-background -playlist "%s"' % stream, False, True),
+        ]
+        for name, stored, options, background, music in cases:
+            with self.subTest(name):
+                if os.path.exists(device):
+                    os.remove(device)
+                self.write_settings(stored)
+                self.use_command(("%s -root %s" % (self.hack, options)).strip())
+                self.as_user("xscreensaver-command", "-activate")
+                savers = wait_until(self.saver_processes, 60)
+                self.assertEqual(len(savers), 1, self.log_of("xscreensaver"))
+                pid, words = savers[0]
+                # XScreenSaver passes the options with two dashes.
+                expected = ("-root " + options).replace('"', "").split()
+                self.assertEqual([w.lstrip("-") for w in words[1:]],
+                                 [w.lstrip("-") for w in expected])
+                # Drawn: with the background most of the screen is lit,
+                # without it the stars shine on black.
+                lit = wait_until(lambda: self.root_lit("panel-" + name) > 2000, 60, step=0.5)
+                self.assertTrue(lit, "nothing was drawn")
+                if background:
+                    self.wait_drawn("root", "panel-" + name, area)
+                else:
+                    for _ in range(3):
+                        self.assertLess(self.root_lit("panel-" + name), area // 4)
+                        time.sleep(0.3)
+                if music:
+                    heard = wait_until(lambda: os.path.exists(device)
+                                       and os.path.getsize(device) > 0, 60)
+                    self.assertTrue(heard, "no music: " + self.log_of("xscreensaver"))
+                else:
+                    time.sleep(2)
+                    self.assertFalse(os.path.exists(device) and os.path.getsize(device) > 0,
+                                     "music played")
+                self.as_user("xscreensaver-command", "-deactivate")
+                self.assert_ends(pid, "-deactivate")
 
 
 if __name__ == "__main__":

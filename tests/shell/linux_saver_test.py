@@ -154,8 +154,9 @@ class SaverTestCase(unittest.TestCase):
         with open(self.stderr_path) as f:
             return f.read()
 
-    def cli(self, *args):
+    def cli(self, *args, env=None):
         environment = x_env({"XDG_CONFIG_HOME": self.config})
+        environment.update(env or {})
         return subprocess.run([ZENLITH2] + list(args), env=environment, capture_output=True,
                               text=True, timeout=60)
 
@@ -526,12 +527,45 @@ class SettingsCommandTest(SaverTestCase):
         self.assertIn("usage:", result.stderr)
 
 
+def hack_description():
+    """The hack description the build made from the settings catalogue."""
+    build = os.environ.get("ZENLITH_BUILD_DIR", "")
+    return os.path.join(build, "app", "linux", "zenlith2.xml")
+
+
+def panel_controls(root):
+    """Every control of the panel with the command line of each of its
+    states, as XScreenSaver's settings panel writes them: a boolean's
+    arg-set when ticked and arg-unset when not, a number's arg with the
+    value, a select's chosen option's arg-set; a state that has no argument
+    is the control's default. Yields (name, [(state, arguments)], default)."""
+    for element in root.iter():
+        if element.tag == "boolean":
+            ticked = element.get("arg-set", "").split()
+            unticked = element.get("arg-unset", "").split()
+            yield element.get("id"), [(1, ticked), (0, unticked)], 0 if ticked else 1
+        elif element.tag == "number":
+            low, high, default = (int(element.get(k)) for k in ("low", "high", "default"))
+            states = [(v, [] if v == default else element.get("arg").replace("%", str(v)).split())
+                      for v in sorted({low, high, default})]
+            yield element.get("id"), states, default
+        elif element.tag == "select":
+            states = [(option.get("id"), option.get("arg-set", "").split())
+                      for option in element.iter("option")]
+            default = [state for state, arguments in states if not arguments]
+            yield element.get("id"), states, default[0]
+
+
 class PackagingTest(SaverTestCase):
-    XML = os.path.join(ROOT, "app", "linux", "xscreensaver", "zenlith2.xml")
+    def setUp(self):
+        super().setUp()
+        self.xml = hack_description()
+        if not os.path.isfile(self.xml):
+            self.skipTest("no hack description in the build folder")
 
     def xml_arguments(self):
         import xml.etree.ElementTree as ElementTree
-        tree = ElementTree.parse(self.XML)
+        tree = ElementTree.parse(self.xml)
         root = tree.getroot()
         self.assertEqual(root.tag, "screensaver")
         self.assertEqual(root.get("name"), "zenlith2")
@@ -551,6 +585,40 @@ class PackagingTest(SaverTestCase):
                     arguments.append(value)
         return arguments
 
+    def shown(self, *args, env=None):
+        """The settings a run with these arguments uses, by stored name."""
+        result = self.cli("-c", *args, env=env)
+        self.assertEqual(result.returncode, 0, (args, result.stderr))
+        return dict(line.split(" = ", 1) for line in result.stdout.splitlines() if " = " in line)
+
+    def test_every_control_of_the_panel_works_both_ways_over_the_settings_file(self):
+        import xml.etree.ElementTree as ElementTree
+        root = ElementTree.parse(self.xml).getroot()
+        controls = list(panel_controls(root))
+        self.assertGreaterEqual(len(controls), 12)
+        for name, states, default in controls:
+            if name == "showfps":
+                continue  # XScreenSaver's frame counter: no setting behind it
+            # Which setting the control sets: the line its states change.
+            seen = {state: self.shown("-root", *arguments) for state, arguments in states}
+            values = list(seen.values())
+            changed = [key for key in values[0] if any(v[key] != values[0][key] for v in values)]
+            self.assertEqual(len(changed), 1, (name, changed))
+            setting = changed[0]
+            for state, arguments in states:
+                # The settings file holds another value than the state's...
+                other = next(v[setting] for v in values if v[setting] != seen[state][setting])
+                number = int(other)
+                self.write_settings({setting: number if number >= 0 else number & 0xffffffff})
+                # ...and XScreenSaver's run takes the panel's, both ways...
+                for host, env in ((["-root"], None), (["-window-id", "0x400001"], None),
+                                  ([], {"XSCREENSAVER_WINDOW": "0x400001"})):
+                    self.assertEqual(self.shown(*host, *arguments, env=env)[setting],
+                                     seen[state][setting], (name, state, host, env))
+                # ...while a run of its own reads the file where no option is given.
+                if state == default:
+                    self.assertEqual(self.shown()[setting], other, (name, state))
+
     def test_every_option_of_the_hack_description_is_understood(self):
         arguments = self.xml_arguments()
         self.assertGreater(len(arguments), 20)
@@ -564,7 +632,7 @@ class PackagingTest(SaverTestCase):
         usage = self.cli("-no-such-option").stderr
         options = set(re.findall(r"\[(-[a-z-]+)", usage) + re.findall(r"\| (-[a-z-]+)", usage))
         options = {o for o in options if not o.startswith("--")} - {"-root", "-window", "-window-id"}
-        with open(self.XML) as f:
+        with open(self.xml) as f:
             text = f.read()
         for option in sorted(options):
             # The dialog's defaults need only their opposite.

@@ -72,6 +72,33 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{{"-speed", "3"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
         ModeCase{{"-fps"}, nullptr, RunMode::Saver, Target::FullScreen, 0}));
 
+struct HostCase {
+    std::vector<const char*> words;
+    const char* environment;
+    bool fromXScreenSaver;
+};
+
+class SaverOptionsHostTest : public ::testing::TestWithParam<HostCase> {};
+
+// XScreenSaver's runs are those it starts: -root, -window-id or its window
+// in the environment.
+TEST_P(SaverOptionsHostTest, KnowsTheRunsXScreenSaverStarts) {
+    const Parsed parsed = parse(GetParam().words, GetParam().environment);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.fromXScreenSaver, GetParam().fromXScreenSaver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, SaverOptionsHostTest,
+    ::testing::Values(HostCase{{"-root"}, nullptr, true},
+                      HostCase{{"--root", "-no-music"}, nullptr, true},
+                      HostCase{{"-window-id", "0x2a00007"}, nullptr, true},
+                      HostCase{{"--window-id", "77", "-fps"}, nullptr, true},
+                      HostCase{{}, "0x400001", true}, HostCase{{"-window"}, "0x400001", true},
+                      HostCase{{"/s"}, nullptr, false}, HostCase{{"-window"}, nullptr, false},
+                      HostCase{{"-s", "-music"}, nullptr, false}, HostCase{{"/s"}, "", false},
+                      HostCase{{}, nullptr, false}));
+
 struct ErrorCase {
     std::vector<const char*> words;
     const char* environment;

@@ -16,6 +16,7 @@
 
 #include "player/notice_queue.h"
 #include "playlist/global_playlists.h"
+#include "shell/scene_settings.h"
 #include "tests/player/fake_mci.h"
 #include "tests/player/fake_wave_out.h"
 #include "tests/scene/recording_gl.h"
@@ -116,6 +117,32 @@ TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
     EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
     EXPECT_EQ(platform.swap.swaps, 0);
     EXPECT_EQ(platform.pumps, 0);
+}
+
+// A run of XScreenSaver's starts from the defaults, whatever the store holds;
+// every other run reads the store.
+TEST(SaverSetupTest, TheDefaultsSourceReadsNothingAndGivesEverySetting) {
+    testing::MemoryKeyStore keys;
+    keys.putNumber(SettingsStore::kOwnKey, "PlayMP3", 1);
+    keys.putNumber(SettingsStore::kOwnKey, "Show Background", 0);
+    keys.putText(SettingsStore::kOwnKey, "Playlist", "/stored.lst");
+
+    const SaverSetup stored(keys);
+    EXPECT_EQ(stored.settings.playMusic, 1);
+    EXPECT_EQ(stored.settings.showBackground, 0);
+    EXPECT_STREQ(stored.playlistPath.data(), "/stored.lst");
+
+    keys.calls.clear();
+    const SaverSetup panel(keys, SaverSetup::Source::Defaults);
+    EXPECT_TRUE(keys.calls.empty());
+    EXPECT_EQ(panel.settings.playMusic, 0);
+    EXPECT_EQ(panel.settings.showBackground, 1);
+    EXPECT_EQ(panel.playlistPath[0], '\0');
+    for (const SettingDescription& setting : SettingCatalogue::all()) {
+        EXPECT_TRUE(SettingCatalogue::isGiven(panel.settings, setting)) << setting.option;
+    }
+    // So the panel's speed 1 is index 1's speed, as the panel shows it.
+    EXPECT_FLOAT_EQ(sceneParametersFor(panel.settings).smallStarSpeed, 0.5f);
 }
 
 // The size the picture was set up at: its first viewport.
