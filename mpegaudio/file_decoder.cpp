@@ -20,7 +20,18 @@ StreamError FileDecoder::open(const char* path) {
 }
 
 StreamError FileDecoder::open(ByteSource& source) {
-    const StreamError error = stream_.open(source);
+    source_ = &source;
+    return openAt(0);
+}
+
+StreamError FileDecoder::openNextPart() {
+    if (decoder_ || !source_ || !hasNextPart()) return StreamError::NoAudio;
+    return openAt(stream_.nextStreamAt());
+}
+
+StreamError FileDecoder::openAt(std::int64_t offset) {
+    firstDecoded_ = false;
+    const StreamError error = stream_.open(*source_, offset);
     opened_ = error == StreamError::None;
     if (!opened_) return error;
     first_.decode(stream_.firstWord());
@@ -83,7 +94,8 @@ bool FileDecoder::decodeNext() {
 void FileDecoder::finish() {
     decoder_.reset();
     trim_.reset();
-    file_.close();
+    // The next part is read from the same file.
+    if (!hasNextPart()) file_.close();
 }
 
 DecodeSummary FileDecoder::decodeInto(PcmSink& sink, ChannelSelection selection) {

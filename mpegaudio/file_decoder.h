@@ -39,6 +39,11 @@ struct DecodeSummary {
 //   decoder.start(sink, ChannelSelection::Both);
 //   while (decoder.decodeNext()) {}
 //   decoder.finish();
+//
+// A file joined from streams of other sampling rates or MPEG versions (cat
+// a.mp3 b.mp3) is several streams, each with its own format: after finish,
+// hasNextPart says whether another begins, and openNextPart opens it, to be
+// started with a sink of its format as a file of its own would be.
 class FileDecoder {
 public:
     FileDecoder();
@@ -71,11 +76,23 @@ public:
     void finish();
     const DecodeSummary& summary() const { return summary_; }
 
+    // Once decodeNext has returned false: whether the stream ended where
+    // frames of another sampling rate or MPEG version begin, at byte
+    // nextPartAt of the file.
+    bool hasNextPart() const { return stream_.end() == FrameStream::End::OtherStream; }
+    std::int64_t nextPartAt() const { return stream_.nextStreamAt(); }
+    // After finish: opens the part that follows as the stream to decode (its
+    // own format, tag and trim), as open does.
+    StreamError openNextPart();
+
     // open's work done: start, every frame, finish.
     DecodeSummary decodeInto(PcmSink& sink, ChannelSelection selection = ChannelSelection::Both);
 
 private:
+    StreamError openAt(std::int64_t offset);
+
     FileByteSource file_;
+    ByteSource* source_ = nullptr;
     FrameStream stream_;
     BitReader reader_;
     FrameHeader first_;

@@ -33,9 +33,25 @@ bool agreeAtSync(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-StreamError FrameStream::open(ByteSource& source) {
+StreamError FrameStream::open(ByteSource& source) { return open(source, 0); }
+
+StreamError FrameStream::open(ByteSource& source, std::int64_t from) {
+    // Nothing of a stream opened before carries over.
+    established_ = false;
+    streamWord_ = freeFormatLength_ = 0;
+    channelCount_ = 0;
+    hasTag_ = false;
+    tagAt_ = -1;
+    tag_ = VbrTag{};
+    previousWord_ = 0;
+    inSync_ = ended_ = gap_ = haveSearched_ = searchFound_ = false;
+    end_ = End::NotYet;
+    nextStreamAt_ = -1;
+    framesLost_ = 0;
+    lastEnd_ = -1;
     source_ = &source;
     region_ = findAudioRegion(source);
+    if (from > region_.start) region_.start = from < region_.end ? from : region_.end;
     windowStart_ = windowEnd_ = region_.start;
     position_ = region_.start;
     Candidate first;
@@ -259,7 +275,11 @@ bool FrameStream::next(Frame& frame) {
                 any = search(position_, found);
             }
             // Nothing more, or the frames of another stream joined on.
-            if (!any || !fitsStream(found.word)) break;
+            if (!any) break;
+            if (!fitsStream(found.word)) {
+                endOnOtherStream(found.at);
+                break;
+            }
             // Exactly one frame's length skipped: the frame of a damaged header.
             if (previousWord_ != 0 && oneFrameLong(found.at - position_, previousWord_)) ++framesLost_;
             position_ = found.at;
@@ -285,7 +305,10 @@ bool FrameStream::next(Frame& frame) {
             Candidate found;
             const bool any = search(position_ + 1, found);
             if (any && (found.at < next || !complete)) {
-                if (!fitsStream(found.word)) break;
+                if (!fitsStream(found.word)) {
+                    endOnOtherStream(found.at);
+                    break;
+                }
                 ++framesLost_;
                 position_ = found.at;
                 continue;
@@ -322,7 +345,13 @@ bool FrameStream::next(Frame& frame) {
         return true;
     }
     ended_ = true;
+    if (end_ == End::NotYet) end_ = End::EndOfAudio;
     return false;
+}
+
+void FrameStream::endOnOtherStream(std::int64_t at) {
+    end_ = End::OtherStream;
+    nextStreamAt_ = at;
 }
 
 }  // namespace zenlith

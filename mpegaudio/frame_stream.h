@@ -31,8 +31,8 @@ enum class StreamError {
 // frame, a frame cut short by the next frame's header, a frame that runs past
 // the end of the audio. The stream ends at the end of the audio, where no
 // further frame is found, or where frames of another sampling rate or MPEG
-// version begin (another file joined on); the layer and the channel mode may
-// change from frame to frame.
+// version begin (another file joined on), which a stream opened there
+// gives; the layer and the channel mode may change from frame to frame.
 class FrameStream {
 public:
     struct Frame {
@@ -56,8 +56,18 @@ public:
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
 
+    // Why next() gives no more frames.
+    enum class End {
+        NotYet,
+        EndOfAudio,   // no further frame, or the end of the audio
+        OtherStream,  // frames of another sampling rate or MPEG version begin: another file joined on
+    };
+
     // Finds the audio and its first frame. The source must outlive the stream.
     StreamError open(ByteSource& source);
+    // The same for the stream that begins at offset of the source (where the
+    // last one ended on another stream): what lies before it is not looked at.
+    StreamError open(ByteSource& source, std::int64_t from);
     // The first frame's header, which fixes the stream's format (the tag
     // frame's when there is one), and the free-format frame length.
     std::uint32_t firstWord() const { return streamWord_; }
@@ -73,6 +83,10 @@ public:
 
     // The next frame; false at the end of the stream.
     bool next(Frame& frame);
+    End end() const { return end_; }
+    // End::OtherStream: the offset of the first frame of the stream that
+    // follows, in the file.
+    std::int64_t nextStreamAt() const { return nextStreamAt_; }
 
 private:
     struct Candidate {
@@ -103,6 +117,7 @@ private:
     bool oneFrameLong(std::int64_t bytes, std::uint32_t word) const;
     bool isTagFrame(const std::uint8_t* bytes, std::uint32_t length, std::int64_t at);
     unsigned channelsAtHand(std::int64_t from);
+    void endOnOtherStream(std::int64_t at);
 
     ByteSource* source_ = nullptr;
     AudioRegion region_;
@@ -122,6 +137,8 @@ private:
     std::uint32_t previousWord_ = 0;  // the header of the last frame taken
     bool inSync_ = false;
     bool ended_ = false;
+    End end_ = End::NotYet;
+    std::int64_t nextStreamAt_ = -1;
     std::uint32_t framesLost_ = 0;
     std::int64_t lastEnd_ = -1;  // of the last frame taken, tag frames too
     bool gap_ = false;

@@ -412,6 +412,42 @@ const FixtureCase kFixtures[] = {
     {"free-l2-48k.mp2", "l2-48k.mp2", Expect::SameAsReference},
 };
 
+TEST(JoinedFiles, EachPartDecodesAsTheFileItWas) {
+    // Streams of other sampling rates joined into one file: each part is a
+    // stream of its own, opened where the last one ended, with its format,
+    // its tag and its gapless trim.
+    const struct {
+        const char* file;
+        std::vector<const char*> parts;
+    } cases[] = {
+        {"joined-other-rate.mp3", {"cbr.mp3", "other22.mp3"}},
+        {"joined-44-48.mp3", {"cbr.mp3", "song48.mp3"}},
+        {"joined-same-kind.mp3", {"joined-same-kind.mp3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        FileDecoder decoder;
+        ASSERT_EQ(decoder.open(fixture(c.file).c_str()), StreamError::None);
+        for (std::size_t part = 0; part < c.parts.size(); ++part) {
+            SCOPED_TRACE(c.parts[part]);
+            if (part > 0) {
+                ASSERT_TRUE(decoder.hasNextPart());
+                ASSERT_EQ(decoder.openNextPart(), StreamError::None);
+            }
+            const Pcm alone = decode(c.parts[part]);
+            EXPECT_EQ(decoder.firstFrame().sampleRate(), alone.rate);
+            testing::MemoryPcmSink sink;
+            decoder.start(sink);
+            while (decoder.decodeNext()) {
+            }
+            decoder.finish();
+            EXPECT_EQ(sink.interleaved(decoder.channelCount()), alone.samples);
+        }
+        EXPECT_FALSE(decoder.hasNextPart());
+        EXPECT_NE(decoder.openNextPart(), StreamError::None);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, Fixture, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<FixtureCase>& param) {
                              std::string name = param.param.file;

@@ -215,6 +215,48 @@ TEST(FrameStream, FindsTheFramesOfFilesAsTheyAre) {
     }
 }
 
+TEST(FrameStream, AStreamJoinedOnIsOpenedWhereItBegins) {
+    HeaderFields otherRate = kFrame;
+    otherRate.rateIndex = 1;  // 48 kHz
+    HeaderFields halfRate{0, 1, 1, 8, 0, 0, 0, 0};  // MPEG-2, 22.05 kHz
+    const Bytes tag = id3v2(3, 5000);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        unsigned firstFrames;
+        std::int64_t nextAt;  // -1: the audio ends with the first stream
+        std::vector<std::int64_t> nextOffsets;
+        std::uint32_t nextWord;
+    } cases[] = {
+        {"one stream", song(4), 4, -1, {}, 0},
+        {"another sampling rate", song(3) + repeated(otherRate, 3), 3, 3 * kLength,
+         offsetsFrom(3 * kLength, 3, otherRate.length()), otherRate.word()},
+        {"another version after a tag", song(3) + tag + repeated(halfRate, 4), 3,
+         3 * kLength + std::int64_t(tag.size()),
+         offsetsFrom(3 * kLength + std::int64_t(tag.size()), 4, halfRate.length()), halfRate.word()},
+        {"a cut last frame, then another rate", song(3) + trimmed(song(1), 0, 200) + repeated(otherRate, 3),
+         3, 4 * kLength - 200, offsetsFrom(4 * kLength - 200, 3, otherRate.length()), otherRate.word()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryByteSource source(c.bytes.data(), c.bytes.size());
+        FrameStream stream;
+        ASSERT_EQ(stream.open(source), StreamError::None);
+        EXPECT_EQ(framesIn(stream).offsets, offsetsFrom(0, c.firstFrames));
+        if (c.nextAt < 0) {
+            EXPECT_EQ(stream.end(), FrameStream::End::EndOfAudio);
+            continue;
+        }
+        ASSERT_EQ(stream.end(), FrameStream::End::OtherStream);
+        EXPECT_EQ(stream.nextStreamAt(), c.nextAt);
+        // The same object opens the next one, with nothing of the first.
+        ASSERT_EQ(stream.open(source, stream.nextStreamAt()), StreamError::None);
+        EXPECT_EQ(stream.firstWord(), c.nextWord);
+        EXPECT_EQ(framesIn(stream).offsets, c.nextOffsets);
+        EXPECT_EQ(stream.end(), FrameStream::End::EndOfAudio);
+    }
+}
+
 TEST(FrameStream, TwoChannelsWhenAnyFrameAtTheStartHasTwo) {
     HeaderFields mono = kFrame;
     mono.mode = 3;

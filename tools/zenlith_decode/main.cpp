@@ -1,6 +1,7 @@
 // zenlith-decode: decodes one MPEG audio file to 16-bit PCM.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,14 +17,24 @@ namespace {
 using namespace zenlith;
 
 constexpr const char* kUsage =
-    "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--no-gapless] [--bench]\n"
+    "usage: zenlith-decode INPUT [-o OUTPUT.wav | --raw OUTPUT.pcm | -o -] [--part N] [--no-gapless]\n"
+    "                      [--bench]\n"
     "  -o FILE       write a WAV file (- for standard output)\n"
     "  --raw FILE    write raw 16-bit little-endian PCM, channels interleaved\n"
+    "  --part N      decode the Nth part of a file joined from streams of other\n"
+    "                sampling rates or MPEG versions (1, the first, by default)\n"
     "  --no-gapless  keep the encoder's delay and padding that a LAME tag names\n"
     "  --bench       decode without output and print the speed in multiples of real time\n"
     "  --help        print this and exit\n"
     "  --version     print the version and exit\n"
-    "Without -o or --raw it only decodes, and says what it decoded.\n";
+    "Without -o or --raw it only decodes, and says what it decoded.\n"
+    "Exit codes: 0 the whole file (or the part asked for) decoded; 1 nothing could\n"
+    "be decoded, or the output could not be written; 2 a wrong command line; 3 the\n"
+    "output holds one part of a file in which another part follows (its byte offset\n"
+    "and format are told), or there is no such part.\n";
+
+// Exit code of an output that is not the whole file: another part follows.
+constexpr int kPartOnly = 3;
 
 // Drops the samples, for a decode without output: a checksum of them keeps
 // the compiler from leaving the decoding out.
@@ -38,10 +49,12 @@ public:
     unsigned checksum = 0;
 };
 
-const char* versionName(const DecodeSummary& s) {
-    if (s.mpeg25) return "MPEG-2.5 (quarter sampling rate)";
-    return s.versionId == 1 ? "MPEG-1" : "MPEG-2 (half sampling rate)";
+const char* versionName(bool mpeg25, std::uint32_t versionId) {
+    if (mpeg25) return "MPEG-2.5 (quarter sampling rate)";
+    return versionId == 1 ? "MPEG-1" : "MPEG-2 (half sampling rate)";
 }
+
+const char* versionName(const DecodeSummary& s) { return versionName(s.mpeg25, s.versionId); }
 
 void printSummary(const DecodeSummary& s) {
     std::fprintf(stderr,
@@ -92,6 +105,36 @@ int bench(const char* input, bool gapless) {
     return 0;
 }
 
+// Decodes and drops the parts before the one wanted (part numbers count
+// from 1); false, said why, when the file has fewer.
+bool skipToPart(FileDecoder& decoder, const char* input, unsigned part) {
+    for (unsigned at = 1; at < part; ++at) {
+        DiscardingSink sink;
+        decoder.decodeInto(sink);
+        if (!decoder.hasNextPart() || decoder.openNextPart() != StreamError::None) {
+            std::fprintf(stderr, "zenlith-decode: %s has %u part%s, not %u\n", input, at,
+                         at == 1 ? "" : "s", part);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the output stops short of the file's end: another stream, of
+// another format, begins there (another file joined on). Says where and
+// what it is.
+void tellNextPart(FileDecoder& decoder, unsigned part) {
+    const long long at = static_cast<long long>(decoder.nextPartAt());
+    if (decoder.openNextPart() != StreamError::None) return;
+    const FrameHeader& next = decoder.firstFrame();
+    const unsigned channels = decoder.channelCount();
+    std::fprintf(stderr,
+                 "zenlith-decode: the output ends at byte %lld of the file, where part %u begins: "
+                 "layer %d, %s, %u Hz, %u channel%s (another file joined on); --part %u decodes it\n",
+                 at, part + 1, next.layer == 0 ? 2 : next.layer, versionName(next.mpeg25, next.versionId),
+                 next.sampleRate(), channels, channels == 1 ? "" : "s", part + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +143,20 @@ int main(int argc, char** argv) {
     bool raw = false;
     bool benchmark = false;
     bool gapless = true;
+    unsigned part = 1;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if ((std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--raw") == 0) && i + 1 < argc) {
             raw = std::strcmp(arg, "--raw") == 0;
             output = argv[++i];
+        } else if (std::strcmp(arg, "--part") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || n < 1 || n > 1000000) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            part = static_cast<unsigned>(n);
         } else if (std::strcmp(arg, "--bench") == 0) {
             benchmark = true;
         } else if (std::strcmp(arg, "--no-gapless") == 0) {
@@ -130,6 +182,7 @@ int main(int argc, char** argv) {
 
     zenlith::FileDecoder decoder;
     if (!openInput(decoder, input, gapless)) return 1;
+    if (!skipToPart(decoder, input, part)) return kPartOnly;
 
     std::FILE* file = nullptr;
     const bool toStdout = output && std::strcmp(output, "-") == 0;
@@ -165,6 +218,10 @@ int main(int argc, char** argv) {
     if (summary.framesDecoded == 0) {
         std::fprintf(stderr, "zenlith-decode: no frame of %s could be decoded\n", input);
         return 1;
+    }
+    if (decoder.hasNextPart()) {
+        tellNextPart(decoder, part);
+        return kPartOnly;
     }
     return 0;
 }
