@@ -13,13 +13,14 @@ FrameDecoder::FrameDecoder(BitReader& reader, FrameHeader& header, PcmSink& sink
     : reader_(reader),
       header_(header),
       sink_(sink),
+      fade_(sink),
       selection_(outputChannels == 1 ? ChannelSelection::FirstOnly : ChannelSelection::Both),
       firstFilter_(0, kPcmScale),
       currentLayer_(header.layer) {
     if (selection_ == ChannelSelection::Both) secondFilter_.emplace(1, kPcmScale);
     if (currentLayer_ == 3) {
         layer3_.emplace(reader_, header_, firstFilter_, secondFilter_ ? &*secondFilter_ : nullptr,
-                        sink_, selection_);
+                        selection_);
     }
 }
 
@@ -27,12 +28,14 @@ FrameDecoder::~FrameDecoder() = default;
 
 FrameDecoder::Outcome FrameDecoder::decodeFrame(FrameCrc* checksum) {
     followLayer();
-    if (silent_) sink_.fadeIn(header_.samplesPerFrame());
+    if (silent_) fade_.fadeIn(header_.samplesPerFrame());
+    // The sink directly but while a fade is under way.
+    PcmSink& out = fade_.active() ? static_cast<PcmSink&>(fade_) : sink_;
     const bool decoded =
         currentLayer_ == 3
-            ? layer3_->decodeFrame()
+            ? layer3_->decodeFrame(out)
             : layer12_.decodeFrame(reader_, header_, checksum, firstFilter_,
-                                   secondFilter_ ? &*secondFilter_ : nullptr, sink_);
+                                   secondFilter_ ? &*secondFilter_ : nullptr, out);
     if (decoded) {
         started_ = true;
         silent_ = false;
@@ -58,7 +61,7 @@ void FrameDecoder::followLayer() {
         if (header_.layer == 3) {
             // A new Layer III stretch starts with an empty reservoir.
             layer3_.emplace(reader_, header_, firstFilter_,
-                            secondFilter_ ? &*secondFilter_ : nullptr, sink_, selection_);
+                            secondFilter_ ? &*secondFilter_ : nullptr, selection_);
         } else if (currentLayer_ == 3) {
             layer3_.reset();
         }
@@ -75,13 +78,13 @@ void FrameDecoder::loseFrames(unsigned frames) {
 void FrameDecoder::putSilence(unsigned frames) {
     if (frames == 0) return;
     if (silent_) {
-        sink_.mute();
+        fade_.mute();
     } else {
-        sink_.fadeOut(header_.samplesPerFrame());
+        fade_.fadeOut(header_.samplesPerFrame());
     }
     silent_ = true;
     if (layer3_) {
-        for (unsigned frame = 0; frame < frames; ++frame) layer3_->putSilence();
+        for (unsigned frame = 0; frame < frames; ++frame) layer3_->putSilence(fade_);
         return;
     }
     // Through the filters, which give the rest of the last frame's sound.
@@ -89,10 +92,10 @@ void FrameDecoder::putSilence(unsigned frames) {
     const unsigned slots = header_.samplesPerFrame() / 32;
     for (unsigned frame = 0; frame < frames; ++frame) {
         for (unsigned slot = 0; slot < slots; ++slot) {
-            firstFilter_.synthesize(kSilence, sink_);
-            if (secondFilter_) secondFilter_->synthesize(kSilence, sink_);
+            firstFilter_.synthesize(kSilence, fade_);
+            if (secondFilter_) secondFilter_->synthesize(kSilence, fade_);
         }
-        sink_.endFrame();
+        fade_.endFrame();
     }
 }
 

@@ -61,6 +61,8 @@ private:
     class Fade final : public PcmSink {
     public:
         explicit Fade(PcmSink& out) : out_(out) {}
+        // Whether a fade is under way; else the output goes to the sink directly.
+        bool active() const { return mode_ != Mode::Pass; }
         void fadeOut(unsigned length) { begin(Mode::Out, length); }
         void fadeIn(unsigned length) { begin(Mode::In, length); }
         // Silence goes on: whatever the filters still give stays faded out.
@@ -88,7 +90,8 @@ private:
 
     BitReader& reader_;
     FrameHeader& header_;
-    Fade sink_;  // before the decoders, which keep a reference to it
+    PcmSink& sink_;
+    Fade fade_;
     ChannelSelection selection_;
     PolyphaseFilter firstFilter_;
     std::optional<PolyphaseFilter> secondFilter_;

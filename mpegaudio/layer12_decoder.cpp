@@ -1,14 +1,27 @@
 #include "mpegaudio/layer12_decoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "mpegaudio/float_lanes.h"
 #include "mpegaudio/mpeg_tables.h"
 
 namespace zenlith {
 
 namespace {
+
+using lanes::Float4;
+using lanes::Int4;
+
+// The vector at p, which need not be aligned.
+template <typename V, typename T>
+inline V load(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // Scale factors, the coding of every Layer I allocation and of every
 // allocation of every Layer II table, and the digits of the grouped codes of
@@ -120,20 +133,16 @@ struct CodeRead {
     std::uint32_t bits;          // of one code
     bool shared;                 // joint stereo above the bound: the codes serve both channels
     const std::uint8_t* digits;  // grouped: three digits by code, else null
-    std::int32_t levels;         // codes (or digits) from levels on are written by no encoder
 
     // The bits a granule's codes take.
     std::uint32_t granuleBits(bool layer1) const { return layer1 || digits ? bits : 3 * bits; }
 };
 
 // Reads the codes of the granules of a frame into codes[channel][slot][subband]:
-// one code a granule in Layer I, three in Layer II. False when a code is one
-// that no encoder writes: all ones (it would emulate a sync word; it stands
-// for no level), or a grouped code beyond the last group.
+// one code a granule in Layer I, three in Layer II.
 template <bool Layer1>
-bool readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCount,
+void readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCount,
                unsigned granules, std::int32_t (*codes)[36][32]) {
-    bool valid = true;
     constexpr unsigned kSamples = Layer1 ? 1 : 3;
     std::uint32_t position = 0;
     for (unsigned gr = 0; gr < granules; ++gr) {
@@ -161,24 +170,19 @@ bool readCodes(const SampleBits& source, const CodeRead* reads, unsigned readCou
                 position += n;
             }
             std::int32_t* out = granuleCodes + read.at;
-            for (unsigned i = 0; i < kSamples; ++i) {
-                out[32 * i] = value[i];
-                valid &= value[i] < read.levels;
-            }
+            for (unsigned i = 0; i < kSamples; ++i) out[32 * i] = value[i];
             if (read.shared) {
                 // The second channel's codes follow the first's.
                 for (unsigned i = 0; i < kSamples; ++i) out[36 * 32 + 32 * i] = value[i];
             }
         }
     }
-    return valid;
 }
 
 // The read of the codes of a subband and channel.
 CodeRead codeRead(const Layer12Decoder::Coding& c, unsigned sb, unsigned ch, bool shared) {
     return {36 * 32 * ch + sb, c.codeBits, shared,
-            c.grouped ? layer12Tables().digits(c.levels) : nullptr,
-            static_cast<std::int32_t>(c.levels)};
+            c.grouped ? layer12Tables().digits(c.levels) : nullptr};
 }
 
 inline float requantized(std::int32_t code, std::int32_t levelOffset, float gain) {
@@ -198,10 +202,12 @@ bool Layer12Decoder::readSamples(BitReader& reader, unsigned table, unsigned sb,
     const CodeRead read = codeRead(c, 0, 0, false);
     const SampleBits bits(reader, read.granuleBits(false));
     std::int32_t codes[2][36][32] = {};
-    const bool valid = readCodes<false>(bits, &read, 1, 1, codes);
+    readCodes<false>(bits, &read, 1, 1, codes);
     const auto levelOffset = 1 - static_cast<std::int32_t>(c.levels);
+    bool valid = true;
     for (unsigned s = 0; s < 3; ++s) {
         values[s] = requantized(codes[0][s][0], levelOffset, gainOf(c, 1.0));
+        valid = valid && codes[0][s][0] < static_cast<std::int32_t>(c.levels);
     }
     return valid;
 }
@@ -254,11 +260,13 @@ bool Layer12Decoder::decodeFrame(BitReader& reader, const FrameHeader& header, F
     const std::uint64_t frameBits = 8u * static_cast<std::uint64_t>(std::max(header.bodyLength, 0));
     if (reader.bitPosition() + 12u * std::uint64_t{granuleBits} > frameBits) return false;
     const SampleBits bits(reader, 12 * granuleBits);
-    const bool valid = layer1 ? readCodes<true>(bits, reads, readCount, 12, codes_)
-                              : readCodes<false>(bits, reads, readCount, 12, codes_);
-    if (!valid) return false;
+    if (layer1) {
+        readCodes<true>(bits, reads, readCount, 12, codes_);
+    } else {
+        readCodes<false>(bits, reads, readCount, 12, codes_);
+    }
     const unsigned slots = layer1 ? 12 : 36;
-    requantize(count, channels, slots, layer1 ? 1 : 3);
+    if (!requantize(count, channels, slots, layer1 ? 1 : 3)) return false;
     first.synthesize(samples_[0][0], slots, 1, 32, sink);
     // A mono frame of a stereo output is heard on both channels.
     if (second) second->synthesize(samples_[channels - 1][0], slots, 1, 32, sink);
@@ -328,30 +336,48 @@ void Layer12Decoder::readScalesLayer2(BitReader& reader, unsigned count, unsigne
     }
 }
 
-void Layer12Decoder::requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts) {
+bool Layer12Decoder::requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts) {
     // Subbands that this frame does not code, and a second channel that the
     // stream does not have, get weight 0: silence.
+    Int4 beyond = {};
     for (unsigned ch = 0; ch < 2; ++ch) {
         for (unsigned sb = 0; sb < 32; ++sb) {
             const bool coded = ch < channels && sb < count && allocation_[ch][sb] != 0;
-            levelOffsets_[ch][sb] =
-                coded ? 1 - static_cast<std::int32_t>(coding_[ch][sb]->levels) : 0;
+            const auto levels = coded ? static_cast<std::int32_t>(coding_[ch][sb]->levels) : 0;
+            levelOffsets_[ch][sb] = coded ? 1 - levels : 0;
+            // The codes of a subband not coded are old ones, never beyond.
+            lastCodes_[ch][sb] = coded ? levels - 1 : INT32_MAX;
             for (unsigned part = 0; part < parts; ++part) {
                 gains_[ch][part][sb] =
                     coded ? gainOf(*coding_[ch][sb], scale_[ch][part][sb]) : 0.0f;
             }
         }
-        // A part is a third of the frame's slots: 12 of Layer II's 36.
-        for (unsigned slot = 0; slot < slots; ++slot) {
-            const unsigned part = slot / 12;
-            const std::int32_t* codes = codes_[ch][slot];
-            const std::int32_t* levelOffsets = levelOffsets_[ch];
-            const float* gains = gains_[ch][part];
-            float* out = samples_[ch][slot];
-            for (unsigned sb = 0; sb < 32; ++sb)
-                out[sb] = requantized(codes[sb], levelOffsets[sb], gains[sb]);
+        // A slot's 32 subbands in eight vectors, each value as requantized
+        // gives it, with what stays the same through the slots at hand; a part
+        // is a third of the frame's slots: 12 of Layer II's 36.
+        Int4 offsets[8];
+        Int4 last[8];
+        for (unsigned k = 0; k < 8; ++k) {
+            offsets[k] = load<Int4>(levelOffsets_[ch] + 4 * k);
+            last[k] = load<Int4>(lastCodes_[ch] + 4 * k);
+        }
+        for (unsigned part = 0; part * 12 < slots; ++part) {
+            Float4 gains[8];
+            for (unsigned k = 0; k < 8; ++k) gains[k] = load<Float4>(gains_[ch][part] + 4 * k);
+            for (unsigned slot = 12 * part; slot < 12 * part + 12 && slot < slots; ++slot) {
+                const std::int32_t* codes = codes_[ch][slot];
+                float* out = samples_[ch][slot];
+                for (unsigned k = 0; k < 8; ++k) {
+                    const Int4 code = load<Int4>(codes + 4 * k);
+                    const Float4 value =
+                        __builtin_convertvector(code + code + offsets[k], Float4) * gains[k];
+                    std::memcpy(out + 4 * k, &value, sizeof value);
+                    beyond |= code > last[k];
+                }
+            }
         }
     }
+    return (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
 }
 
 }  // namespace zenlith

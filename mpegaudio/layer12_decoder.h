@@ -51,7 +51,10 @@ private:
     void readLayer2(BitReader& reader, const FrameHeader& header, unsigned count, unsigned bound,
                     unsigned channels, FrameCrc* checksum);
     void readScalesLayer2(BitReader& reader, unsigned count, unsigned channels);
-    void requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts);
+    // False when a code stands for no level of its quantizer, which no
+    // encoder writes: all ones (it would emulate a sync word), a group
+    // beyond the last, any code of Layer I's forbidden allocation 15.
+    bool requantize(unsigned count, unsigned channels, unsigned slots, unsigned parts);
 
     std::uint32_t allocation_[2][32] = {};
     std::uint32_t scfsi_[2][32] = {};
@@ -65,6 +68,7 @@ private:
     // the scale factor over levels: a code c gives (2c + levelOffsets) gains,
     // exact but for the last rounding.
     alignas(32) std::int32_t levelOffsets_[2][32] = {};
+    alignas(32) std::int32_t lastCodes_[2][32] = {};  // the largest code of each quantizer
     alignas(32) float gains_[2][3][32] = {};
     // Filter inputs of the frame: channel, slot, subband.
     alignas(32) float samples_[2][36][32] = {};

@@ -18,13 +18,12 @@ constexpr std::int32_t kIllegalPosition = 7;
 }  // namespace
 
 Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
-                             PolyphaseFilter& filter0, PolyphaseFilter* filter1, PcmSink& sink,
+                             PolyphaseFilter& filter0, PolyphaseFilter* filter1,
                              ChannelSelection selection)
     : tables_(Layer3Tables::get()),
       reader_(reader),
       header_(header),
       filters_{&filter0, filter1},
-      sink_(sink),
       granuleCount_(header.versionId == 1 ? 2 : 1),
       firstChannel_(0),
       lastChannel_(selection == ChannelSelection::FirstOnly || !filter1 ? 0 : 1),
@@ -32,7 +31,7 @@ Layer3Decoder::Layer3Decoder(BitReader& reader, const FrameHeader& header,
                                            (header.mpeg25 ? 6 : 3 * header.versionId))),
       shortStart_(3u * tables::kShortBands[rateIndex_][3]) {}
 
-bool Layer3Decoder::decodeFrame() {
+bool Layer3Decoder::decodeFrame(PcmSink& sink) {
     const bool sideInfoValid = sideInfo_.read(reader_, header_);
 
     // The main data follows the side information, wherever its reading stopped.
@@ -85,13 +84,13 @@ bool Layer3Decoder::decodeFrame() {
         }
     }
     for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
-        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink_);
+        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink);
     }
-    sink_.endFrame();
+    sink.endFrame();
     return true;
 }
 
-void Layer3Decoder::putSilence() {
+void Layer3Decoder::putSilence(PcmSink& sink) {
     // Long blocks of no lines: each bank gives the rest of its last transform.
     constexpr HybridFilterBank::Blocks kLong{0, 32, false};
     for (unsigned gr = 0; gr < granuleCount_; ++gr) {
@@ -101,9 +100,9 @@ void Layer3Decoder::putSilence() {
         }
     }
     for (unsigned ch = firstChannel_; ch <= lastChannel_; ++ch) {
-        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink_);
+        filters_[ch]->synthesize(slots_[ch][0], 18 * granuleCount_, 1, 32, sink);
     }
-    sink_.endFrame();
+    sink.endFrame();
 }
 
 void Layer3Decoder::readScaleFactorsMpeg1(unsigned channel, unsigned granule) {

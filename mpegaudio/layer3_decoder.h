@@ -24,15 +24,15 @@ namespace zenlith {
 class Layer3Decoder {
 public:
     Layer3Decoder(BitReader& reader, const FrameHeader& header, PolyphaseFilter& filter0,
-                  PolyphaseFilter* filter1, PcmSink& sink, ChannelSelection selection);
+                  PolyphaseFilter* filter1, ChannelSelection selection);
 
-    // Decodes the frame held by the reader. True when it produced samples and
-    // endFrame was called; false when its main data reaches back before what
-    // the reservoir holds, or its side information is invalid.
-    bool decodeFrame();
+    // Decodes the frame held by the reader into sink. True when it produced
+    // samples and endFrame was called; false when its main data reaches back
+    // before what the reservoir holds, or its side information is invalid.
+    bool decodeFrame(PcmSink& sink);
     // A frame of silence in place of one that could not be decoded: the
     // filter banks give the rest of the sound before it.
-    void putSilence();
+    void putSilence(PcmSink& sink);
     // The main data received so far is not to be used (frames were lost):
     // frames that reach back into it yield nothing, as at a stream's start.
     void dropMainData() {
@@ -66,7 +66,6 @@ private:
     BitReader& reader_;
     const FrameHeader& header_;
     PolyphaseFilter* filters_[2];
-    PcmSink& sink_;
 
     MainDataReservoir reservoir_;
     SideInfo sideInfo_;
