@@ -39,7 +39,7 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
     }
     RepeatFlag repeatFlag{repeat};
     NoticeQueue notices;
-    MusicPlayer player(playOrder_, waveOut_, mci_, messages_, notices, repeatFlag);
+    MusicPlayer player(playOrder_, sound_, mci_, messages_, notices, repeatFlag);
     player.startFromPath(path);
     if (playOrder_.droppedEntries() > 0) {
         std::fprintf(stderr,

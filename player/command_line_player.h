@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/mci.h"
 #include "platform/message_box.h"
-#include "platform/wave_out.h"
+#include "platform/sound_output.h"
 #include "player/play_order.h"
 
 namespace zenlith {
@@ -11,8 +13,9 @@ namespace zenlith {
 // through the music player and returns when the music has ended.
 class CommandLinePlayer {
   public:
-    CommandLinePlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci, MessageBoxService& messages)
-        : playOrder_(playOrder), waveOut_(waveOut), mci_(mci), messages_(messages) {}
+    CommandLinePlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
+                      MessageBoxService& messages)
+        : playOrder_(playOrder), sound_(std::move(sound)), mci_(mci), messages_(messages) {}
 
     // Whether the arguments ask for the command-line player.
     static bool wanted(int argc, const char* const* argv);
@@ -23,7 +26,7 @@ class CommandLinePlayer {
 
   private:
     PlayOrder& playOrder_;
-    WaveOut& waveOut_;
+    std::shared_ptr<SoundOutput> sound_;
     Mci& mci_;
     MessageBoxService& messages_;
 };

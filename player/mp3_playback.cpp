@@ -21,10 +21,11 @@ std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& mess
 }
 
 struct Mp3Playback::Shared {
-    Shared(WaveOut& out, MessageBoxService& boxes, EntryEndNotifier& notices, std::uintptr_t name)
-        : waveOut(out), messages(boxes), notifier(notices), token(name) {}
+    Shared(std::shared_ptr<SoundOutput> out, MessageBoxService& boxes, EntryEndNotifier& notices,
+           std::uintptr_t name)
+        : output(std::move(out)), messages(boxes), notifier(notices), token(name) {}
 
-    WaveOut& waveOut;
+    const std::shared_ptr<SoundOutput> output;
     MessageBoxService& messages;
     EntryEndNotifier& notifier;
     const std::uintptr_t token;
@@ -110,7 +111,7 @@ void run(const std::shared_ptr<Shared>& shared) {
             }
             setSink(s, sink, nullptr);
             setSink(s, sink,
-                    std::make_unique<WaveOutSink>(s.waveOut, channelsOf(*entry),
+                    std::make_unique<WaveOutSink>(*s.output, channelsOf(*entry),
                                                   entry->decoder.firstFrame(), s.messages));
         }
         stopped = !decodeEntry(*entry, *sink, s.stopRequest);
@@ -135,9 +136,9 @@ void run(const std::shared_ptr<Shared>& shared) {
 
 }  // namespace
 
-Mp3Playback::Mp3Playback(WaveOut& waveOut, MessageBoxService& messages, EntryEndNotifier& notifier,
-                         std::uintptr_t token)
-    : shared_(std::make_shared<Shared>(waveOut, messages, notifier, token)) {}
+Mp3Playback::Mp3Playback(std::shared_ptr<SoundOutput> output, MessageBoxService& messages,
+                         EntryEndNotifier& notifier, std::uintptr_t token)
+    : shared_(std::make_shared<Shared>(std::move(output), messages, notifier, token)) {}
 
 Mp3Playback::~Mp3Playback() {
     stop(stopTimeoutMs_);

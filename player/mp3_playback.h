@@ -6,7 +6,7 @@
 #include "mpegaudio/file_decoder.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
-#include "platform/wave_out.h"
+#include "platform/sound_output.h"
 #include "player/entry_end_notifier.h"
 
 namespace zenlith {
@@ -42,8 +42,8 @@ class Mp3Playback {
     // plays out and ends by itself.
     static constexpr std::uint32_t kAnswerWaitMs = 5000;
 
-    Mp3Playback(WaveOut& waveOut, MessageBoxService& messages, EntryEndNotifier& notifier,
-                std::uintptr_t token);
+    Mp3Playback(std::shared_ptr<SoundOutput> output, MessageBoxService& messages,
+                EntryEndNotifier& notifier, std::uintptr_t token);
     // Stops the thread, waiting for it at most stopTimeoutMs.
     ~Mp3Playback();
     Mp3Playback(const Mp3Playback&) = delete;

@@ -83,11 +83,11 @@ bool running(const std::unique_ptr<Mp3Playback>& playback) {
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci,
+MusicPlayer::MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
                          MessageBoxService& messages, EntryEndNotifier& notifier,
                          RepeatFlag& repeatFlag, Timeouts timeouts)
     : playOrder_(playOrder),
-      waveOut_(waveOut),
+      sound_(std::move(sound)),
       mci_(mci),
       messages_(messages),
       notifier_(notifier),
@@ -456,7 +456,7 @@ bool MusicPlayer::openMp3() {
 
 void MusicPlayer::startMp3Thread() {
     if (!mp3Entry_) return;
-    auto playback = std::make_unique<Mp3Playback>(waveOut_, messages_, notifier_, ++generation_);
+    auto playback = std::make_unique<Mp3Playback>(sound_, messages_, notifier_, ++generation_);
     if (playback->start(std::move(mp3Entry_), timeouts_.mp3StopMs)) {
         mp3Playback_ = std::move(playback);
     }

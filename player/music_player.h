@@ -7,7 +7,7 @@
 #include "platform/mci.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
-#include "platform/wave_out.h"
+#include "platform/sound_output.h"
 #include "player/entry_end_notifier.h"
 #include "player/mci_control.h"
 #include "player/mp3_playback.h"
@@ -40,11 +40,14 @@ class MusicPlayer {
         std::uint32_t mciPollMs = 100;
     };
 
-    MusicPlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci, MessageBoxService& messages,
-                EntryEndNotifier& notifier, RepeatFlag& repeatFlag, Timeouts timeouts);
-    MusicPlayer(PlayOrder& playOrder, WaveOut& waveOut, Mci& mci, MessageBoxService& messages,
-                EntryEndNotifier& notifier, RepeatFlag& repeatFlag)
-        : MusicPlayer(playOrder, waveOut, mci, messages, notifier, repeatFlag, Timeouts{}) {}
+    // The MPEG playback threads share the sound output with the player.
+    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
+                MessageBoxService& messages, EntryEndNotifier& notifier, RepeatFlag& repeatFlag,
+                Timeouts timeouts);
+    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
+                MessageBoxService& messages, EntryEndNotifier& notifier, RepeatFlag& repeatFlag)
+        : MusicPlayer(playOrder, std::move(sound), mci, messages, notifier, repeatFlag,
+                      Timeouts{}) {}
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -99,7 +102,7 @@ class MusicPlayer {
     void startMp3Thread();
 
     PlayOrder& playOrder_;
-    WaveOut& waveOut_;
+    std::shared_ptr<SoundOutput> sound_;
     Mci& mci_;
     MessageBoxService& messages_;
     EntryEndNotifier& notifier_;

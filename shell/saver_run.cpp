@@ -97,10 +97,10 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
     if (settings.playMusic != 0) {
-        WaveOut& waveOut = platform.waveOut();
+        std::shared_ptr<SoundOutput> sound = platform.soundOutput();
         Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, waveOut, mediaLayer, messages, entryEnds, repeat);
+        player.emplace(*order, std::move(sound), mediaLayer, messages, entryEnds, repeat);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());

@@ -10,7 +10,7 @@
 #include "platform/password_service.h"
 #include "platform/resource_source.h"
 #include "platform/saver_window_host.h"
-#include "platform/wave_out.h"
+#include "platform/sound_output.h"
 #include "platform/window_event_sink.h"
 #include "settings/saver_settings.h"
 #include "settings/setting_catalogue.h"
@@ -76,8 +76,9 @@ class SaverPlatform {
     virtual ResourceSource& resources() = 0;
     virtual PasswordService& passwords() = 0;
     // The audio devices, asked for only when there is music: making them
-    // starts the system's audio and media layers.
-    virtual WaveOut& waveOut() = 0;
+    // starts the system's audio and media layers. The sound output is
+    // shared with the playback threads, which may outlive the run.
+    virtual std::shared_ptr<SoundOutput> soundOutput() = 0;
     virtual Mci& mediaLayer() = 0;
     // Hands every waiting window event, end notices included, to the
     // window's events, then returns; false once the saver has ended.

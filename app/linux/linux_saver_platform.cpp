@@ -37,9 +37,9 @@ bool LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEvent
     return window_.open(request, events);
 }
 
-WaveOut& LinuxSaverPlatform::waveOut() {
-    if (!waveOut_) waveOut_.emplace(AlsaWaveOut::deviceFromEnvironment());
-    return *waveOut_;
+std::shared_ptr<SoundOutput> LinuxSaverPlatform::soundOutput() {
+    if (!sound_) sound_ = std::make_shared<AlsaSoundOutput>(AlsaSoundOutput::deviceFromEnvironment());
+    return sound_;
 }
 
 Mci& LinuxSaverPlatform::mediaLayer() {

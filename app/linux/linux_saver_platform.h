@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
-#include "platform/linux/alsa/alsa_wave_out.h"
+#include "platform/linux/alsa/alsa_sound_output.h"
 #include "platform/linux/gstreamer/gstreamer_mci.h"
 #include "platform/linux/x11/x11_saver_window.h"
 #include "platform/message_box.h"
@@ -30,7 +31,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
     PasswordService& passwords() override { return passwords_; }
-    WaveOut& waveOut() override;
+    std::shared_ptr<SoundOutput> soundOutput() override;
     Mci& mediaLayer() override;
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
@@ -45,7 +46,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     EmbeddedResourceSource resources_;
     NoPasswordService passwords_;
     // Made when the music asks for them: GStreamer starts threads of its own.
-    std::optional<AlsaWaveOut> waveOut_;
+    std::shared_ptr<AlsaSoundOutput> sound_;
     std::optional<GstreamerMci> mci_;
     SystemClock clock_;
 };

@@ -3,9 +3,10 @@
 // command-line music player.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "platform/linux/alsa/alsa_wave_out.h"
+#include "platform/linux/alsa/alsa_sound_output.h"
 #include "platform/linux/gstreamer/gstreamer_mci.h"
 #include "app/linux/linux_saver_platform.h"
 #include "platform/linux/posix/settings_file_store.h"
@@ -27,10 +28,10 @@ int run(int argc, char** argv) {
     StderrMessageBox messages(MessageResult::Yes);
     playlistMessages.bind(&messages);
     if (CommandLinePlayer::wanted(argc, argv)) {
-        AlsaWaveOut waveOut(AlsaWaveOut::deviceFromEnvironment());
+        auto sound = std::make_shared<AlsaSoundOutput>(AlsaSoundOutput::deviceFromEnvironment());
         GstreamerMci mci;
         PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
-        CommandLinePlayer player(order, waveOut, mci, messages);
+        CommandLinePlayer player(order, std::move(sound), mci, messages);
         return player.run(argc, argv);
     }
 

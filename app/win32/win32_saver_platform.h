@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/message_box.h"
 #include "platform/system_clock.h"
 #include "platform/win32/win32_mci.h"
@@ -29,7 +31,7 @@ class Win32SaverPlatform final : public SaverPlatform {
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
     PasswordService& passwords() override { return passwords_; }
-    WaveOut& waveOut() override { return waveOut_; }
+    std::shared_ptr<SoundOutput> soundOutput() override { return sound_; }
     Mci& mediaLayer() override { return mci_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
@@ -40,7 +42,7 @@ class Win32SaverPlatform final : public SaverPlatform {
     int showCommand_;
     Win32ResourceSource resources_;
     Win32PasswordService passwords_;
-    Win32WaveOut waveOut_;
+    std::shared_ptr<Win32WaveOut> sound_ = std::make_shared<Win32WaveOut>();
     Win32Mci mci_;
     SystemClock clock_;
 };

@@ -3,6 +3,7 @@
 // commctrl.h needs the declarations of windows.h first.
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/win32/win32_mci.h"
@@ -60,12 +61,12 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 
-    Win32WaveOut waveOut;
+    auto sound = std::make_shared<Win32WaveOut>();
     Win32Mci mci;
     PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
     NoticeQueue notices;
     RepeatFlag repeatFlag{setup.settings.repeatPlaylist != 0};
-    MusicPlayer player(order, waveOut, mci, messages, notices, repeatFlag);
+    MusicPlayer player(order, std::move(sound), mci, messages, notices, repeatFlag);
     PlayerEditorHost host(player, setup.playlistPath);
     Win32SaveFileDialog saveDialog;
     StorePlaylistSettingWriter settingWriter(setup.store);

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "platform/wave_out.h"
+#include "platform/sound_output.h"
 
 namespace zenlith {
 
-// Wave-out through the wave mapper with a function callback.
-class Win32WaveOut final : public WaveOut {
+// Sound through the wave mapper with a function callback. A stream keeps
+// three buffers, each one write of at most 32 frames of the longest MPEG
+// audio frames: two on the device while the third fills, playback held back
+// until two are full.
+class Win32WaveOut final : public SoundOutput {
   public:
-    std::unique_ptr<WaveOutDevice> open(const PcmFormat& format, WaveOutCallback& callback,
-                                        WaveOutResult& result) override;
+    Opened open(const SoundFormat& format) override;
 };
 
 }  // namespace zenlith

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/player/fake_mci.h"
-#include "tests/player/fake_wave_out.h"
+#include "tests/player/fake_sound_output.h"
 #include "tests/player/player_doubles.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,12 +17,13 @@ class CommandLinePlayerTest : public ::testing::Test {
   protected:
     int run(std::initializer_list<const char*> args) {
         std::vector<const char*> argv(args);
-        CommandLinePlayer player(order, waveOut, mci, messages);
+        CommandLinePlayer player(order, sound, mci, messages);
         return player.run(static_cast<int>(argv.size()), argv.data());
     }
 
     testing::VectorPlayOrder order;
-    testing::FakeWaveOut waveOut;
+    std::shared_ptr<testing::FakeSoundOutput> sound =
+        std::make_shared<testing::FakeSoundOutput>();
     testing::FakeMci mci;
     testing::LockedMessageBox messages;
     const std::string layer1 = ZENLITH_TEST_DATA "/conformance/l1-fl4.bit";
@@ -35,7 +37,7 @@ TEST_F(CommandLinePlayerTest, PlaysAListWithMediaAndEnds) {
     const std::vector<std::uint8_t> one = testing::devicePcm(layer1);
     std::vector<std::uint8_t> twice = one;
     twice.insert(twice.end(), one.begin(), one.end());
-    EXPECT_EQ(waveOut.played(), twice);
+    EXPECT_EQ(sound->played(), twice);
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -71,7 +73,7 @@ TEST_F(CommandLinePlayerTest, ArgumentsItDoesNotKnowAreRefused) {
     EXPECT_FALSE(CommandLinePlayer::wanted(2, other));
     EXPECT_EQ(run({"zenlith2", "--play"}), 2);
     EXPECT_EQ(run({"zenlith2", "--play", "a.mp3", "--loud"}), 2);
-    EXPECT_EQ(waveOut.openCount(), 0);
+    EXPECT_EQ(sound->openCount(), 0);
 }
 
 }  // namespace

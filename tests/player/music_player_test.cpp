@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/player/fake_mci.h"
-#include "tests/player/fake_wave_out.h"
+#include "tests/player/fake_sound_output.h"
 #include "tests/player/player_doubles.h"
 #include "tests/support/recording_message_box.h"
 
@@ -63,7 +63,7 @@ class MusicPlayerTest : public ::testing::Test {
         char pattern[] = "/tmp/zenlith-player-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
-        player = std::make_unique<MusicPlayer>(order, waveOut, mci, messages, notifier, repeat,
+        player = std::make_unique<MusicPlayer>(order, sound, mci, messages, notifier, repeat,
                                                MusicPlayer::Timeouts{5000, 20000, 2});
     }
     void TearDown() override {
@@ -120,7 +120,8 @@ class MusicPlayerTest : public ::testing::Test {
 
     std::string folder;
     testing::VectorPlayOrder order;
-    testing::FakeWaveOut waveOut;
+    std::shared_ptr<testing::FakeSoundOutput> sound =
+        std::make_shared<testing::FakeSoundOutput>();
     testing::FakeMci mci;
     testing::LockedMessageBox messages;
     testing::QueuedNotifier notifier;
@@ -132,9 +133,9 @@ TEST_F(MusicPlayerTest, ListPlaysOnceInOrderAcrossLayers) {
     // 44.1 kHz stereo, then two 32 kHz mono entries that share one stream.
     playList({kLayer3, kLayer2, kLayer1});
     playToEnd();
-    EXPECT_EQ(waveOut.played(), joined({kLayer3, kLayer2, kLayer1}));
-    EXPECT_EQ(waveOut.openCount(), 2);
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_EQ(sound->played(), joined({kLayer3, kLayer2, kLayer1}));
+    EXPECT_EQ(sound->openCount(), 2);
+    EXPECT_EQ(sound->openDevices(), 0);
     EXPECT_EQ(order.count(), 0);
     EXPECT_FALSE(player->isPlaying());
     EXPECT_TRUE(messages.shown().empty());
@@ -151,9 +152,8 @@ TEST_F(MusicPlayerTest, EntriesOfOneFormatFollowInOneStream) {
         {"another format", {kLayer3, kLayer1}, 2},
     };
     for (const auto& c : cases) {
-        testing::FakeWaveOut device;
-        device.returnEarly = true;  // the end of a stream is told by the position alone
-        device.playMs = 20;
+        auto device = std::make_shared<testing::FakeSoundOutput>();
+        device->playMs = 20;
         testing::QueuedNotifier notices;
         MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
         order.lists["party.lst"] = c.entries;
@@ -167,10 +167,10 @@ TEST_F(MusicPlayerTest, EntriesOfOneFormatFollowInOneStream) {
             const std::vector<std::uint8_t> one = devicePcm(entry);
             expected.insert(expected.end(), one.begin(), one.end());
         }
-        EXPECT_EQ(device.played(), expected) << c.name;
-        EXPECT_EQ(device.cutBytes(), 0u) << c.name;
-        EXPECT_EQ(device.openCount(), c.opens) << c.name;
-        const auto calls = device.calls();
+        EXPECT_EQ(device->played(), expected) << c.name;
+        EXPECT_EQ(device->cutBytes(), 0u) << c.name;
+        EXPECT_EQ(device->openCount(), c.opens) << c.name;
+        const auto calls = device->calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), c.opens) << c.name;
         EXPECT_EQ(calls.back(), "close") << c.name;
     }
@@ -182,10 +182,10 @@ TEST_F(MusicPlayerTest, LoadListOpensWithoutStartingUntilAsked) {
     ASSERT_TRUE(player->loadAndOpenFirst());
     EXPECT_TRUE(player->playlistActive());
     EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(waveOut.openCount(), 0);
+    EXPECT_EQ(sound->openCount(), 0);
     player->startPlayback();
     playToEnd();
-    EXPECT_EQ(waveOut.played(), joined({kLayer1, kLayer2}));
+    EXPECT_EQ(sound->played(), joined({kLayer1, kLayer2}));
 
     // A list file that gives no entries: nothing is open.
     player->setCurrentPath("empty.lst");
@@ -198,10 +198,10 @@ TEST_F(MusicPlayerTest, RepeatStartsTheListAgain) {
     repeat = true;
     playList({kLayer3, kLayer1});
     const std::vector<std::uint8_t> expected = joined({kLayer3, kLayer1, kLayer3});
-    ASSERT_TRUE(playUntil([&] { return waveOut.played().size() >= expected.size(); }));
+    ASSERT_TRUE(playUntil([&] { return sound->played().size() >= expected.size(); }));
     player->stopCurrent();
     EXPECT_FALSE(player->isPlaying());
-    const std::vector<std::uint8_t> played = waveOut.played();
+    const std::vector<std::uint8_t> played = sound->played();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
     EXPECT_EQ(order.count(), 2);
 }
@@ -211,7 +211,7 @@ TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
     const std::string bad = textFile("not audio.mp3");
     playList({kLayer2, bad, kLayer1});
     const std::vector<std::uint8_t> expected = joined({kLayer2, kLayer1});
-    ASSERT_TRUE(playUntil([&] { return waveOut.played().size() >= expected.size(); }));
+    ASSERT_TRUE(playUntil([&] { return sound->played().size() >= expected.size(); }));
     player->stopCurrent();
     const auto shown = messages.shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
     EXPECT_EQ(shown[0].caption, "File format error");
     EXPECT_EQ(shown[0].icon, MessageIcon::Stop);
     EXPECT_EQ(order.entries, (std::vector<std::string>{kLayer2, kLayer1}));
-    const std::vector<std::uint8_t> played = waveOut.played();
+    const std::vector<std::uint8_t> played = sound->played();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
 }
 
@@ -228,7 +228,7 @@ TEST_F(MusicPlayerTest, EveryEntryFailingLeavesSilence) {
     playToEnd();
     EXPECT_EQ(captions(), (std::vector<std::string>(3, "File format error")));
     EXPECT_EQ(order.count(), 0);
-    EXPECT_EQ(waveOut.openCount(), 0);
+    EXPECT_EQ(sound->openCount(), 0);
     EXPECT_FALSE(player->isPlaying());
 }
 
@@ -236,9 +236,9 @@ TEST_F(MusicPlayerTest, SingleFilePlaysOnceWhateverRepeatSays) {
     repeat = true;
     player->startFromPath(kLayer2.c_str());
     playToEnd();
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer2));
-    EXPECT_EQ(waveOut.openCount(), 1);
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_EQ(sound->played(), devicePcm(kLayer2));
+    EXPECT_EQ(sound->openCount(), 1);
+    EXPECT_EQ(sound->openDevices(), 0);
 }
 
 TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
@@ -265,7 +265,7 @@ TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
     player->startFromPath(path.c_str());
     playToEnd();
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
+    EXPECT_EQ(sound->played(), devicePcm(kLayer3));
 }
 
 TEST_F(MusicPlayerTest, AStreamThatChangesChannelModePlaysThroughInOneStream) {
@@ -275,9 +275,9 @@ TEST_F(MusicPlayerTest, AStreamThatChangesChannelModePlaysThroughInOneStream) {
     player->startFromPath(path.c_str());
     playToEnd();
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(waveOut.openCount(), 1);
-    EXPECT_EQ(waveOut.lastFormat().channels, 2);
-    const std::vector<std::uint8_t> played = waveOut.played();
+    EXPECT_EQ(sound->openCount(), 1);
+    EXPECT_EQ(sound->lastFormat().channels, 2);
+    const std::vector<std::uint8_t> played = sound->played();
     EXPECT_GE(played.size(), std::size_t{127} * 1152 * 4);
     EXPECT_EQ(played, devicePcm(path));
 }
@@ -288,7 +288,7 @@ TEST_F(MusicPlayerTest, EmptyPathFailsWithTheOpenMessage) {
     const auto shown = messages.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "No such file: ");
-    EXPECT_EQ(waveOut.openCount(), 0);
+    EXPECT_EQ(sound->openCount(), 0);
 }
 
 TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
@@ -301,8 +301,8 @@ TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
         {"while playing out", kLayer1, true},
     };
     for (const auto& c : cases) {
-        testing::FakeWaveOut device;
-        device.playMs = 2000;  // every buffer would take two seconds
+        auto device = std::make_shared<testing::FakeSoundOutput>();
+        device->playMs = 2000;  // every write would take two seconds
         testing::QueuedNotifier notices;
         MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
         p.startFromPath(c.path.c_str());
@@ -312,7 +312,7 @@ TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
             ASSERT_TRUE(notices.next(token, 30000)) << c.where;
             p.handleEndNotice(token);
         }
-        ASSERT_TRUE(eventually([&] { return !device.writtenLengths().empty(); })) << c.where;
+        ASSERT_TRUE(eventually([&] { return !device->writtenLengths().empty(); })) << c.where;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto start = Clock::now();
         p.stopAndRewind();
@@ -320,11 +320,11 @@ TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
         std::printf("stop %s: %.1f ms\n", c.where, ms);
         EXPECT_LT(ms, 1000.0) << c.where;
         EXPECT_FALSE(p.isPlaying()) << c.where;
-        const auto calls = device.calls();
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end()) << c.where;
+        const auto calls = device->calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "stop"), calls.end()) << c.where;
         EXPECT_EQ(calls.back(), "close") << c.where;
-        EXPECT_LT(device.played().size(), devicePcm(c.path).size()) << c.where;
-        EXPECT_EQ(device.openDevices(), 0) << c.where;
+        EXPECT_LT(device->played().size(), devicePcm(c.path).size()) << c.where;
+        EXPECT_EQ(device->openDevices(), 0) << c.where;
     }
 }
 
@@ -344,13 +344,13 @@ TEST_F(MusicPlayerTest, StopsRacingTheEndsOfEntriesNeverHang) {
             player->stopCurrent();
         }
         EXPECT_FALSE(player->isPlaying()) << round;
-        EXPECT_EQ(waveOut.openDevices(), 0) << round;
+        EXPECT_EQ(sound->openDevices(), 0) << round;
         player->resetPlayer();
     }
     // Notices of entries stopped meanwhile change nothing.
     for (std::uintptr_t token = 0; notifier.next(token, 0);) player->handleEndNotice(token);
     EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_EQ(sound->openDevices(), 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -360,15 +360,15 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         bool hang;  // every write blocks until the test lets it go
     } cases[] = {{"slow writes", false}, {"a write that never returns", true}};
     for (const auto& c : cases) {
-        testing::FakeWaveOut device;
+        auto device = std::make_shared<testing::FakeSoundOutput>();
         testing::QueuedNotifier notices;
         auto quick = std::make_unique<MusicPlayer>(order, device, mci, messages, notices, repeat,
                                                    MusicPlayer::Timeouts{200, 20000, 2});
-        device.writeDelayMs = c.hang ? 0 : 1000;
-        device.setWritesHang(c.hang);
+        device->writeDelayMs = c.hang ? 0 : 1000;
+        device->setWritesHang(c.hang);
         quick->startFromPath(kLong.c_str());
         ASSERT_TRUE(eventually([&] {
-            const auto calls = device.calls();
+            const auto calls = device->calls();
             return std::find(calls.begin(), calls.end(), c.hang ? "write hangs" : "write begins") !=
                    calls.end();
         })) << c.name;
@@ -377,14 +377,14 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         EXPECT_LT(msSince(start), 2000.0) << c.name;
         EXPECT_FALSE(quick->isPlaying()) << c.name;
         // The next entry plays whole, whatever the thread left behind does.
-        device.writeDelayMs = 0;
+        device->writeDelayMs = 0;
         quick->startFromPath(kLayer2.c_str());
         if (!c.hang) {
             const auto until = Clock::now() + std::chrono::seconds(30);
             for (std::uintptr_t token = 0; quick->isPlaying() && Clock::now() < until;) {
                 if (notices.next(token, 5)) quick->handleEndNotice(token);
             }
-            const std::vector<std::uint8_t> played = device.played();
+            const std::vector<std::uint8_t> played = device->played();
             const std::vector<std::uint8_t> second = devicePcm(kLayer2);
             EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),
                       played.end())
@@ -395,16 +395,15 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         const auto end = Clock::now();
         quick.reset();
         EXPECT_LT(msSince(end), 2000.0) << c.name;
-        device.setWritesHang(false);
-        EXPECT_TRUE(eventually([&] { return device.liveDevices() == 0; })) << c.name;
-        EXPECT_EQ(device.openDevices(), 0) << c.name;
+        device->setWritesHang(false);
+        EXPECT_TRUE(eventually([&] { return device->openDevices() == 0; })) << c.name;
+        EXPECT_EQ(device->openDevices(), 0) << c.name;
     }
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(MusicPlayerTest, MediaEntryAfterMp3OpensWhenTheMp3HasBeenHeard) {
-    waveOut.returnEarly = true;  // heard only by the position
-    waveOut.playMs = 100;
+    sound->playMs = 100;
     mci.answer("status sounder length", {0, "3000"});
     mci.queuePositions({"10"});
     playList({kLayer3, "C:\\media\\song.wav"});
@@ -416,9 +415,9 @@ TEST_F(MusicPlayerTest, MediaEntryAfterMp3OpensWhenTheMp3HasBeenHeard) {
     };
     ASSERT_TRUE(playUntil(opened));
     // By then the MPEG entry has been heard to its end and its device closed.
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer3));
-    EXPECT_EQ(waveOut.cutBytes(), 0u);
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_EQ(sound->played(), devicePcm(kLayer3));
+    EXPECT_EQ(sound->cutBytes(), 0u);
+    EXPECT_EQ(sound->openDevices(), 0);
     const auto playing = [&] {
         const auto commands = mci.commands();
         return std::find(commands.begin(), commands.end(), "play sounder notify") != commands.end();
@@ -453,7 +452,7 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
         cd.answer("status sounder length track", {0, "180000"});
         cd.queuePositions(c.positions);
         testing::QueuedNotifier notices;
-        MusicPlayer cdPlayer(order, waveOut, cd, messages, notices, repeat, {5000, 20000, 1});
+        MusicPlayer cdPlayer(order, sound, cd, messages, notices, repeat, {5000, 20000, 1});
         cdPlayer.startFromPath(c.path);
         std::uintptr_t token = 0;
         ASSERT_TRUE(notices.next(token, 30000)) << c.path;
@@ -541,7 +540,7 @@ TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
             failing.answer("status sounder position", {Mci::kDeviceNotReady, ""});
         }
         testing::LockedMessageBox shown;
-        MusicPlayer p(order, waveOut, failing, shown, notifier, repeat, {5000, 20000, 1});
+        MusicPlayer p(order, sound, failing, shown, notifier, repeat, {5000, 20000, 1});
         p.startFromPath(c.path);
         ASSERT_TRUE(eventually([&] { return !p.isPlaying(); }));
         const auto boxes = shown.shown();
@@ -561,7 +560,7 @@ TEST_F(MusicPlayerTest, QuoteInAPathNeverReachesMci) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Error opening multimedia file");
     EXPECT_EQ(messages.shown()[0].text, "MCI error 275");
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
+    EXPECT_EQ(sound->played(), devicePcm(kLayer1));
 }
 
 TEST_F(MusicPlayerTest, OverlongCdTrackNumberFailsTheEntry) {
@@ -569,7 +568,7 @@ TEST_F(MusicPlayerTest, OverlongCdTrackNumberFailsTheEntry) {
     playToEnd();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Error opening CD audio device");
-    EXPECT_EQ(waveOut.played(), devicePcm(kLayer1));
+    EXPECT_EQ(sound->played(), devicePcm(kLayer1));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "mpegaudio/file_decoder.h"
 #include "player/music_player.h"
 #include "tests/player/fake_mci.h"
-#include "tests/player/fake_wave_out.h"
+#include "tests/player/fake_sound_output.h"
 #include "tests/player/player_doubles.h"
 #include "tests/support/recording_message_box.h"
 
@@ -45,8 +45,9 @@ int main() {
     RepeatFlag repeat{false};
     {
         // The device takes buffers as fast as they come: all the time spent is the thread's.
-        testing::FakeWaveOut waveOut;
-        MusicPlayer player(order, waveOut, mci, messages, notifier, repeat);
+        std::shared_ptr<testing::FakeSoundOutput> sound =
+        std::make_shared<testing::FakeSoundOutput>();
+        MusicPlayer player(order, sound, mci, messages, notifier, repeat);
         const double before = cpuSeconds();
         for (int i = 0; i < kRounds; ++i) {
             player.startFromPath(stereo);
@@ -62,9 +63,10 @@ int main() {
     }
     {
         // A device that plays in real time; stop in the middle of the file.
-        testing::FakeWaveOut waveOut;
-        waveOut.playMs = 836;  // one buffer of 32 frames at 44.1 kHz
-        MusicPlayer player(order, waveOut, mci, messages, notifier, repeat);
+        std::shared_ptr<testing::FakeSoundOutput> sound =
+        std::make_shared<testing::FakeSoundOutput>();
+        sound->playMs = 836;  // one buffer of 32 frames at 44.1 kHz
+        MusicPlayer player(order, sound, mci, messages, notifier, repeat);
         double worst = 0;
         double total = 0;
         constexpr int kStops = 3;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/stderr_message_box.h"
-#include "tests/player/fake_wave_out.h"
+#include "tests/player/fake_sound_output.h"
 #include "tests/support/recording_message_box.h"
 
 namespace zenlith {
@@ -32,7 +32,7 @@ class WaveOutSinkTest : public ::testing::Test {
         header.sampleRateIndex = fields.sampleRateIndex;
     }
     std::unique_ptr<WaveOutSink> makeSink(unsigned channels) {
-        return std::make_unique<WaveOutSink>(waveOut, channels, header, messages);
+        return std::make_unique<WaveOutSink>(*sound, channels, header, messages);
     }
     // Frame f, sample i of channel c carries a value no other sample has.
     static std::int16_t value(unsigned frame, unsigned i, unsigned channel) {
@@ -54,7 +54,7 @@ class WaveOutSinkTest : public ::testing::Test {
     }
 
     testing::RecordingMessageBox messages;
-    testing::FakeWaveOut waveOut;
+    std::shared_ptr<testing::FakeSoundOutput> sound = std::make_shared<testing::FakeSoundOutput>();
     FrameHeader header;
 };
 
@@ -75,18 +75,11 @@ TEST_F(WaveOutSinkTest, FormatAndBufferSizeFollowTheFirstFrame) {
         setHeader(c.fields);
         auto sink = makeSink(c.channels);
         EXPECT_EQ(sink->bufferSize(), c.bufferSize);
-        const PcmFormat format = waveOut.lastFormat();
-        EXPECT_EQ(format.formatTag, 1);
-        EXPECT_EQ(format.channels, c.channels);
-        EXPECT_EQ(format.samplesPerSecond, c.rate);
-        EXPECT_EQ(format.averageBytesPerSecond, c.rate * c.channels * 2);
-        EXPECT_EQ(format.blockAlign, c.channels * 2);
-        EXPECT_EQ(format.bitsPerSample, 16);
-        EXPECT_EQ(format.extraSize, 0);
-        EXPECT_EQ(waveOut.openDevices(), 1);
+        EXPECT_EQ(sound->lastFormat(), (SoundFormat{c.rate, c.channels}));
+        EXPECT_EQ(sound->openDevices(), 1);
         sink.reset();
     }
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_EQ(sound->openDevices(), 0);
 }
 
 TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
@@ -100,18 +93,18 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
         {33, 1, {73728, 2304}},
     };
     for (const auto& c : cases) {
-        testing::FakeWaveOut device;
+        auto device = std::make_shared<testing::FakeSoundOutput>();
         setHeader({3, 1, 0});
         {
-            WaveOutSink sink(device, c.channels, header, messages);
-            for (unsigned f = 0; f < c.frames; ++f) feedFrame(sink, f, 1152, c.channels);
-            // Nothing plays before two buffers are full.
-            if (c.frames < 64) {
-                EXPECT_TRUE(device.writtenLengths().empty()) << c.frames;
+            WaveOutSink sink(*device, c.channels, header, messages);
+            for (unsigned f = 0; f < c.frames; ++f) {
+                feedFrame(sink, f, 1152, c.channels);
+                // A buffer is written once 32 frames are in it.
+                EXPECT_EQ(device->writtenLengths().size(), (f + 1) / 32) << c.frames;
             }
         }
-        EXPECT_EQ(device.writtenLengths(), c.writes) << c.frames;
-        const std::vector<std::uint8_t> played = device.played();
+        EXPECT_EQ(device->writtenLengths(), c.writes) << c.frames;
+        const std::vector<std::uint8_t> played = device->played();
         const std::size_t frameBytes = 1152u * 2 * c.channels;
         // The last sample ends the stream: no padding.
         ASSERT_EQ(played.size(), c.frames * frameBytes);
@@ -122,146 +115,82 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
                 }
             }
         }
-        EXPECT_EQ(device.openDevices(), 0);
+        EXPECT_EQ(device->cutBytes(), 0u) << c.frames;
+        const auto calls = device->calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "drain"), 1) << c.frames;
+        EXPECT_EQ(calls.back(), "close") << c.frames;
+        EXPECT_EQ(device->openDevices(), 0);
     }
-}
-
-TEST_F(WaveOutSinkTest, DrainWaitsUntilTheDeviceHasPlayedEverything) {
-    // Buffers that come back before they are heard, as under Wine: the
-    // device closes only when its position says that all of it was heard.
-    setHeader({3, 1, 0});
-    waveOut.returnEarly = true;
-    waveOut.playMs = 150;
-    {
-        WaveOutSink sink(waveOut, 2, header, messages);
-        for (unsigned f = 0; f < 100; ++f) feedFrame(sink, f, 1152, 2);
-        EXPECT_TRUE(sink.drain());
-        EXPECT_EQ(waveOut.played().size(), 100u * 1152 * 4);
-    }
-    EXPECT_EQ(waveOut.cutBytes(), 0u);
-    EXPECT_EQ(waveOut.played().size(), 100u * 1152 * 4);
-    EXPECT_EQ(waveOut.openDevices(), 0);
-}
-
-TEST_F(WaveOutSinkTest, DrainWaitsForADeviceThatIsSlowToStart) {
-    // 10 frames (261 ms) on a device that starts playing 800 ms after the
-    // first write: longer than the sound and the margin together.
-    setHeader({3, 1, 0});
-    waveOut.returnEarly = true;
-    waveOut.startDelayMs = 800;
-    {
-        WaveOutSink sink(waveOut, 2, header, messages);
-        for (unsigned f = 0; f < 10; ++f) feedFrame(sink, f, 1152, 2);
-        EXPECT_TRUE(sink.drain());
-    }
-    EXPECT_EQ(waveOut.cutBytes(), 0u);
-    EXPECT_EQ(waveOut.played().size(), 10u * 1152 * 4);
-}
-
-TEST_F(WaveOutSinkTest, DrainOfADeviceThatDoesNotPlayIsBounded) {
-    // 10 frames are 261 ms of sound: the drain waits that and its margin.
-    setHeader({3, 1, 0});
-    waveOut.setHold(true);
-    const auto start = Clock::now();
-    {
-        WaveOutSink sink(waveOut, 2, header, messages);
-        for (unsigned f = 0; f < 10; ++f) feedFrame(sink, f, 1152, 2);
-        EXPECT_TRUE(sink.drain());
-    }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    const auto calls = waveOut.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
-    EXPECT_EQ(calls.back(), "close");
-    EXPECT_EQ(waveOut.openDevices(), 0);
 }
 
 TEST_F(WaveOutSinkTest, InterruptEndsEveryWaitAtOnce) {
     const struct {
         const char* wait;
-        bool hold;  // the device keeps every buffer
+        bool hold;  // the device keeps every write unheard
         unsigned frames;
         bool drain;
     } cases[] = {
-        {"for a returned buffer", true, 96, false},
-        {"for the drain", false, 100, true},
+        {"for room on the device", true, 96, false},
+        {"for the drain", false, 40, true},
     };
     for (const auto& c : cases) {
-        testing::FakeWaveOut device;
-        device.setHold(c.hold);
-        device.returnEarly = !c.hold;
-        device.playMs = 60000;
+        auto device = std::make_shared<testing::FakeSoundOutput>();
+        device->setHold(c.hold);
+        device->playMs = 60000;
         setHeader({3, 1, 0});
-        WaveOutSink sink(device, 2, header, messages);
-        std::atomic<bool> waiting{false};
-        std::atomic<bool> drained{true};
-        std::thread feeder([&] {
-            for (unsigned f = 0; f < c.frames; ++f) {
-                if (f == c.frames - 1) waiting = true;
-                feedFrame(sink, f, 1152, 2);
-            }
-            waiting = true;
-            if (c.drain) drained = sink.drain();
-        });
-        while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto start = Clock::now();
-        sink.interrupt();
-        feeder.join();
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << c.wait;
-        EXPECT_FALSE(c.drain && drained) << c.wait;
-        const auto calls = device.calls();
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end()) << c.wait;
-    }
-}
-
-TEST_F(WaveOutSinkTest, InterruptedSinkKeepsItsBuffersUntilTheDeviceGaveThemBack) {
-    // The buffers of the reset come back from the device's thread later; the
-    // sink may release them (and close) only after that.
-    setHeader({3, 1, 0});
-    waveOut.setHold(true);
-    waveOut.lateResetMs = 100;
-    {
-        WaveOutSink sink(waveOut, 2, header, messages);
-        std::thread feeder([&] {
-            for (unsigned f = 0; f < 96; ++f) feedFrame(sink, f, 1152, 2);
-        });
-        while (waveOut.writtenLengths().size() < 3) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            WaveOutSink sink(*device, 2, header, messages);
+            std::atomic<bool> waiting{false};
+            std::atomic<bool> drained{true};
+            std::thread feeder([&] {
+                for (unsigned f = 0; f < c.frames; ++f) {
+                    if (f == c.frames - 1) waiting = true;
+                    feedFrame(sink, f, 1152, 2);
+                }
+                waiting = true;
+                if (c.drain) drained = sink.drain();
+            });
+            while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto start = Clock::now();
+            sink.interrupt();
+            feeder.join();
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << c.wait;
+            EXPECT_FALSE(c.drain && drained) << c.wait;
         }
-        sink.interrupt();
-        feeder.join();
+        const auto calls = device->calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "stop"), calls.end()) << c.wait;
+        EXPECT_EQ(calls.back(), "close") << c.wait;
+        EXPECT_LT(device->played().size(), c.frames * 1152u * 4) << c.wait;
     }
-    const auto calls = waveOut.calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 1);
-    EXPECT_EQ(calls.back(), "close");
-    EXPECT_EQ(waveOut.openDevices(), 0);
 }
 
 TEST_F(WaveOutSinkTest, StopDropsQueuedAudioAtOnce) {
     setHeader({3, 1, 0});
-    waveOut.setHold(true);  // the device never finishes a buffer by itself
+    sound->setHold(true);  // the device never plays by itself
     const auto start = Clock::now();
     {
-        WaveOutSink sink(waveOut, 2, header, messages);
+        WaveOutSink sink(*sound, 2, header, messages);
         for (unsigned f = 0; f < 70; ++f) feedFrame(sink, f, 1152, 2);
         sink.setStopping();
     }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    const auto calls = waveOut.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "reset"), calls.end());
+    const auto calls = sound->calls();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "drain"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "stop"), calls.end());
     EXPECT_EQ(calls.back(), "close");
-    EXPECT_TRUE(waveOut.played().empty());
-    EXPECT_EQ(waveOut.openDevices(), 0);
+    EXPECT_TRUE(sound->played().empty());
+    EXPECT_EQ(sound->openDevices(), 0);
 }
 
 TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
     setHeader({2, 1, 0});
     for (const unsigned channels : {1u, 2u}) {
-        testing::FakeWaveOut bySample;
-        testing::FakeWaveOut bySlot;
+        auto bySample = std::make_shared<testing::FakeSoundOutput>();
+        auto bySlot = std::make_shared<testing::FakeSoundOutput>();
         {
-            WaveOutSink a(bySample, channels, header, messages);
-            WaveOutSink b(bySlot, channels, header, messages);
+            WaveOutSink a(*bySample, channels, header, messages);
+            WaveOutSink b(*bySlot, channels, header, messages);
             for (unsigned f = 0; f < 3; ++f) {
                 for (unsigned s = 0; s < 36; ++s) {
                     for (unsigned c = 0; c < channels; ++c) {
@@ -277,21 +206,21 @@ TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
                 b.endFrame();
             }
         }
-        EXPECT_EQ(bySample.played(), bySlot.played()) << channels;
+        EXPECT_EQ(bySample->played(), bySlot->played()) << channels;
         // Mono: each sample advances the write position by 2 bytes.
-        if (channels == 1) expectPcm(bySample.played(), 2, value(0, 1, 0));
+        if (channels == 1) expectPcm(bySample->played(), 2, value(0, 1, 0));
     }
 }
 
 TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
     setHeader({1, 1, 0});  // Layer I first: buffers sized for 384 samples a frame
     {
-        WaveOutSink sink(waveOut, 2, header, messages);
+        WaveOutSink sink(*sound, 2, header, messages);
         feedFrame(sink, 0, 384, 2);
         for (unsigned f = 1; f < 80; ++f) feedFrame(sink, f, 1152, 2);
     }
-    const std::vector<std::uint8_t> played = waveOut.played();
-    ASSERT_GE(played.size(), (384u + 79u * 1152u) * 4);
+    const std::vector<std::uint8_t> played = sound->played();
+    ASSERT_EQ(played.size(), (384u + 79u * 1152u) * 4);
     expectPcm(played, 383 * 4, value(0, 383, 0));
     expectPcm(played, 384 * 4, value(1, 0, 0));
     expectPcm(played, (384 + 78 * 1152 + 1151) * 4 + 2, value(79, 1151, 1));
@@ -300,11 +229,11 @@ TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
 TEST_F(WaveOutSinkTest, DeviceThatDoesNotOpenEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setHeader({3, 1, 0});
-    waveOut.failOpen = true;
+    sound->failOpen = true;
     StderrMessageBox stderrMessages;
     EXPECT_EXIT(
         {
-            WaveOutSink sink(waveOut, 2, header, stderrMessages);
+            WaveOutSink sink(*sound, 2, header, stderrMessages);
             feedFrame(sink, 0, 1152, 2);
         },
         ::testing::ExitedWithCode(255), "Audio playback error: Could not open wave device.");

@@ -18,7 +18,7 @@
 #include "playlist/global_playlists.h"
 #include "shell/scene_settings.h"
 #include "tests/player/fake_mci.h"
-#include "tests/player/fake_wave_out.h"
+#include "tests/player/fake_sound_output.h"
 #include "tests/scene/recording_gl.h"
 #include "tests/scene/scene_fakes.h"
 #include "tests/settings/memory_key_store.h"
@@ -46,8 +46,8 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     BufferSwap& bufferSwap() override { return swap; }
     ResourceSource& resources() override { return pictures; }
     PasswordService& passwords() override { return noPasswords; }
-    WaveOut& waveOut() override {
-        log.push_back("wave-out");
+    std::shared_ptr<SoundOutput> soundOutput() override {
+        log.push_back("sound output");
         return device;
     }
     Mci& mediaLayer() override {
@@ -91,7 +91,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     testing::CountingSwap swap;
     testing::FakeResources pictures;
     NoPasswordService noPasswords;
-    testing::FakeWaveOut device;
+    std::shared_ptr<testing::FakeSoundOutput> device = std::make_shared<testing::FakeSoundOutput>();
     testing::FakeMci mci;
     NoticeQueue notices;
 };
@@ -219,20 +219,20 @@ TEST_F(SaverRunTest, FramesComeAtMostSixtyASecondAndTheRunSleepsBetween) {
     EXPECT_GT(platform.waited, 500'000);
 }
 
-TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsWaveOut) {
+TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsSoundOutput) {
     setup.settings.playMusic = 1;
     const std::string stream = std::string(ZENLITH_TEST_DATA) + "/conformance/l3-si.bit";
     // The run goes on until the device has played something, for a minute at most.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     platform.keepRunning = [&] {
-        if (!platform.device.played().empty()) return false;
+        if (!platform.device->played().empty()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return std::chrono::steady_clock::now() < deadline;
     };
     EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
-    EXPECT_FALSE(platform.device.played().empty());
+    EXPECT_FALSE(platform.device->played().empty());
     EXPECT_EQ(platform.log,
-              (std::vector<std::string>{"open 1024x768", "wave-out", "media layer"}));
+              (std::vector<std::string>{"open 1024x768", "sound output", "media layer"}));
     EXPECT_TRUE(messages.shown.empty());
 }
 
