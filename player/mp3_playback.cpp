@@ -21,13 +21,10 @@ std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& mess
 }
 
 struct Mp3Playback::Shared {
-    Shared(std::shared_ptr<SoundOutput> out, MessageBoxService& boxes, EntryEndNotifier& notices,
-           std::uintptr_t name)
-        : output(std::move(out)), messages(boxes), notifier(notices), token(name) {}
+    Shared(std::shared_ptr<SoundOutput> out, EntryEndNotifier& notices, std::uintptr_t name)
+        : output(std::move(out)), token(name), notifier(&notices) {}
 
     const std::shared_ptr<SoundOutput> output;
-    MessageBoxService& messages;
-    EntryEndNotifier& notifier;
     const std::uintptr_t token;
     std::atomic<bool> stopRequest{false};
     std::mutex mutex;
@@ -36,6 +33,14 @@ struct Mp3Playback::Shared {
     bool finishRequest = false;
     std::unique_ptr<Mp3Entry> entry;  // handed to the thread
     WaveOutSink* sink = nullptr;      // the thread's, for a stop to interrupt
+    std::optional<SoundError> sound;
+    // The owner's, until its stop: null from then on.
+    EntryEndNotifier* notifier;
+
+    // With the mutex held.
+    void post() {
+        if (notifier != nullptr) notifier->postEntryEnded(token);
+    }
 };
 
 namespace {
@@ -50,6 +55,24 @@ unsigned channelsOf(const Mp3Entry& entry) {
 unsigned sampleRateOf(const Mp3Entry& entry) {
     return entry.decoder.firstFrame().sampleRate();
 }
+
+// Tells the owner when the device fails or plays again.
+class SoundNotices final : public SoundWatcher {
+  public:
+    explicit SoundNotices(Shared& shared) : s_(shared) {}
+    void soundFailed(SoundError error) override { tell(error); }
+    void soundPlays() override { tell(SoundError::None); }
+
+  private:
+    void tell(SoundError error) {
+        const std::lock_guard lock(s_.mutex);
+        if (s_.sound == error) return;
+        s_.sound = error;
+        s_.post();
+    }
+
+    Shared& s_;
+};
 
 // Decodes the entry's frames into the sink; false when a stop came first.
 bool decodeEntry(Mp3Entry& entry, PcmSink& sink, const std::atomic<bool>& stopRequest) {
@@ -80,12 +103,9 @@ void setSink(Shared& s, std::unique_ptr<WaveOutSink>& sink, std::unique_ptr<Wave
 // At the end of a file: asks the owner what follows and waits for the
 // answer. Null when nothing follows, on a stop, or when no answer came.
 std::unique_ptr<Mp3Entry> awaitSuccessor(Shared& s) {
-    {
-        const std::lock_guard lock(s.mutex);
-        s.state = State::AtEnd;
-    }
-    s.notifier.postEntryEnded(s.token);
     std::unique_lock lock(s.mutex);
+    s.state = State::AtEnd;
+    s.post();
     s.changed.wait_for(lock, std::chrono::milliseconds(Mp3Playback::kAnswerWaitMs),
                        [&] { return s.stopRequest || s.entry || s.finishRequest; });
     s.state = State::Playing;
@@ -100,6 +120,7 @@ void run(const std::shared_ptr<Shared>& shared) {
         const std::lock_guard lock(s.mutex);
         entry = std::move(s.entry);
     }
+    SoundNotices notices(s);
     std::unique_ptr<WaveOutSink> sink;
     bool stopped = false;
     while (entry && !stopped) {
@@ -112,7 +133,7 @@ void run(const std::shared_ptr<Shared>& shared) {
             setSink(s, sink, nullptr);
             setSink(s, sink,
                     std::make_unique<WaveOutSink>(*s.output, channelsOf(*entry),
-                                                  entry->decoder.firstFrame(), s.messages));
+                                                  entry->decoder.firstFrame(), notices));
         }
         stopped = !decodeEntry(*entry, *sink, s.stopRequest);
         if (!stopped) {
@@ -126,19 +147,17 @@ void run(const std::shared_ptr<Shared>& shared) {
         setSink(s, sink, nullptr);
     }
     entry.reset();
-    {
-        const std::lock_guard lock(s.mutex);
-        s.state = State::Ended;
-    }
-    // After the state: an owner that gets the notice finds the thread ended.
-    if (!stopped) s.notifier.postEntryEnded(s.token);
+    const std::lock_guard lock(s.mutex);
+    // With the state: an owner that gets the notice finds the thread ended.
+    s.state = State::Ended;
+    if (!stopped) s.post();
 }
 
 }  // namespace
 
-Mp3Playback::Mp3Playback(std::shared_ptr<SoundOutput> output, MessageBoxService& messages,
-                         EntryEndNotifier& notifier, std::uintptr_t token)
-    : shared_(std::make_shared<Shared>(std::move(output), messages, notifier, token)) {}
+Mp3Playback::Mp3Playback(std::shared_ptr<SoundOutput> output, EntryEndNotifier& notifier,
+                         std::uintptr_t token)
+    : shared_(std::make_shared<Shared>(std::move(output), notifier, token)) {}
 
 Mp3Playback::~Mp3Playback() {
     stop(stopTimeoutMs_);
@@ -169,6 +188,11 @@ std::uintptr_t Mp3Playback::token() const {
     return shared_->token;
 }
 
+std::optional<SoundError> Mp3Playback::sound() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->sound;
+}
+
 bool Mp3Playback::offer(std::unique_ptr<Mp3Entry>& entry) {
     {
         const std::lock_guard lock(shared_->mutex);
@@ -196,6 +220,8 @@ bool Mp3Playback::stop(std::uint32_t timeoutMs) {
     {
         const std::lock_guard lock(shared_->mutex);
         shared_->stopRequest = true;
+        // The owner no longer listens: a thread left behind posts nothing.
+        shared_->notifier = nullptr;
         if (shared_->sink != nullptr) shared_->sink->interrupt();
     }
     shared_->changed.notify_all();

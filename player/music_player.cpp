@@ -335,7 +335,30 @@ void MusicPlayer::stopAndRewind() {
     started_ = false;
 }
 
+void MusicPlayer::noteSound(const Mp3Playback& playback) {
+    const std::optional<SoundError> sound = playback.sound();
+    if (!sound) return;
+    if (*sound == SoundError::None) {
+        soundFailing_ = false;
+        soundPlayed_ = true;
+        return;
+    }
+    if (soundFailing_) return;
+    soundFailing_ = true;
+    // Said once; a device that keeps coming and going, once a minute.
+    const auto now = std::chrono::steady_clock::now();
+    if (soundReported_ && now - *soundReported_ < kSoundReportInterval) return;
+    soundReported_ = now;
+    messages_.show(nullptr,
+                   soundPlayed_ ? "The wave device was lost; the music goes on when it is back."
+                                : "Could not open wave device.",
+                   "Audio playback error", MessageButtons::Ok, MessageIcon::Stop);
+}
+
 void MusicPlayer::handleEndNotice(std::uintptr_t token) {
+    for (const std::unique_ptr<Mp3Playback>* playback : {&retiring_, &mp3Playback_}) {
+        if (*playback && (*playback)->token() == token) noteSound(**playback);
+    }
     if (retiring_ && retiring_->token() == token) {
         // The sound before the next entry has been heard: that entry starts.
         if (retiring_->state() != Mp3Playback::State::Ended) return;
@@ -456,7 +479,7 @@ bool MusicPlayer::openMp3() {
 
 void MusicPlayer::startMp3Thread() {
     if (!mp3Entry_) return;
-    auto playback = std::make_unique<Mp3Playback>(sound_, messages_, notifier_, ++generation_);
+    auto playback = std::make_unique<Mp3Playback>(sound_, notifier_, ++generation_);
     if (playback->start(std::move(mp3Entry_), timeouts_.mp3StopMs)) {
         mp3Playback_ = std::move(playback);
     }

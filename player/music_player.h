@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/mci.h"
 #include "platform/message_box.h"
@@ -27,6 +29,11 @@ namespace zenlith {
 // playing the queued sound while the player goes on in the play order: an
 // MPEG entry is handed to that same thread and follows without a gap; an MCI
 // entry is opened and started once the queued sound has been heard.
+//
+// A sound device that does not open, or goes away, never stops the music:
+// the MPEG thread goes on in time without it and tries it again; the player
+// says so once (again a minute later at the earliest, when the device has
+// played meanwhile).
 class MusicPlayer {
   public:
     // The limits of the waits; tests shorten them. The MP3 thread leaves
@@ -100,6 +107,8 @@ class MusicPlayer {
     void startMciThread();
     bool openMp3();
     void startMp3Thread();
+    // Tells the user when the sound device fails.
+    void noteSound(const Mp3Playback& playback);
 
     PlayOrder& playOrder_;
     std::shared_ptr<SoundOutput> sound_;
@@ -129,6 +138,12 @@ class MusicPlayer {
     std::array<char, 1024> mciReply_{};
     std::array<char, 1024> mciFormatReply_{};
     std::uintptr_t generation_ = 0;
+    // The sound device has played; it has failed and not played since; when
+    // a failure was told.
+    static constexpr std::chrono::seconds kSoundReportInterval{60};
+    bool soundPlayed_ = false;
+    bool soundFailing_ = false;
+    std::optional<std::chrono::steady_clock::time_point> soundReported_;
 };
 
 }  // namespace zenlith

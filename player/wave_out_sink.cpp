@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/process_exit.h"
-
 namespace zenlith {
 namespace {
 
@@ -15,20 +13,40 @@ constexpr std::uint32_t kMaxSamplesPerFrame = 1152;
 }  // namespace
 
 WaveOutSink::WaveOutSink(SoundOutput& output, unsigned channelCount, const FrameHeader& firstFrame,
-                         MessageBoxService& messages)
-    : channelCount_(channelCount == 1 ? 1 : 2),
+                         SoundWatcher& watcher)
+    : output_(output),
+      watcher_(watcher),
+      channelCount_(channelCount == 1 ? 1 : 2),
       bufferSize_(kFramesPerBuffer * firstFrame.samplesPerFrame() * 2 * channelCount_),
       capacity_(kFramesPerBuffer * kMaxSamplesPerFrame * channelCount_),
       format_{firstFrame.sampleRate(), channelCount_},
       fill_(std::make_unique<std::int16_t[]>(capacity_)) {
-    SoundOutput::Opened opened = output.open(format_);
-    if (!opened.stream) {
-        messages.show(nullptr, "Could not open wave device.", "Audio playback error",
-                      MessageButtons::Ok, MessageIcon::Stop);
-        os::exitProcess(-1);
-    }
-    stream_ = std::move(opened.stream);
     for (unsigned k = 0; k < 2; ++k) writeOffset_[k] = k;
+    const SoundError error = openStream();
+    if (error == SoundError::None) {
+        watcher_.soundPlays();
+    } else {
+        watcher_.soundFailed(error);
+    }
+}
+
+SoundError WaveOutSink::openStream() {
+    nextOpen_ = Clock::now() + kRetryMs;
+    SoundOutput::Opened opened = output_.open(format_);
+    if (!opened.stream) return opened.error;
+    const std::lock_guard lock(mutex_);
+    stream_ = std::move(opened.stream);
+    if (interrupted_) stream_->interrupt();
+    return SoundError::None;
+}
+
+void WaveOutSink::closeStream(bool drop) {
+    std::unique_ptr<SoundStream> stream;
+    {
+        const std::lock_guard lock(mutex_);
+        stream = std::move(stream_);
+    }
+    if (stream && drop) stream->stop();
 }
 
 bool WaveOutSink::carries(unsigned sampleRate, unsigned channelCount) const {
@@ -69,7 +87,31 @@ void WaveOutSink::writeBuffer() {
     framesInBuffer_ = 0;
     for (unsigned k = 0; k < 2; ++k) writeOffset_[k] = k;
     if (frames == 0 || stopping_) return;
-    if (stream_->write(fill_.get(), frames) == SoundError::Interrupted) stopping_ = true;
+    if (!stream_ && Clock::now() >= nextOpen_ && openStream() == SoundError::None) {
+        watcher_.soundPlays();
+    }
+    if (stream_) {
+        const SoundError error = stream_->write(fill_.get(), frames);
+        if (error == SoundError::None) return;
+        if (error == SoundError::Interrupted) {
+            stopping_ = true;
+            return;
+        }
+        // This buffer and what the device still held are not heard.
+        closeStream(true);
+        nextOpen_ = Clock::now() + kRetryMs;
+        watcher_.soundFailed(error);
+    }
+    const auto duration = std::chrono::microseconds(std::uint64_t{frames} * 1000000 /
+                                                    std::max<std::uint32_t>(format_.sampleRate, 1));
+    unheardUntil_ = std::max(unheardUntil_, Clock::now()) + duration;
+    // Ahead of the sound's time by a buffer at most, as with a device.
+    if (!waitUntil(unheardUntil_ - duration)) stopping_ = true;
+}
+
+bool WaveOutSink::waitUntil(Clock::time_point until) {
+    std::unique_lock lock(mutex_);
+    return !interruptChanged_.wait_until(lock, until, [this] { return interrupted_; });
 }
 
 void WaveOutSink::endFrame() {
@@ -87,23 +129,30 @@ bool WaveOutSink::drain() {
     // No padding: the stream ends with its last sample.
     writeBuffer();
     if (stopping_) return false;
-    if (stream_->drain() == SoundError::Interrupted) stopping_ = true;
+    if (!stream_) {
+        if (!waitUntil(unheardUntil_)) stopping_ = true;
+        return !stopping_;
+    }
+    const SoundError error = stream_->drain();
+    if (error == SoundError::Interrupted) {
+        stopping_ = true;
+    } else if (error != SoundError::None) {
+        closeStream(true);
+        watcher_.soundFailed(error);
+    }
     return !stopping_;
 }
 
 void WaveOutSink::interrupt() {
-    const std::lock_guard lock(streamMutex_);
+    const std::lock_guard lock(mutex_);
+    interrupted_ = true;
     if (stream_) stream_->interrupt();
+    interruptChanged_.notify_all();
 }
 
 WaveOutSink::~WaveOutSink() {
     if (!stopping_) drain();
-    if (stopping_) stream_->stop();
-    std::unique_ptr<SoundStream> stream;
-    {
-        const std::lock_guard lock(streamMutex_);
-        stream = std::move(stream_);
-    }
+    closeStream(stopping_);
 }
 
 }  // namespace zenlith

@@ -1,31 +1,50 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "mpegaudio/frame_header.h"
 #include "mpegaudio/pcm_sink.h"
-#include "platform/message_box.h"
 #include "platform/sound_output.h"
 
 namespace zenlith {
+
+// What a sink tells of its device, on the sink's thread.
+class SoundWatcher {
+  public:
+    // The device did not open (NoDevice, FormatRefused) or went away
+    // (DeviceLost): the music goes on in time without it.
+    virtual void soundFailed(SoundError error) = 0;
+    // A stream is open on the device, the first or a new one.
+    virtual void soundPlays() = 0;
+
+  protected:
+    ~SoundWatcher() = default;
+};
 
 // Plays decoded PCM through the sound output: the samples of 32 frames,
 // interleaved, make one write. One sink is one continuous stream: the
 // samples of files that follow each other in it join without a gap.
 // drain() plays out what is left; setStopping() or interrupt() drop it.
 //
+// Without a device (none opened, or the one it had went away) the sink goes
+// on in the sound's own time, its buffers unheard, and opens the device
+// again at most once every kRetryMs: the music goes on from the buffer after
+// the device is back.
+//
 // Used by one thread (the MP3 thread); interrupt() may come from any thread.
 class WaveOutSink final : public PcmSink {
   public:
     static constexpr std::uint32_t kFramesPerBuffer = 32;
+    static constexpr std::chrono::milliseconds kRetryMs{1000};
 
-    // Opens the stream. A device that does not open ends the program with
-    // exit code -1 after its message.
+    // Opens the stream; the watcher hears whether it did.
     WaveOutSink(SoundOutput& output, unsigned channelCount, const FrameHeader& firstFrame,
-                MessageBoxService& messages);
+                SoundWatcher& watcher);
     // Drains, unless stopping or drained already, and closes the stream.
     ~WaveOutSink() override;
     WaveOutSink(const WaveOutSink&) = delete;
@@ -50,10 +69,20 @@ class WaveOutSink final : public PcmSink {
     const SoundFormat& format() const { return format_; }
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     // Hands the part of the fill buffer written so far to the stream.
     void writeBuffer();
     std::uint32_t usedFrames() const;
+    SoundError openStream();
+    // Closes the stream; drop: what it holds is not played out.
+    void closeStream(bool drop);
+    // Waits until then (the time a sound given to no device would have been
+    // heard); false when interrupted.
+    bool waitUntil(Clock::time_point until);
 
+    SoundOutput& output_;
+    SoundWatcher& watcher_;
     unsigned channelCount_;
     std::uint32_t bufferSize_;
     std::uint32_t capacity_;  // samples the fill buffer holds
@@ -63,9 +92,16 @@ class WaveOutSink final : public PcmSink {
     std::uint32_t framesInBuffer_ = 0;
     bool stopping_ = false;
     bool drained_ = false;
+    // Without a stream: the next try to open one, and when the buffers given
+    // to none would have been heard.
+    Clock::time_point nextOpen_;
+    Clock::time_point unheardUntil_;
 
-    std::mutex streamMutex_;  // the stream against interrupt()
+    // The stream and the interrupt, against interrupt() from another thread.
+    std::mutex mutex_;
+    std::condition_variable interruptChanged_;
     std::unique_ptr<SoundStream> stream_;
+    bool interrupted_ = false;
 };
 
 }  // namespace zenlith

@@ -391,15 +391,57 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
                 << c.name;
         }
         // The player goes at once; the thread left behind ends when its
-        // device lets it, and then closes the device.
+        // device lets it, and then closes the device, without a word to
+        // the player it has left.
         const auto end = Clock::now();
         quick.reset();
         EXPECT_LT(msSince(end), 2000.0) << c.name;
+        for (std::uintptr_t token = 0; notices.next(token, 0);) {
+        }
         device->setWritesHang(false);
         EXPECT_TRUE(eventually([&] { return device->openDevices() == 0; })) << c.name;
         EXPECT_EQ(device->openDevices(), 0) << c.name;
+        std::uintptr_t late = 0;
+        EXPECT_FALSE(notices.next(late, 0)) << c.name;
     }
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MusicPlayerTest, WithoutASoundDeviceTheListGoesOnAndItIsSaidOnce) {
+    // Three entries of two formats: a stream of its own for each, none opens.
+    sound->failOpen = true;
+    playList({kLayer3, kLayer1, kLayer3});
+    playToEnd();
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Could not open wave device.");
+    EXPECT_EQ(shown[0].caption, "Audio playback error");
+    EXPECT_EQ(order.count(), 0);
+    EXPECT_TRUE(sound->played().empty());
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(MusicPlayerTest, ADeviceThatComesAndGoesIsToldOfOnceAMinute) {
+    repeat = true;
+    playList({kLayer3, kLayer1});
+    const auto playedMore = [&] {
+        const std::size_t before = sound->played().size();
+        return [this, before] { return sound->played().size() > before; };
+    };
+    ASSERT_TRUE(playUntil(playedMore()));
+    for (int loss = 0; loss < 2; ++loss) {
+        sound->failOpen = true;
+        sound->loseStreams();
+        ASSERT_TRUE(playUntil([&] { return !messages.shown().empty(); })) << loss;
+        // Back: the music is heard again.
+        sound->failOpen = false;
+        ASSERT_TRUE(playUntil(playedMore())) << loss;
+    }
+    player->stopCurrent();
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The wave device was lost; the music goes on when it is back.");
+    EXPECT_EQ(shown[0].caption, "Audio playback error");
 }
 
 TEST_F(MusicPlayerTest, MediaEntryAfterMp3OpensWhenTheMp3HasBeenHeard) {

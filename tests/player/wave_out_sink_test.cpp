@@ -9,14 +9,33 @@
 #include <thread>
 #include <vector>
 
-#include "platform/stderr_message_box.h"
 #include "tests/player/fake_sound_output.h"
-#include "tests/support/recording_message_box.h"
 
 namespace zenlith {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What the sink tells of its device, in order.
+class RecordingWatcher final : public SoundWatcher {
+  public:
+    void soundFailed(SoundError error) override {
+        add(error == SoundError::DeviceLost ? "lost" : "no device");
+    }
+    void soundPlays() override { add("plays"); }
+    std::vector<std::string> events() const {
+        const std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+  private:
+    void add(const char* event) {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
 
 struct HeaderFields {
     std::int32_t layer;
@@ -32,7 +51,7 @@ class WaveOutSinkTest : public ::testing::Test {
         header.sampleRateIndex = fields.sampleRateIndex;
     }
     std::unique_ptr<WaveOutSink> makeSink(unsigned channels) {
-        return std::make_unique<WaveOutSink>(*sound, channels, header, messages);
+        return std::make_unique<WaveOutSink>(*sound, channels, header, watcher);
     }
     // Frame f, sample i of channel c carries a value no other sample has.
     static std::int16_t value(unsigned frame, unsigned i, unsigned channel) {
@@ -53,7 +72,7 @@ class WaveOutSinkTest : public ::testing::Test {
         EXPECT_EQ(got, v) << "at byte " << at;
     }
 
-    testing::RecordingMessageBox messages;
+    RecordingWatcher watcher;
     std::shared_ptr<testing::FakeSoundOutput> sound = std::make_shared<testing::FakeSoundOutput>();
     FrameHeader header;
 };
@@ -96,7 +115,7 @@ TEST_F(WaveOutSinkTest, DrainPlaysEverySampleInOrderAndNothingMore) {
         auto device = std::make_shared<testing::FakeSoundOutput>();
         setHeader({3, 1, 0});
         {
-            WaveOutSink sink(*device, c.channels, header, messages);
+            WaveOutSink sink(*device, c.channels, header, watcher);
             for (unsigned f = 0; f < c.frames; ++f) {
                 feedFrame(sink, f, 1152, c.channels);
                 // A buffer is written once 32 frames are in it.
@@ -139,7 +158,7 @@ TEST_F(WaveOutSinkTest, InterruptEndsEveryWaitAtOnce) {
         device->playMs = 60000;
         setHeader({3, 1, 0});
         {
-            WaveOutSink sink(*device, 2, header, messages);
+            WaveOutSink sink(*device, 2, header, watcher);
             std::atomic<bool> waiting{false};
             std::atomic<bool> drained{true};
             std::thread feeder([&] {
@@ -170,7 +189,7 @@ TEST_F(WaveOutSinkTest, StopDropsQueuedAudioAtOnce) {
     sound->setHold(true);  // the device never plays by itself
     const auto start = Clock::now();
     {
-        WaveOutSink sink(*sound, 2, header, messages);
+        WaveOutSink sink(*sound, 2, header, watcher);
         for (unsigned f = 0; f < 70; ++f) feedFrame(sink, f, 1152, 2);
         sink.setStopping();
     }
@@ -189,8 +208,8 @@ TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
         auto bySample = std::make_shared<testing::FakeSoundOutput>();
         auto bySlot = std::make_shared<testing::FakeSoundOutput>();
         {
-            WaveOutSink a(*bySample, channels, header, messages);
-            WaveOutSink b(*bySlot, channels, header, messages);
+            WaveOutSink a(*bySample, channels, header, watcher);
+            WaveOutSink b(*bySlot, channels, header, watcher);
             for (unsigned f = 0; f < 3; ++f) {
                 for (unsigned s = 0; s < 36; ++s) {
                     for (unsigned c = 0; c < channels; ++c) {
@@ -215,7 +234,7 @@ TEST_F(WaveOutSinkTest, SlotsAndSinglesWriteTheSameBytes) {
 TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
     setHeader({1, 1, 0});  // Layer I first: buffers sized for 384 samples a frame
     {
-        WaveOutSink sink(*sound, 2, header, messages);
+        WaveOutSink sink(*sound, 2, header, watcher);
         feedFrame(sink, 0, 384, 2);
         for (unsigned f = 1; f < 80; ++f) feedFrame(sink, f, 1152, 2);
     }
@@ -226,17 +245,73 @@ TEST_F(WaveOutSinkTest, GrowingFramesNeverOverrunTheBuffer) {
     expectPcm(played, (384 + 78 * 1152 + 1151) * 4 + 2, value(79, 1151, 1));
 }
 
-TEST_F(WaveOutSinkTest, DeviceThatDoesNotOpenEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setHeader({3, 1, 0});
-    sound->failOpen = true;
-    StderrMessageBox stderrMessages;
-    EXPECT_EXIT(
-        {
-            WaveOutSink sink(*sound, 2, header, stderrMessages);
-            feedFrame(sink, 0, 1152, 2);
-        },
-        ::testing::ExitedWithCode(255), "Audio playback error: Could not open wave device.");
+// Without a device the music goes on in its own time, unheard; the device
+// is tried again at most once a second, and sound comes back with the first
+// whole buffer after it opens.
+TEST_F(WaveOutSinkTest, WithoutADeviceTheSoundGoesOnInTimeUntilItIsBack) {
+    const struct {
+        const char* name;
+        bool opensAtFirst;
+    } cases[] = {{"no device at the start", false}, {"a device that goes away", true}};
+    setHeader({1, 1, 1});  // Layer I at 48 kHz: a buffer of 32 frames is 256 ms
+    constexpr unsigned kFrame = 384;
+    constexpr unsigned kBufferBytes = 32 * kFrame * 4;
+    for (const auto& c : cases) {
+        auto device = std::make_shared<testing::FakeSoundOutput>();
+        RecordingWatcher events;
+        device->failOpen = !c.opensAtFirst;
+        WaveOutSink sink(*device, 2, header, events);
+        unsigned frame = 0;
+        const auto feedBuffer = [&] {
+            for (unsigned f = 0; f < 32; ++f) feedFrame(sink, frame++, kFrame, 2);
+        };
+        if (c.opensAtFirst) {
+            feedBuffer();
+            feedBuffer();
+            const auto until = Clock::now() + std::chrono::seconds(30);
+            while (device->played().size() < 2 * kBufferBytes && Clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // The sound server ends, and is not there for a while.
+            device->loseStreams();
+            device->failOpen = true;
+        }
+        const unsigned before = frame;
+        const auto start = Clock::now();
+        for (int b = 0; b < 5; ++b) feedBuffer();
+        // Five buffers of 256 ms, at most one of them ahead of their time.
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(900)) << c.name;
+        const auto opens = [&] {
+            const auto calls = device->calls();
+            return std::count(calls.begin(), calls.end(), "open");
+        };
+        const auto tries = opens() - 1;
+        EXPECT_LE(tries, 1 + (Clock::now() - start) / WaveOutSink::kRetryMs) << c.name;
+        device->failOpen = false;
+        const std::size_t heardBefore = c.opensAtFirst ? 2 * kBufferBytes : 0;
+        ASSERT_LE(device->played().size(), heardBefore) << c.name;
+        // Back within a try and a buffer.
+        for (int b = 0; b < 12 && device->openCount() < (c.opensAtFirst ? 2 : 1); ++b) {
+            feedBuffer();
+        }
+        const unsigned reopenedAt = frame;
+        feedBuffer();
+        ASSERT_TRUE(sink.drain()) << c.name;
+        EXPECT_EQ(events.events(),
+                  (c.opensAtFirst ? std::vector<std::string>{"plays", "lost", "plays"}
+                                  : std::vector<std::string>{"no device", "plays"}))
+            << c.name;
+        // What is heard: the buffers before the loss, then whole buffers from
+        // the one after the device came back to the end.
+        const std::vector<std::uint8_t> played = device->played();
+        ASSERT_GE(played.size(), heardBefore + kBufferBytes) << c.name;
+        ASSERT_EQ((played.size() - heardBefore) % kBufferBytes, 0u) << c.name;
+        const unsigned firstBack = frame - static_cast<unsigned>((played.size() - heardBefore) / (kFrame * 4));
+        EXPECT_GT(firstBack, before) << c.name;
+        EXPECT_LE(firstBack, reopenedAt) << c.name;
+        expectPcm(played, heardBefore, value(firstBack, 0, 0));
+        expectPcm(played, played.size() - 2, value(frame - 1, kFrame - 1, 1));
+    }
 }
 
 }  // namespace

@@ -436,6 +436,38 @@ class XScreenSaverTest(unittest.TestCase):
                 self.as_user("xscreensaver-command", "-deactivate")
                 self.assert_ends(pid, "-deactivate")
 
+    @unittest.skipUnless(DATA, "needs the test data")
+    def test_music_without_a_sound_server_leaves_the_picture(self):
+        # The hack plays a file, and the sound server it would reach is not
+        # there (an explicit server, so that none is spawned for the user).
+        music = os.path.join(self.home, "tone.mp3")
+        shutil.copy(os.path.join(DATA, "conformance", "l3-sin1k0db.bit"), music)
+        os.chown(music, self.uid, self.gid)
+        self.write_user_file(os.path.join(self.home, ".xscreensaver"),
+                             "timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
+                             "splash: False\ndpmsEnabled: False\nmode: one\nselected: 0\n"
+                             + programs_resource("%s -root -music -playlist %s" % (self.hack, music)))
+        self.start_daemon({
+            "PULSE_SERVER": "unix:" + os.path.join(self.folder, "no-sound-server"),
+            "ZENLITH_ALSA_DEVICE": "pulse"})
+        self.as_user("xscreensaver-command", "-activate")
+        self.assertTrue(wait_until(self.saver_processes, 60), self.log_of("xscreensaver"))
+        self.wait_drawn("root", "xscreensaver-no-sound", 1024 * 768)
+        # Watched for a while: one hack all along, which said why once.
+        pids = set()
+        watch_until = time.monotonic() + 8
+        while time.monotonic() < watch_until:
+            pids.update(pid for pid, _ in self.saver_processes())
+            time.sleep(0.05)
+        log = self.log_of("xscreensaver")
+        print("no sound server: %d hack start(s) in 8 s" % len(pids))
+        self.assertEqual(len(pids), 1, log)
+        self.assertEqual(log.count("Could not open wave device."), 1, log)
+        pid = pids.pop()
+        self.assertTrue(alive(pid))
+        self.as_user("xscreensaver-command", "-deactivate")
+        self.assert_ends(pid, "-deactivate")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -441,14 +441,18 @@ class MusicTest(SaverTestCase):
         self.assertTrue(played == expected, "the device got other samples")
         self.assertEqual(self.stderr_text(), "")
 
-    def test_a_sound_device_that_does_not_open_ends_with_minus_one(self):
+    def test_a_sound_device_that_does_not_open_leaves_the_picture(self):
+        # The picture goes on; the music, unheard, and the reason said once.
         data = os.path.join(os.environ["ZENLITH_TEST_DATA"], "conformance")
         self.write_settings({"Resolution": 2})
         mode = screen_mode()
         saver = self.start("/s", "-music", "-playlist", os.path.join(data, "l3-hecommon.bit"),
                            env={"ZENLITH_ALSA_DEVICE": "no_such_device"})
-        self.assert_ends(saver, 255)
-        self.assertIn("Could not open wave device.", self.stderr_text())
+        self.wait_drawn(saver)
+        self.assert_runs(saver, 2.0)
+        run_x("xdotool", "key", "space")
+        self.assert_ends(saver, 0)
+        self.assertEqual(self.stderr_text(), "Audio playback error: Could not open wave device.\n")
         self.assertEqual(screen_mode(), mode)
 
     def test_music_options_override_the_file(self):
