@@ -61,6 +61,10 @@ class PulseTestCase(unittest.TestCase):
                         ZENLITH_ALSA_DEVICE="pulse")
         self.env.pop("DISPLAY", None)
         self.processes = []
+        self.start_server("recording.raw")
+
+    def start_server(self, recording):
+        """The server, its stream of zeros and the recording of its monitor."""
         self.server = self.spawn(
             ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
              "--load=module-null-sink sink_name=zenlith_null rate=%d" % RATE,
@@ -72,13 +76,21 @@ class PulseTestCase(unittest.TestCase):
         raw = ["--raw", "--rate=%d" % RATE, "--channels=2", "--format=s16le"]
         # At a short latency, as a sound card runs: the null sink renders as
         # far ahead as its streams allow, and its monitor gets it then.
-        self.spawn(["pacat", "--playback", "--latency-msec=50", "-d", "zenlith_null"] + raw +
-                   ["/dev/zero"])
-        self.recording = os.path.join(self.folder, "recording.raw")
+        self.zeros = self.spawn(["pacat", "--playback", "--latency-msec=50", "-d",
+                                 "zenlith_null"] + raw + ["/dev/zero"])
+        self.recording = os.path.join(self.folder, recording)
         with open(self.recording, "wb") as out:
             self.recorder = self.spawn(["parec", "--latency-msec=20", "-d",
                                         "zenlith_null.monitor"] + raw, stdout=out)
         time.sleep(0.3)
+
+    def stop_server(self):
+        """The server ends, as when a user or the desktop stops it."""
+        self.server.terminate()
+        self.server.wait(timeout=30)
+        for process in (self.zeros, self.recorder):
+            process.kill()
+            process.wait(timeout=30)
 
     def tearDown(self):
         for process in reversed(self.processes):
@@ -89,14 +101,14 @@ class PulseTestCase(unittest.TestCase):
                 process.wait(timeout=30)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def spawn(self, args, stdout=subprocess.DEVNULL, env=None):
+    def spawn(self, args, stdout=subprocess.DEVNULL, env=None, stderr=subprocess.DEVNULL):
         # Killed with the test whatever way it ends (a frozen server too).
         process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL"] + args, env=env or self.env,
-                                   stdout=stdout, stderr=subprocess.DEVNULL)
+                                   stdout=stdout, stderr=stderr)
         self.processes.append(process)
         return process
 
-    def spawn_player(self, args, env=None):
+    def spawn_player(self, args, env=None, stderr=subprocess.DEVNULL):
         """zenlith2 at the priority of a sound server, where the test may
         give it (as root): on a busy machine what is heard then keeps to the
         player's own timing, not to what the other processes leave it (a
@@ -108,7 +120,7 @@ class PulseTestCase(unittest.TestCase):
                 pass
         process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", ZENLITH2] + args,
                                    env=env or self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, preexec_fn=raise_priority)
+                                   stderr=stderr, preexec_fn=raise_priority)
         self.processes.append(process)
         return process
 
@@ -340,6 +352,56 @@ class StopTest(PulseTestCase):
         print("with the sound server frozen, the saver ended in %.0f ms" % took)
         self.assertLess(took, 6000)
         self.assertEqual(saver.returncode, 0)
+
+
+class RestartTest(PulseTestCase):
+    def test_the_music_goes_on_on_a_server_that_comes_back(self):
+        # Three entries of three seconds, each a sweep of its own; the server
+        # goes away in the first and is back for the second.
+        parts = [self.encode(self.sweep("part%d" % k, 3.0, low, low + 300), "part%d" % k)
+                 for k, low in enumerate((300, 700, 1100))]
+        playlist = os.path.join(self.folder, "parts.lst")
+        with open(playlist, "w") as f:
+            f.write("".join(mp3 + "\n" for mp3, _ in parts))
+        errors_path = os.path.join(self.folder, "errors.txt")
+        with open(errors_path, "wb") as errors:
+            player = self.spawn_player(["--play", playlist], stderr=errors)
+        self.assertTrue(wait_until(self.stream_open, 60), "no sound")
+        time.sleep(0.5)
+        self.stop_server()
+        time.sleep(2.0)
+        with open(errors_path, "rb") as f:
+            said = f.read().decode(errors="replace").splitlines()
+
+        self.start_server("recording-again.raw")
+        back = time.monotonic()
+
+        def sounding():
+            with open(self.recording, "rb") as f:
+                return any(f.read())
+        self.assertTrue(wait_until(sounding, 30), "no sound on the server that came back")
+        seconds = time.monotonic() - back
+        self.assertEqual(player.wait(timeout=60), 0)
+        recording = self.recorded()
+        with open(errors_path, "rb") as f:
+            said_at_end = f.read().decode(errors="replace").splitlines()
+        print("server away 2 s: %d line(s) said (%r); sound %.2f s after the server was back"
+              % (len(said), said, seconds))
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("lost", said[0])
+        self.assertEqual(said_at_end, said)
+        self.assertLess(seconds, 5.0, "the player took long to play on the new server")
+        # The last entry is heard whole on the new server, as decoded (the
+        # server may have put silence in where a loaded machine ran dry).
+        pcm = parts[2][1]
+        probe_at = len(pcm) // 2 // 4 * 4
+        at = find(recording, pcm[probe_at:probe_at + 8000])
+        self.assertGreaterEqual(at, 0, "the last entry was not heard on the new server")
+        start = at - probe_at
+        self.assertGreaterEqual(start, 0, "the start of the last entry was not heard")
+        inserted = silence_inserted(recording, pcm, start)
+        self.assertIsNotNone(inserted, "the last entry differs from its decoding")
+        self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
 
 
 def nonzero_span(pcm):
