@@ -26,23 +26,6 @@ constexpr std::array<Vertex2, BigStarGroup::kVertices> makeShape() {
 
 constexpr std::array<Vertex2, BigStarGroup::kVertices> kShape = makeShape();
 
-float fadeStep(float birthSize) {
-    if (birthSize < 20.0f) return 0.07f;
-    if (birthSize < 35.0f) return 0.06f;
-    if (birthSize < 60.0f) return 0.05f;
-    if (birthSize < 100.0f) return 0.03f;
-    return 0.01f;
-}
-
-// Slows a trail particle by 0.05 per step; it may pass through zero.
-float slowDown(float v) {
-    if (v > 0.0f) return v - 0.05f;
-    if (v < 0.0f) return v + 0.05f;
-    return v;
-}
-
-constexpr float kDeadAlpha = 0.001f;
-
 }  // namespace
 
 int BigStarGroup::textureSlot(int textureIndex) {
@@ -91,7 +74,7 @@ void BigStarGroup::setVelocity(float vx, float vy, float vsize) {
 
 int BigStarGroup::liveParticleCount() const {
     int count = 0;
-    for (const TrailParticle& particle : trail_) count += particle.alpha > kDeadAlpha ? 1 : 0;
+    for (const TrailParticle& particle : trail_) count += particle.alive() ? 1 : 0;
     return count;
 }
 
@@ -104,7 +87,7 @@ void BigStarGroup::spawnParticle(TrailParticle& particle, SceneRandom& random) c
     const float h2 = 0.18f * r2;
     particle.x = vertices_[i].x * (0.18f - h1) + (h1 + 0.82f) * x_;
     particle.y = vertices_[j].y * (0.18f - h2) + (h2 + 0.82f) * y_;
-    particle.alpha = 0.8f;
+    particle.alpha = TrailParticle::kBirthAlpha;
     particle.vx = -vx_;
     particle.vy = -vy_;
     particle.birthSize = size_;
@@ -114,12 +97,8 @@ void BigStarGroup::runTrail(SceneRandom& random) {
     int budget = kSpawnBudget;
     for (TrailParticle& particle : trail_) {
         particle.shown = false;
-        if (particle.alpha > kDeadAlpha) {
-            particle.x += particle.vx;
-            particle.y += particle.vy;
-            particle.alpha -= fadeStep(particle.birthSize);
-            particle.vx = slowDown(particle.vx);
-            particle.vy = slowDown(particle.vy);
+        if (particle.alive()) {
+            ageTrailParticle(particle);
             if (particle.alpha > 0.0f) {
                 particle.shown = true;
                 // A rare twinkle brightens the point without changing its fade.
@@ -133,8 +112,7 @@ void BigStarGroup::runTrail(SceneRandom& random) {
     }
 }
 
-void BigStarGroup::step(float screenWidth, float screenHeight, float pixelsPerUnit,
-                        SceneRandom& random, BoundedRandom& pulseRandom) {
+void BigStarGroup::pulseStep(BoundedRandom& pulseRandom) {
     if (pulse_ > 99.0f) {
         pulseDepth_ = static_cast<float>(pulseRandom.next(15));
         pulseRising_ = 0;
@@ -142,23 +120,54 @@ void BigStarGroup::step(float screenWidth, float screenHeight, float pixelsPerUn
     if (100.0f - pulseDepth_ > pulse_) pulseRising_ = 1;
     pulse_ += pulseRising_ != 0 ? 1.0f : -1.0f;
     colours_[0].a = pulse_ * 0.01f;
+}
 
-    if (trailsOn_ != 0) runTrail(random);
-    drawnVertices_ = vertices_;
-
-    // Bounce on the values before this step's move.
-    if (size_ < 5.0f || size_ > 200.0f) vsize_ = -vsize_;
-    if (x_ > screenWidth + 100.0f || x_ < -100.0f) vx_ = -vx_;
-    if (y_ > screenHeight + 100.0f || y_ < -100.0f) vy_ = -vy_;
+void BigStarGroup::bounceAndMove(float screenWidth, float screenHeight) {
+    // Bounce on the values before this step's move. Past a limit the star
+    // turns back only while it is heading out: one that a nudge slowed
+    // before it came back keeps heading in, instead of turning out again on
+    // every other step and wandering off.
+    if ((size_ < 5.0f && vsize_ < 0.0f) || (size_ > 200.0f && vsize_ > 0.0f)) vsize_ = -vsize_;
+    if ((x_ > screenWidth + 100.0f && vx_ > 0.0f) || (x_ < -100.0f && vx_ < 0.0f)) vx_ = -vx_;
+    if ((y_ > screenHeight + 100.0f && vy_ > 0.0f) || (y_ < -100.0f && vy_ < 0.0f)) vy_ = -vy_;
     x_ += vx_;
     y_ += vy_;
     size_ += vsize_;
+}
 
+void BigStarGroup::placeVertices(float pixelsPerUnit) {
     const float r = static_cast<float>(static_cast<int>(size_ * 0.01f * radius_ * pixelsPerUnit)) /
                     pixelsPerUnit;
     for (int i = 0; i < kVertices; ++i) {
         vertices_[i] = {x_ + r * shape_[i].x, y_ + r * shape_[i].y};
     }
+}
+
+void BigStarGroup::step(float screenWidth, float screenHeight, float pixelsPerUnit,
+                        SceneRandom& random, BoundedRandom& pulseRandom) {
+    pulseStep(pulseRandom);
+    if (trailsOn_ != 0) runTrail(random);
+    drawnVertices_ = vertices_;
+    bounceAndMove(screenWidth, screenHeight);
+    placeVertices(pixelsPerUnit);
+}
+
+void BigStarGroup::startSkipping(TrailSchedule& schedule) const {
+    if (trailsOn_ != 0) schedule.load(trail_);
+}
+
+int BigStarGroup::skipStep(float screenWidth, float screenHeight, BoundedRandom& pulseRandom,
+                           TrailSchedule& schedule) {
+    pulseStep(pulseRandom);
+    const int draws = trailsOn_ != 0 ? schedule.step(size_, vx_, vy_) : 0;
+    bounceAndMove(screenWidth, screenHeight);
+    return draws;
+}
+
+void BigStarGroup::finishSkipping(const TrailSchedule& schedule, float pixelsPerUnit) {
+    if (trailsOn_ != 0) schedule.store(trail_, x_, y_);
+    placeVertices(pixelsPerUnit);
+    drawnVertices_ = vertices_;
 }
 
 void BigStarGroup::draw(unsigned texture, float pointSize) const {

@@ -4,32 +4,19 @@
 
 #include "scene/bounded_random.h"
 #include "scene/scene_random.h"
+#include "scene/trail_particle.h"
+#include "scene/trail_schedule.h"
 #include "scene/vertex_types.h"
 
 namespace zenlith {
-
-// One particle of a big star's trail. A particle whose alpha is 0.001 or less
-// is dead; its slot is free for a new one.
-struct TrailParticle {
-    float vx = 0.0f;
-    float vy = 0.0f;
-    float birthSize = 0.0f;
-    float alpha = 0.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    // What the last step decided for the picture: whether the particle
-    // shows, and whether it twinkles brighter.
-    bool shown = false;
-    bool twinkles = false;
-};
 
 // A textured glow disc that glides, pulses, grows and shrinks, bounces back
 // past the screen edges and sheds fading trail particles.
 class BigStarGroup {
   public:
     static constexpr int kVertices = 42;
-    static constexpr int kTrailSlots = 300;
-    static constexpr int kSpawnBudget = 3;
+    static constexpr int kTrailSlots = TrailSchedule::kSlots;
+    static constexpr int kSpawnBudget = TrailSchedule::kSpawnBudget;
     static constexpr float kMaxSpeed = 1.2f;
 
     void initGroup(float radius, float x, float y, float size, int textureIndex, int trailsOn);
@@ -48,6 +35,17 @@ class BigStarGroup {
     void stretchWidth(float factor);
     // One steering nudge per axis: -1, 0 or +1.
     void steer(int dx, int dy, int dsize);
+
+    // Steps without drawing, to reach a late step quickly: the same pulse,
+    // motion and trail slots as step(), with the trail kept by a schedule.
+    // Between the start and the finish only such steps and steering may
+    // come; after the finish the particles born in them are not where
+    // they would be (they stand at the star's centre) until they fade.
+    void startSkipping(TrailSchedule& schedule) const;
+    // Returns the random draws the step would have made.
+    int skipStep(float screenWidth, float screenHeight, BoundedRandom& pulseRandom,
+                 TrailSchedule& schedule);
+    void finishSkipping(const TrailSchedule& schedule, float pixelsPerUnit);
 
     // Texture slot (8 to 11) of a star texture index.
     static int textureSlot(int textureIndex);
@@ -74,6 +72,9 @@ class BigStarGroup {
     int liveParticleCount() const;
 
   private:
+    void pulseStep(BoundedRandom& pulseRandom);
+    void bounceAndMove(float screenWidth, float screenHeight);
+    void placeVertices(float pixelsPerUnit);
     void runTrail(SceneRandom& random);
     void spawnParticle(TrailParticle& particle, SceneRandom& random) const;
 

@@ -19,16 +19,23 @@ void DriftPath::build() {
     horizontalPath_.buildSpline(kPositions, kHorizontalValues, kKnots, 0.0, 0.0);
 }
 
-void DriftPath::advancePath(float speed) {
+bool DriftPath::advancePath(float speed) {
     t_ += speed;
+    ++loopStep_;
     // Both paths are 0 with zero slope at both ends, so the restart joins smoothly.
-    if (t_ >= kEnd) t_ = kStart;
+    const bool closed = t_ >= kEnd;
+    if (closed) {
+        t_ = kStart;
+        loopLength_ = loopStep_;
+        loopStep_ = 0;
+    }
     previousVertical_ = vertical_;
     previousHorizontal_ = horizontal_;
     vertical_ = static_cast<float>(verticalPath_.evaluateSpline(t_));
     horizontal_ = static_cast<float>(horizontalPath_.evaluateSpline(t_));
     verticalDelta_ = vertical_ - previousVertical_;
     horizontalDelta_ = horizontal_ - previousHorizontal_;
+    return closed;
 }
 
 }  // namespace zenlith

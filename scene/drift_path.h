@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "scene/motion_path.h"
 
 namespace zenlith {
@@ -9,13 +11,19 @@ namespace zenlith {
 // small-star speed each step. Each step's change is the drift.
 class DriftPath {
   public:
-    static constexpr float kStart = 1.0f;
-    static constexpr float kEnd = 28000.0f;
+    static constexpr double kStart = 1.0;
+    static constexpr double kEnd = 28000.0;
 
     void build();
-    void advancePath(float speed);
+    // One step along the path. True when the step closed the loop: the path
+    // is back at its start, where every loop begins alike.
+    bool advancePath(float speed);
 
-    float parameter() const { return t_; }
+    double parameter() const { return t_; }
+    // Steps since the current loop began, and the steps of a whole loop (0
+    // until one has closed).
+    std::int64_t loopStep() const { return loopStep_; }
+    std::int64_t loopLength() const { return loopLength_; }
     float verticalDelta() const { return verticalDelta_; }
     float horizontalDelta() const { return horizontalDelta_; }
     float verticalValue() const { return vertical_; }
@@ -26,7 +34,11 @@ class DriftPath {
   private:
     MotionPath verticalPath_;
     MotionPath horizontalPath_;
-    float t_ = kStart;
+    // In double, so that no speed is too small to move it near the end of
+    // the loop; the speeds the settings offer step it exactly either way.
+    double t_ = kStart;
+    std::int64_t loopStep_ = 0;
+    std::int64_t loopLength_ = 0;
     float vertical_ = 0.0f;
     float horizontal_ = 0.0f;
     float previousVertical_ = 0.0f;

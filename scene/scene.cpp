@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace zenlith {
 
@@ -151,16 +152,95 @@ bool Scene::showsTunnel() const {
 void Scene::step() {
     ++stepCount_;
     // At speed 0 the deltas keep their last values (0 from the start).
-    if (parameters_.smallStarSpeed > 0.0f) driftPath_.advancePath(parameters_.smallStarSpeed);
+    const bool loopClosed = parameters_.smallStarSpeed > 0.0f &&
+                            driftPath_.advancePath(parameters_.smallStarSpeed);
     if (showsTunnel()) tunnel_.step();
     smallStars_.step(driftPath_.verticalDelta(), driftPath_.horizontalDelta(),
                      parameters_.smallStarCount, random_);
+    if (loopClosed) smallStars_.returnToLoopStart();
     for (int g = 0; g < parameters_.largeStarCount; ++g) {
         groups_[g].step(unitsWide_, kUnitsHigh, pixelsPerUnit_, random_, pulseRandom_);
     }
     if (parameters_.moveRandom != 0) {
         steering_.steeringStep(groups_.data(), parameters_.largeStarCount, random_, clock_);
     }
+}
+
+void Scene::fastForward(std::int64_t steps) {
+    // Every trail particle that shows after the full steps was born in them.
+    constexpr std::int64_t kFullSteps = TrailSchedule::longestLife() + 1;
+    const std::int64_t quick = steps - kFullSteps;
+    if (quick > 0) skipQuickly(quick);
+    for (std::int64_t s = std::max<std::int64_t>(quick, 0); s < steps; ++s) step();
+}
+
+void Scene::skipQuickly(std::int64_t steps) {
+    if (parameters_.smallStarSpeed > 0.0f) skipDrift(steps);
+    if (showsTunnel()) tunnel_.skipSteps(steps);
+
+    const int groupCount = parameters_.largeStarCount;
+    const auto starDraws =
+        static_cast<std::uint64_t>(parameters_.smallStarCount + SmallStarField::kSparkles);
+    if (groupCount == 0) {
+        skipSteering(steps, starDraws);
+        return;
+    }
+    const auto schedules = std::make_unique<std::array<TrailSchedule, kGroups>>();
+    for (int g = 0; g < groupCount; ++g) groups_[g].startSkipping((*schedules)[g]);
+    // The random generator is left alone meanwhile: its draws are counted
+    // from the last steering, which seeds it afresh, and made at the end.
+    std::uint64_t draws = 0;
+    for (std::int64_t s = 0; s < steps; ++s) {
+        ++stepCount_;
+        draws += starDraws;
+        for (int g = 0; g < groupCount; ++g) {
+            draws += static_cast<std::uint64_t>(
+                groups_[g].skipStep(unitsWide_, kUnitsHigh, pulseRandom_, (*schedules)[g]));
+        }
+        if (parameters_.moveRandom != 0 &&
+            steering_.steeringStep(groups_.data(), groupCount, random_, clock_)) {
+            draws = 0;
+        }
+    }
+    for (int g = 0; g < groupCount; ++g) {
+        groups_[g].finishSkipping((*schedules)[g], pixelsPerUnit_);
+    }
+    random_.discard(draws);
+}
+
+void Scene::skipSteering(std::int64_t steps, std::uint64_t drawsPerStep) {
+    // With no big star to steer, only the last steering's seed matters.
+    std::int64_t rest = steps;
+    if (parameters_.moveRandom != 0 && steps >= steering_.stepsToSteering()) {
+        constexpr std::int64_t kPeriod = StarSteering::kInterval + 1;
+        const std::int64_t first = steering_.stepsToSteering();
+        const std::int64_t last = first + (steps - first) / kPeriod * kPeriod;
+        stepCount_ += last - 1;
+        steering_.countSteps(steering_.stepsToSteering() - 1);
+        ++stepCount_;
+        steering_.steeringStep(groups_.data(), 0, random_, clock_);
+        rest = steps - last;
+    }
+    if (parameters_.moveRandom != 0) steering_.countSteps(static_cast<int>(rest));
+    stepCount_ += rest;
+    random_.discard(static_cast<std::uint64_t>(rest) * drawsPerStep);
+}
+
+bool Scene::driftStep() {
+    const bool loopClosed = driftPath_.advancePath(parameters_.smallStarSpeed);
+    smallStars_.drift(driftPath_.verticalDelta(), driftPath_.horizontalDelta(),
+                      parameters_.smallStarCount);
+    if (loopClosed) smallStars_.returnToLoopStart();
+    return loopClosed;
+}
+
+void Scene::skipDrift(std::int64_t steps) {
+    // Up to the end of the loop under way; every loop after it ends where
+    // it began, so that only the steps beyond the whole loops are left.
+    bool loopClosed = false;
+    for (; steps > 0 && !loopClosed; --steps) loopClosed = driftStep();
+    if (loopClosed) steps %= driftPath_.loopLength();
+    for (; steps > 0; --steps) driftStep();
 }
 
 void Scene::draw() {

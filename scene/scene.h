@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/buffer_swap.h"
 #include "platform/clock.h"
@@ -47,6 +48,12 @@ class Scene {
     void draw();
     // One step, then the picture.
     void drawFrame();
+    // That many steps without pictures, to the state as many step() calls
+    // leave, in far less time: the tunnel, the drift path and the small
+    // stars go by their loops, the big stars' motion goes step by step
+    // without their trails' points, and only the last steps run in full.
+    // The clock is asked for the time at each steering, as step() asks it.
+    void fastForward(std::int64_t steps);
     // The window changed size: the picture follows it from the next frame,
     // with the stars where they were on the new width.
     void resize(int width, int height);
@@ -64,10 +71,15 @@ class Scene {
     const Tunnel& tunnel() const { return tunnel_; }
     const StarSteering& steering() const { return steering_; }
     const TextureSet& textures() const { return textures_; }
-    long stepCount() const { return stepCount_; }
+    std::int64_t stepCount() const { return stepCount_; }
 
   private:
     void setProjection();
+    void skipQuickly(std::int64_t steps);
+    void skipDrift(std::int64_t steps);
+    void skipSteering(std::int64_t steps, std::uint64_t drawsPerStep);
+    // The drift path's step, and the small stars' drift with it.
+    bool driftStep();
     bool showsTunnel() const;
     void drawBackground();
     void drawStillImage();
@@ -86,7 +98,7 @@ class Scene {
     TextureSet textures_;
     SmallStarField smallStars_;
     Tunnel tunnel_;
-    long stepCount_ = 0;
+    std::int64_t stepCount_ = 0;
 };
 
 }  // namespace zenlith

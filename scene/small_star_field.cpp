@@ -64,6 +64,13 @@ void SmallStarField::initSmallStars(SceneRandom& random) {
             fan[v].y += sparklePositions_[s].y;
         }
     }
+    loopStartDots_ = dots_;
+    loopStartSparkles_ = sparkleVertices_;
+}
+
+void SmallStarField::returnToLoopStart() {
+    dots_ = loopStartDots_;
+    sparkleVertices_ = loopStartSparkles_;
 }
 
 void SmallStarField::placeSparkle(int s, Vertex2 centre) {
@@ -76,7 +83,7 @@ void SmallStarField::placeSparkle(int s, Vertex2 centre) {
 }
 
 template <float Vertex2::*Axis>
-void SmallStarField::drift(float delta, int dotCount, float size) {
+void SmallStarField::driftAlong(float delta, int dotCount, float size) {
     for (int i = 0; i < dotCount; ++i) {
         float& p = dots_[i].*Axis;
         p += delta * edgeFactor(p, size);
@@ -102,28 +109,44 @@ void SmallStarField::drift(float delta, int dotCount, float size) {
 }
 
 void SmallStarField::driftVertical(float delta, int dotCount) {
-    drift<&Vertex2::y>(delta, dotCount, screenHeight_);
+    driftAlong<&Vertex2::y>(delta, dotCount, screenHeight_);
 }
 
 void SmallStarField::driftHorizontal(float delta, int dotCount) {
-    drift<&Vertex2::x>(delta, dotCount, screenWidth_);
+    driftAlong<&Vertex2::x>(delta, dotCount, screenWidth_);
 }
 
-void SmallStarField::stretchWidth(float factor) {
-    for (Vertex2& dot : dots_) dot.x *= factor;
+namespace {
+
+void stretchStars(std::array<Vertex2, SmallStarField::kMaxDots>& dots,
+                  std::array<Vertex2, SmallStarField::kSparkles * SmallStarField::kSparkleVertices>&
+                      sparkleVertices,
+                  float factor) {
+    for (Vertex2& dot : dots) dot.x *= factor;
     // A sparkle keeps its shape: all its vertices move with its centre.
-    for (int s = 0; s < kSparkles; ++s) {
-        Vertex2* fan = &sparkleVertices_[s * kSparkleVertices];
+    for (int s = 0; s < SmallStarField::kSparkles; ++s) {
+        Vertex2* fan = &sparkleVertices[s * SmallStarField::kSparkleVertices];
         const float shift = fan[0].x * (factor - 1.0f);
-        for (int v = 0; v < kSparkleVertices; ++v) fan[v].x += shift;
-        sparklePositions_[s].x *= factor;
+        for (int v = 0; v < SmallStarField::kSparkleVertices; ++v) fan[v].x += shift;
     }
+}
+
+}  // namespace
+
+void SmallStarField::stretchWidth(float factor) {
+    stretchStars(dots_, sparkleVertices_, factor);
+    stretchStars(loopStartDots_, loopStartSparkles_, factor);
+    for (Vertex2& position : sparklePositions_) position.x *= factor;
+}
+
+void SmallStarField::drift(float verticalDelta, float horizontalDelta, int dotCount) {
+    if (verticalDelta != 0.0f) driftVertical(verticalDelta, dotCount);
+    if (horizontalDelta != 0.0f) driftHorizontal(horizontalDelta, dotCount);
 }
 
 void SmallStarField::step(float verticalDelta, float horizontalDelta, int dotCount,
                           SceneRandom& random) {
-    if (verticalDelta != 0.0f) driftVertical(verticalDelta, dotCount);
-    if (horizontalDelta != 0.0f) driftHorizontal(horizontalDelta, dotCount);
+    drift(verticalDelta, horizontalDelta, dotCount);
 
     for (int i = 0; i < dotCount; ++i) {
         dotColours_[i].a = random.next() % 5 == 1 ? kTwinkleAlpha : 1.0f;

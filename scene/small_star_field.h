@@ -24,6 +24,14 @@ class SmallStarField {
     void initSmallStars(SceneRandom& random);
     // One step: drifts and twinkles the first dotCount dots and all sparkles.
     void step(float verticalDelta, float horizontalDelta, int dotCount, SceneRandom& random);
+    // The drift of a step alone, without the twinkle.
+    void drift(float verticalDelta, float horizontalDelta, int dotCount);
+    // Puts every star back where it was when the drift path's loop began, as
+    // the path's loop closes. Drifting faster near the edges than in the
+    // middle, step by step, does not quite undo itself over a loop: the
+    // stars would creep a tenth of a pixel a loop towards a few lines and,
+    // after days, bunch there.
+    void returnToLoopStart();
     // Draws them, the dots as points of pointSize pixels.
     void draw(int dotCount, float pointSize) const;
 
@@ -54,7 +62,7 @@ class SmallStarField {
 
   private:
     template <float Vertex2::*Axis>
-    void drift(float delta, int dotCount, float size);
+    void driftAlong(float delta, int dotCount, float size);
 
     float screenWidth_;
     float screenHeight_;
@@ -63,6 +71,9 @@ class SmallStarField {
     std::array<Vertex2, kSparkles * kSparkleVertices> sparkleVertices_{};
     std::array<Vertex2, kSparkles> sparklePositions_{};
     std::array<Rgba, kSparkles * kSparkleVertices> sparkleColours_{};
+    // Where the stars were when the drift path's loop began: their set-up places.
+    std::array<Vertex2, kMaxDots> loopStartDots_{};
+    std::array<Vertex2, kSparkles * kSparkleVertices> loopStartSparkles_{};
 };
 
 }  // namespace zenlith

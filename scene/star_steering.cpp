@@ -7,9 +7,9 @@ void StarSteering::reset() {
     directions_.fill(0);
 }
 
-void StarSteering::steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random,
+bool StarSteering::steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random,
                                 Clock& clock) {
-    if (++frameCounter_ <= kInterval) return;
+    if (++frameCounter_ <= kInterval) return false;
     frameCounter_ = 0;
     random.seed(static_cast<std::uint32_t>(clock.calendarTime()));
     for (int g = 0; g < groupCount; ++g) {
@@ -21,6 +21,7 @@ void StarSteering::steeringStep(BigStarGroup* groups, int groupCount, SceneRando
         }
         groups[g].steer(directions_[0], directions_[1], directions_[2]);
     }
+    return true;
 }
 
 }  // namespace zenlith

@@ -15,8 +15,14 @@ class StarSteering {
     static constexpr int kInterval = 20;
 
     void reset();
-    // One step of steering for the first groupCount groups.
-    void steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random, Clock& clock);
+    // One step of steering for the first groupCount groups; true when it
+    // steered them, which seeds the random generator afresh.
+    bool steeringStep(BigStarGroup* groups, int groupCount, SceneRandom& random, Clock& clock);
+
+    // The steps until the next steering: it comes in the last of them.
+    int stepsToSteering() const { return kInterval + 1 - frameCounter_; }
+    // Counts steps that do not reach the next steering.
+    void countSteps(int steps) { frameCounter_ += steps; }
 
     int frameCounter() const { return frameCounter_; }
     // The last directions chosen, for x, y and size.

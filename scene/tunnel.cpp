@@ -78,6 +78,24 @@ void Tunnel::step() {
     phase_ = (phase_ + 1) % kRings;
 }
 
+void Tunnel::skipSteps(std::int64_t steps) {
+    if (steps <= 0) return;
+    const int phase = static_cast<int>((phase_ + steps) % kRings);
+    // The steps since the rings were built, and where the flight will be.
+    const std::int64_t done = travel_ / kStep;
+    const std::int64_t total = done + steps;
+    const std::int64_t target = total <= kFlightSteps ? total : (total - 1) % kFlightSteps + 1;
+    std::int64_t at = done;
+    if (target < done) {
+        buildTunnel();
+        travel_ = 0;
+        at = 0;
+    }
+    for (; at < target; ++at) step();
+    phase_ = phase;
+    shownPhase_ = (phase + kRings - 1) % kRings;
+}
+
 void Tunnel::project(float width, float height) {
     const auto distance = static_cast<float>(travel_);
     const double windingAngle = static_cast<double>(distance) * kWindingRate;

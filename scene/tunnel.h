@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "scene/vertex_types.h"
 
@@ -24,11 +25,22 @@ class Tunnel {
 
     enum class TexGen { None, ObjectLinear, SphereMap };
 
+    // Steps of a whole flight, after which the rings are built again and the
+    // next step is the first one's again.
+    static constexpr int kFlightSteps = [] {
+        int steps = 1;
+        while (static_cast<float>((steps + 1) * kStep) < kLength) ++steps;
+        return steps;
+    }();
+
     void buildTunnel();
     // One step of the flight: travel, the new start at the end of the rings,
     // the nearest ring recycled once it has passed the camera, and the
     // texture phase the step shows.
     void step();
+    // The state of that many steps on, reached through the flight's period:
+    // at most one flight of steps.
+    void skipSteps(std::int64_t steps);
     // Projects every ring onto a picture of this size. The focal length
     // grows with the picture beyond 640 x 480, so that the nearest ring
     // always covers all of it.

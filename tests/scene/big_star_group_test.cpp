@@ -119,6 +119,15 @@ const BounceCase kBounceCases[] = {
     {"too large", 300, 200, 200.5f, 0, 0, 0.3f, 0, 0, -0.3f},
     {"too small", 300, 200, 4.5f, 0, 0, -0.3f, 0, 0, 0.3f},
     {"inside", 300, 200, 100, 1.2f, -1.2f, 0.2f, 1.2f, -1.2f, 0.2f},
+    // Past a limit but already heading back (a nudge slowed it there): it
+    // keeps heading back, instead of turning out again.
+    {"right edge, heading back", 740.5f, 200, 100, -0.2f, 0, 0, -0.2f, 0, 0},
+    {"left edge, heading back", -100.5f, 200, 100, 0.2f, 0, 0, 0.2f, 0, 0},
+    {"top edge, heading back", 300, 580.5f, 100, 0, -0.2f, 0, 0, -0.2f, 0},
+    {"bottom edge, heading back", 300, -100.5f, 100, 0, 0.2f, 0, 0, 0.2f, 0},
+    {"too large, shrinking", 300, 200, 200.5f, 0, 0, -0.04f, 0, 0, -0.04f},
+    {"too small, growing", 300, 200, 4.9f, 0, 0, 0.04f, 0, 0, 0.04f},
+    {"past an edge at rest", 741.0f, -101.0f, 4.0f, 0, 0, 0, 0, 0, 0},
 };
 
 TEST(BigStarGroup, BouncesBackPastTheEdgesAndSizeLimits) {

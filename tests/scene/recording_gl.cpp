@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cstring>
+#include <utility>
 
 using zenlith::testing::GlCall;
 using zenlith::testing::GlOp;
@@ -216,7 +217,24 @@ void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     GlRecorder& r = rec();
     GlCall call{GlOp::DrawArrays, mode, 0, first, count, {}, r.vertexPointer};
     call.f[0] = r.enabled.count(GL_TEXTURE_2D) ? static_cast<float>(r.boundTexture) : 0.0f;
-    record(r, call);
+    if (!record(r, call)) return;
+    GlRecorder::Primitive drawn{mode, {}, static_cast<unsigned>(call.f[0]),
+                                r.enabled.count(GL_CULL_FACE) != 0};
+    const auto* xy = static_cast<const float*>(r.vertexPointer);
+    const auto* rgba = static_cast<const float*>(r.colourPointer);
+    const auto* st = static_cast<const float*>(r.texCoordPointer);
+    const bool colours = r.clientEnabled.count(GL_COLOR_ARRAY) != 0 && rgba != nullptr;
+    const bool texCoords = r.clientEnabled.count(GL_TEXTURE_COORD_ARRAY) != 0 && st != nullptr;
+    for (GLint i = first; i < first + count && xy != nullptr; ++i) {
+        zenlith::testing::RecordedVertex v{xy[2 * i], xy[2 * i + 1], 0, 0, {1, 1, 1, 1}};
+        if (texCoords) {
+            v.s = st[2 * i];
+            v.t = st[2 * i + 1];
+        }
+        if (colours) std::memcpy(v.colour, rgba + 4 * i, sizeof v.colour);
+        drawn.vertices.push_back(v);
+    }
+    r.arrayDraws.push_back(std::move(drawn));
 }
 
 void GLAPIENTRY glPointSize(GLfloat size) {

@@ -87,6 +87,9 @@ class GlRecorder {
         bool cullFace;
     };
     std::vector<Primitive> primitives;
+    // The same for every array draw, its vertices read from the arrays
+    // enabled then (2 floats a vertex and texture coordinate, 4 a colour).
+    std::vector<Primitive> arrayDraws;
     float currentColour[4] = {1, 1, 1, 1};
     float currentTexCoord[2] = {0, 0};
 

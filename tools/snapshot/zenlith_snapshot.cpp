@@ -12,7 +12,7 @@
 #include "platform/linux/egl/egl_offscreen_context.h"
 #include "resources/embedded_resource_source.h"
 #include "scene/scene.h"
-#include "tools/snapshot/fixed_clock.h"
+#include "tools/snapshot/stepped_clock.h"
 #include "tools/snapshot/png_file.h"
 #include "zenlith_version.h"
 
@@ -23,7 +23,8 @@ using zenlith::SceneParameters;
 constexpr const char* kUsage =
     "usage: zenlith-snapshot [options] -o OUTPUT.png\n"
     "       zenlith-snapshot [options] --bench FRAMES\n"
-    "Renders frame N of the starfield offscreen (Mesa, EGL) and writes a PNG.\n"
+    "Renders frame N of the starfield offscreen (Mesa, EGL) and writes a PNG;\n"
+    "the frames before it are stepped without drawing.\n"
     "  --size WxH              picture size (default 640x480)\n"
     "  --frame N               frame to write, from 1 (default 1)\n"
     "  --seed TICKS            tick count at set-up; its low 8 bits seed the scene (default 0)\n"
@@ -43,11 +44,14 @@ constexpr const char* kUsage =
     "  --help                  print this and exit\n"
     "  --version               print the version and exit\n";
 
+// Over five years at 60 frames a second; reaching it takes a few minutes.
+constexpr long long kLastFrame = 10'000'000'000LL;
+
 struct Options {
     SceneParameters scene;
     int width = 640;
     int height = 480;
-    long frame = 1;
+    std::int64_t frame = 1;
     long long seed = 0;
     long long time = 1'000'000'000;
     long fps = 60;
@@ -96,7 +100,7 @@ bool parseArguments(int argc, char** argv, Options& o) {
         } else if (name == "--size") {
             ok = parseSize(value, o.width, o.height);
         } else if (name == "--frame") {
-            ok = parseInto(value, 1, 100'000'000, o.frame);
+            ok = parseInto(value, 1, kLastFrame, o.frame);
         } else if (name == "--seed") {
             ok = parseInto(value, 0, 0xffffffffLL, o.seed);
         } else if (name == "--time") {
@@ -171,17 +175,15 @@ int main(int argc, char** argv) {
                      context.error().c_str());
         return 1;
     }
-    zenlith::FixedClock clock(static_cast<std::uint32_t>(o.seed), o.time);
+    zenlith::SteppedClock clock(static_cast<std::uint32_t>(o.seed), o.time, o.fps);
     zenlith::EmbeddedResourceSource resources;
     auto scene = std::make_unique<zenlith::Scene>(o.scene, clock, resources, context);
+    clock.follow(*scene);
     scene->setUpScene();
 
     if (o.benchFrames > 0) {
         const auto start = std::chrono::steady_clock::now();
-        for (long f = 0; f < o.benchFrames; ++f) {
-            clock.setSeconds(o.time + f / o.fps);
-            scene->drawFrame();
-        }
+        for (long f = 0; f < o.benchFrames; ++f) scene->drawFrame();
         const double sceneSeconds = secondsSince(start);
         const auto clearStart = std::chrono::steady_clock::now();
         for (long f = 0; f < o.benchFrames; ++f) {
@@ -202,10 +204,8 @@ int main(int argc, char** argv) {
         std::printf("scene rate / clear-and-swap rate: %.2f (target at least 0.5)\n",
                     sceneRate / clearRate);
     } else {
-        for (long f = 0; f < o.frame; ++f) {
-            clock.setSeconds(o.time + f / o.fps);
-            scene->drawFrame();
-        }
+        scene->fastForward(o.frame - 1);
+        scene->drawFrame();
     }
 
     if (!o.output.empty()) {
