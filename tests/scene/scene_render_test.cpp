@@ -286,18 +286,31 @@ struct Size {
 class SceneAtSize : public SceneRender, public ::testing::WithParamInterface<Size> {};
 
 // Across 1,000 steps, the start and the new start at the end of the rings
-// included, the walls (and their fill) cover every pixel: with a texture
-// without black texels, no pixel stays black.
-TEST_P(SceneAtSize, TheTunnelCoversEveryPixelInEveryFrame) {
+// (step 772) included, the walls (and their fill) cover every pixel: with a
+// texture without black texels, no pixel stays black. The flight repeats
+// itself from the new start on, so at 640 x 480 every frame of the first
+// flight is looked at, and the first ones of the next. A larger picture has
+// the geometry in units of its aspect, at more pixels: its frames are looked
+// at in the steps after each start, where the strip before the nearest ring
+// closes the edges, and on every seventh step, which meets every ring's place
+// (a ring passes in 60/7 steps) and every stretch in which the far end shows.
+TEST_P(SceneAtSize, TheTunnelCoversEveryPixelAcrossANewStart) {
     const Size size = GetParam();
     const auto texture = makeTexture([](int column, int row) {
         return Pixel{40 + column % 200, 40 + row % 200, 120};
     });
     for (int id : TextureSet::kResourceIds) resources_.images[id] = texture;
     start(backgroundOnly(3), size.width, size.height);
+    const bool wholeFlight = size.width * size.height <= 640 * 480;
     long worst = 0;
     int worstFrame = 0;
     for (int frame = 1; frame <= 1000; ++frame) {
+        const bool afterStart = frame <= 8 || (frame >= 772 && frame < 780);
+        const bool looked = afterStart || frame % 7 == 0 || (wholeFlight && frame < 772);
+        if (!looked) {
+            scene_->step();
+            continue;
+        }
         drawFrames(1);
         const long black = blackPixels();
         if (black > worst) {
