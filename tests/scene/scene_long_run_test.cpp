@@ -58,9 +58,11 @@ void expectWithinBounds(const Scene& scene, const std::string& when) {
             const TrailParticle& particle = star.trailSlot(slot);
             if (!particle.alive()) continue;
             ASSERT_LE(particle.alpha, TrailParticle::kBirthAlpha) << which;
-            // Born inside the disc, it drifts a few units before it fades.
-            ASSERT_LT(std::fabs(particle.x - star.x()), 150.0f) << which;
-            ASSERT_LT(std::fabs(particle.y - star.y()), 150.0f) << which;
+            // Born within 18 % of the way to the rim (22 units at the
+            // largest), it drifts some 20 units, and the star moves on at
+            // most 1.4 a step for its 80 steps.
+            ASSERT_LT(std::fabs(particle.x - star.x()), 160.0f) << which;
+            ASSERT_LT(std::fabs(particle.y - star.y()), 160.0f) << which;
         }
     }
     const SmallStarField& stars = scene.smallStars();

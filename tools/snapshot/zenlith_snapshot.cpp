@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "Renders frame N of the starfield offscreen (Mesa, EGL) and writes a PNG;\n"
     "the frames before it are stepped without drawing.\n"
     "  --size WxH              picture size (default 640x480)\n"
-    "  --frame N               frame to write, from 1 (default 1)\n"
+    "  --frame N               frame to write, from 1 to 10000000000 (default 1)\n"
     "  --seed TICKS            tick count at set-up; its low 8 bits seed the scene (default 0)\n"
     "  --time SECONDS          calendar time at the first frame; it advances one second\n"
     "                          every --fps frames (defaults 1000000000 and 60)\n"
@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "  --help                  print this and exit\n"
     "  --version               print the version and exit\n";
 
-// Over five years at 60 frames a second; reaching it takes a few minutes.
+// Over five years at 60 frames a second.
 constexpr long long kLastFrame = 10'000'000'000LL;
 
 struct Options {
