@@ -4,7 +4,7 @@
 
 namespace zenlith {
 
-ExpandedPlaylist::ExpandedPlaylist(MessageBoxService& messages) : Playlist(messages) {
+ExpandedPlaylist::ExpandedPlaylist(PlaylistProblems& problems) : Playlist(problems) {
     checkFiles = false;
     warnInvalid = false;
 }

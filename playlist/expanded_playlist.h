@@ -11,7 +11,7 @@ namespace zenlith {
 // position and a copy of the unexpanded list it was built from.
 class ExpandedPlaylist final : public Playlist {
   public:
-    explicit ExpandedPlaylist(MessageBoxService& messages);
+    explicit ExpandedPlaylist(PlaylistProblems& problems);
     ExpandedPlaylist(const ExpandedPlaylist&) = delete;
     ExpandedPlaylist& operator=(const ExpandedPlaylist& other);
     ~ExpandedPlaylist() override;

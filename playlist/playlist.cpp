@@ -50,11 +50,11 @@ float parseReal(std::string_view text) {
 
 }  // namespace
 
-Playlist::Playlist(MessageBoxService& messages) : messages_(&messages) {
+Playlist::Playlist(PlaylistProblems& problems) : problems_(&problems) {
     shuffleGenerator();
 }
 
-Playlist::Playlist(const Playlist& other) : messages_(other.messages_) {
+Playlist::Playlist(const Playlist& other) : problems_(other.problems_) {
     copyContentFrom(other);
 }
 
@@ -112,7 +112,7 @@ int Playlist::addFiles(const char* list, bool withDirectory, bool append, int in
     for (int i = 0; i < made; ++i) {
         std::string& path = paths[static_cast<std::size_t>(i)];
         if (checkFiles && !isAcceptableEntry(path)) {
-            if (warnInvalid) reportInvalidEntry(path);
+            refuseEntry(path);
             continue;
         }
         if (passed != i) paths[static_cast<std::size_t>(passed)] = std::move(path);
@@ -277,30 +277,13 @@ bool Playlist::itemText(std::string& out, int index, bool fileNameOnly) const {
     return true;
 }
 
-MessageResult Playlist::reportInvalidEntry(std::string_view path) {
-    std::string text = "Invalid file in playlist : \"";
-    text += path;
-    text += "\". File will not be added.\nContinue to warn? ";
-    const MessageResult answer =
-        messages_->show(nullptr, text, "Warning", MessageButtons::YesNo, MessageIcon::Exclamation);
-    if (answer == MessageResult::No) warnInvalid = false;
-    return answer;
+void Playlist::refuseEntry(std::string_view path) {
+    if (warnInvalid && !problems_->entryRefused(path)) warnInvalid = false;
 }
 
-void Playlist::reportRecursionLimit() {
-    messages_->show(nullptr,
-                    "The maximum level of list recursion has been exceeded. Check to make sure "
-                    "your list does not contain a cycle.",
-                    "List recursion error", MessageButtons::Ok, MessageIcon::Exclamation);
-}
-
-void Playlist::showOpenFailure(std::string_view path) {
+void Playlist::reportUnreadable(std::string_view path) {
     if (!openFailuresShown_.emplace(path).second) return;
-    std::string text = "Unable to open the playlist \"";
-    text += path;
-    text += "\".";
-    messages_->show(nullptr, text, "Error opening playlist", MessageButtons::Ok,
-                    MessageIcon::Exclamation);
+    problems_->listUnreadable(path);
 }
 
 void Playlist::beginListRead() {
@@ -312,7 +295,7 @@ void Playlist::beginListRead() {
 
 bool Playlist::enterNestedList() {
     if (nestingDepth + 1 > kMaxNestingDepth || nestedReadsLeft_ <= 0) {
-        if (!recursionReported_) reportRecursionLimit();
+        if (!recursionReported_) problems_->nestingTooDeep();
         recursionReported_ = true;
         return false;
     }
@@ -423,7 +406,7 @@ bool Playlist::takeItem(const ListItem& item, ReadState& state) {
     // Longer than any path the system opens: refused whole, never cut into
     // the name of some other file.
     if (path.size() > os::kMaxPathLength || (checkFiles && !isAcceptableEntry(path))) {
-        if (warnInvalid) reportInvalidEntry(shownPath(path));
+        refuseEntry(shownPath(path));
         // A refused entry's own lines go with it.
         state.pending.resize(entryLinesStart(state.pending));
         return true;
@@ -504,7 +487,7 @@ int Playlist::load(const std::string& path, bool append, bool expandNested) {
     }
     const int gained = count_ - before;
     // A list file read only to count what was left out has nothing to say.
-    if (gained == 0 && !abandoned && !startedFull) showOpenFailure(path);
+    if (gained == 0 && !abandoned && !startedFull) reportUnreadable(path);
     return gained;
 }
 

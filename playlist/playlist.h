@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/message_box.h"
 #include "playlist/list_file_layout.h"
 #include "playlist/playlist_entry.h"
+#include "playlist/playlist_problems.h"
 
 namespace zenlith {
 
@@ -20,7 +20,8 @@ struct ListItem;
 // edits itself, reads list files (load) and writes them (save). Every call
 // from one operation to another goes through the virtual operations, so a
 // derived list always gets its own versions. Inserting, removing, moving and
-// sorting move entry pointers only.
+// sorting move entry pointers only. What goes wrong while it takes in files
+// goes to its PlaylistProblems.
 class Playlist {
   public:
     static constexpr int kSlotCount = 1024;
@@ -31,7 +32,7 @@ class Playlist {
     // the work: a file naming itself n times would be read n^8 times.
     static constexpr int kMaxNestedReads = 4096;
 
-    explicit Playlist(MessageBoxService& messages);
+    explicit Playlist(PlaylistProblems& problems);
     Playlist(const Playlist& other);
     Playlist& operator=(const Playlist& other);
 
@@ -58,8 +59,6 @@ class Playlist {
     // "<index + 1>. " and the file name part of the path, or the title when
     // there is one and fileNameOnly is false. False for an index outside.
     bool itemText(std::string& out, int index, bool fileNameOnly) const;
-    MessageResult reportInvalidEntry(std::string_view path);
-    void reportRecursionLimit();
 
     int count() const { return count_; }
     PlaylistEntry& entry(int index) { return *entries_[static_cast<std::size_t>(index)]; }
@@ -83,6 +82,8 @@ class Playlist {
     const std::string& saveError() const { return saveError_; }
 
     bool checkFiles = true;
+    // Refused entries are reported while this holds; a report answered
+    // "no more" clears it.
     bool warnInvalid = true;
     bool useBaseDir = true;
     std::int32_t nestingDepth = 0;
@@ -93,9 +94,9 @@ class Playlist {
     // Starts a read of list files from the top (a load at depth 0, a build).
     void beginListRead();
     // One level deeper into a nested list file. False when the depth or the
-    // read's budget is spent. Within one read the recursion message, and the
-    // open-failure message of any one file, are shown once: a cycle of lists
-    // would otherwise raise hundreds of identical boxes.
+    // read's budget is spent. Within one read the nesting problem, and the
+    // unreadable list of any one file, are reported once: a cycle of lists
+    // would otherwise raise hundreds of identical reports.
     bool enterNestedList();
     void leaveNestedList() { --nestingDepth; }
     // A path met once the list is full: counted as left out, or, for a list
@@ -110,14 +111,15 @@ class Playlist {
     void splitHeader(ReadState& state, std::vector<std::string>& leading);
     void takeEntry(std::unique_ptr<PlaylistEntry> entry, int index);
     void destroyAt(int index);
-    void showOpenFailure(std::string_view path);
+    void refuseEntry(std::string_view path);
+    void reportUnreadable(std::string_view path);
 
     std::array<std::unique_ptr<PlaylistEntry>, kSlotCount> entries_;
     std::int32_t count_ = 0;
     std::string name_;
     ListFileLayout layout_;
     std::string saveError_;
-    MessageBoxService* messages_;
+    PlaylistProblems* problems_;
     int nestedReadsLeft_ = kMaxNestedReads;
     int droppedEntries_ = 0;
     bool recursionReported_ = false;

@@ -6,7 +6,8 @@
 #include "player/entry_end_notifier.h"
 #include "player/music_player.h"
 #include "player/playlist_play_order.h"
-#include "playlist/global_playlists.h"
+#include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "scene/scene.h"
 #include "shell/frame_pacer.h"
 #include "shell/saver_window_logic.h"
@@ -94,6 +95,9 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     // goes before what it posts its end notices to and the flag it reads.
     WindowEntryEnds entryEnds(platform.windowHost());
     RepeatFlag repeat{settings.repeatPlaylist != 0};
+    PlaylistMessages playlistProblems(messages);
+    Playlist loadedPlaylist(playlistProblems);
+    ExpandedPlaylist activePlaylist(playlistProblems);
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
     if (settings.playMusic != 0) {

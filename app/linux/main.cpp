@@ -13,7 +13,8 @@
 #include "platform/stderr_message_box.h"
 #include "player/command_line_player.h"
 #include "player/playlist_play_order.h"
-#include "playlist/global_playlists.h"
+#include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
 #include "shell/settings_commands.h"
@@ -26,11 +27,13 @@ int run(int argc, char** argv) {
     // about a file a list names that is not there: Yes, so that standard
     // error names every one.
     StderrMessageBox messages(MessageResult::Yes);
-    playlistMessages.bind(&messages);
     if (CommandLinePlayer::wanted(argc, argv)) {
         auto sound = std::make_shared<AlsaSoundOutput>(AlsaSoundOutput::deviceFromEnvironment());
         GstreamerMci mci;
-        PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
+        PlaylistMessages playlistProblems(messages);
+        Playlist loaded(playlistProblems);
+        ExpandedPlaylist active(playlistProblems);
+        PlaylistPlayOrder order(loaded, active);
         CommandLinePlayer player(order, std::move(sound), mci, messages);
         return player.run(argc, argv);
     }

@@ -8,7 +8,6 @@
 #include "app/win32/win32_preview_window.h"
 #include "app/win32/win32_saver_platform.h"
 #include "app/win32/win32_settings_run.h"
-#include "playlist/global_playlists.h"
 #include "shell/command_line.h"
 #include "shell/saver_run.h"
 
@@ -28,11 +27,10 @@ int run(int showCommand) {
     const CommandLine line = CommandLine::parse(GetCommandLineA());
 
     Win32MessageBox messages;
-    playlistMessages.bind(&messages);
-    static RegistryStore keys;
-    // Lives until the process ends, which in the saver mode happens inside
-    // the window procedure.
-    static SaverSetup setup(keys);
+    RegistryStore keys;
+    // The saver mode ends the process inside the window procedure, while
+    // everything made here is still alive.
+    SaverSetup setup(keys);
 
     switch (line.mode) {
         case RunMode::ChangePassword: {

@@ -14,8 +14,9 @@
 #include "player/music_player.h"
 #include "player/notice_queue.h"
 #include "player/playlist_play_order.h"
-#include "playlist/global_playlists.h"
+#include "playlist/expanded_playlist.h"
 #include "playlist/playlist_editor.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist_save_flow.h"
 #include "settings/settings_dialog_logic.h"
 
@@ -63,6 +64,12 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
 
     auto sound = std::make_shared<Win32WaveOut>();
     Win32Mci mci;
+    // The player's lists and the editor's working list; the editor's Play
+    // builds the player's play order from its list.
+    PlaylistMessages playlistProblems(messages);
+    Playlist loadedPlaylist(playlistProblems);
+    ExpandedPlaylist activePlaylist(playlistProblems);
+    Playlist editorPlaylist(playlistProblems);
     PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
     NoticeQueue notices;
     RepeatFlag repeatFlag{setup.settings.repeatPlaylist != 0};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "playlist/playlist.h"
+#include "playlist/playlist_messages.h"
 
 namespace {
 
@@ -64,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     AlternatingMessageBox messages;
-    zenlith::Playlist list(messages);
+
+    zenlith::PlaylistMessages problems{messages};
+    zenlith::Playlist list(problems);
     list.checkFiles = size % 2 == 1;
     const int added = list.load(listPath, false, true);
     if (added != list.count() || list.count() > zenlith::Playlist::kPracticalLimit) std::abort();
@@ -77,18 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string outPath = workFolder() + "/out.m3u";
     if (!list.save(outPath)) std::abort();
-    zenlith::Playlist back(messages);
+    zenlith::Playlist back(problems);
     back.checkFiles = false;
     back.load(outPath, false, false);
 
     // Read to be edited and saved unchanged beside itself, a list reads back
     // with the same name and entries.
-    zenlith::Playlist edited(messages);
+    zenlith::Playlist edited(problems);
     edited.checkFiles = false;
     edited.load(listPath, false, false);
     const std::string copyPath = workFolder() + "/copy.lst";
     if (!edited.save(copyPath)) std::abort();
-    zenlith::Playlist copy(messages);
+    zenlith::Playlist copy(problems);
     copy.checkFiles = false;
     copy.load(copyPath, false, false);
     if (copy.count() != edited.count() || copy.name() != edited.name()) std::abort();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
@@ -121,14 +122,15 @@ class OtherPlayersLists : public ::testing::TestWithParam<PlayerList> {
     std::string music;
     fs::path saved;
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
 };
 
 TEST_P(OtherPlayersLists, PlayTheirEntriesInOrder) {
     const PlayerList& c = GetParam();
     const std::string list = folder.write(std::string("Music/") + c.name, expand(c.content, music));
     // As the player reads the configured list: files tested, then expanded.
-    Playlist loaded(messages);
-    ExpandedPlaylist active(messages);
+    Playlist loaded(problems);
+    ExpandedPlaylist active(problems);
     ASSERT_EQ(loaded.load(list, false, false), static_cast<int>(c.played.size()));
     active.buildFrom(loaded);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
@@ -146,7 +148,7 @@ TEST_P(OtherPlayersLists, EditKeepsEveryLineItDidNotChange) {
     const std::string before = expand(c.content, music);
     const std::string list = folder.write(std::string("Music/") + c.name, before);
     // Saving what was read changes nothing.
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     loaded.load(list, false, false);
     ASSERT_TRUE(loaded.save(list));
@@ -175,7 +177,8 @@ TEST(OtherPlayersListEdits, EntriesMoveWithTheirLinesAndCommentsStay) {
         "#EXTM3U\n# My comment\n#EXTINF:10,One\none.mp3\n#EXTINF:20,Two\n#EXTVLCOPT:x\ntwo.mp3\n"
         "# the end\n");
     RecordingMessageBox messages;
-    Playlist loaded(messages);
+    PlaylistMessages problems{messages};
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     ASSERT_EQ(loaded.load(list, false, false), 2);
     loaded.entry(0).moveMark = true;
@@ -200,8 +203,9 @@ TEST(OtherPlayersListEdits, EntryRefusedAsMissingGoesWithItsLines) {
     const std::string list = folder.write(
         "vlc.m3u", "#EXTM3U\n#EXTINF:10,Gone\ngone.mp3\n# kept\n#EXTINF:20,One\none.mp3\n");
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
     messages.answer = MessageResult::Yes;
-    Playlist loaded(messages);  // as the editor's Load List reads it: files tested
+    Playlist loaded(problems);  // as the editor's Load List reads it: files tested
     ASSERT_EQ(loaded.load(list, false, false), 1);
     ASSERT_TRUE(loaded.save(list));
     EXPECT_EQ(readWholeFile(list), "#EXTM3U\n# kept\n#EXTINF:20,One\none.mp3\n");

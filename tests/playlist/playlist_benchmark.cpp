@@ -8,6 +8,7 @@
 #include <string>
 
 #include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
@@ -35,6 +36,7 @@ int main() {
     using namespace zenlith;
     testing::TempFolder folder;
     testing::RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
 
     // 1023 entries of files that exist, each with a title.
     std::string content = "#n Benchmark\r\n";
@@ -46,7 +48,7 @@ int main() {
         content += "%BASE_DIR%/" + name + "\r\n#a Title " + std::to_string(i) + "\r\n\r\n";
     }
     const std::string full = folder.write("full.lst", content);
-    Playlist list(messages);
+    Playlist list(problems);
     const double checked = bestMilliseconds(20, [&] { list.load(full, false, false); });
     list.checkFiles = false;
     const double unchecked = bestMilliseconds(20, [&] { list.load(full, false, false); });
@@ -60,10 +62,10 @@ int main() {
         if (level < 8) text += "%BASE_DIR%/level" + std::to_string(level + 1) + ".lst\r\n";
         folder.write("level" + std::to_string(level) + ".lst", text);
     }
-    Playlist top(messages);
+    Playlist top(problems);
     top.appendPath(folder.file("level1.lst"));
     top.checkFiles = true;
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(top);  // the first build takes over the file test for the next
     const double expanded = bestMilliseconds(20, [&] { active.buildFrom(top); });
     std::printf("expand 8 nested levels into %d entries: %.3f ms with the file test\n",
@@ -75,11 +77,11 @@ int main() {
         huge += "%BASE_DIR%/song" + std::to_string(i % Playlist::kPracticalLimit) + ".mp3\r\n\r\n";
     }
     const std::string hugeList = folder.write("huge.lst", huge);
-    Playlist shown(messages);
+    Playlist shown(problems);
     shown.checkFiles = false;
     const double read = bestMilliseconds(5, [&] { shown.load(hugeList, false, false); });
-    Playlist loaded(messages);
-    ExpandedPlaylist order(messages);
+    Playlist loaded(problems);
+    ExpandedPlaylist order(problems);
     const double played = bestMilliseconds(5, [&] {
         loaded.load(hugeList, false, false);
         order.buildFrom(loaded);

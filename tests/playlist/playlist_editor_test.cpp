@@ -8,6 +8,7 @@
 #include "platform/path_style.h"
 #include "platform/save_file_dialog.h"
 #include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist.h"
 #include "playlist/playlist_editor.h"
 #include "playlist/playlist_save_flow.h"
@@ -103,9 +104,10 @@ class Editor : public ::testing::Test {
 
     TempFolder folder;
     RecordingMessageBox messages;
-    Playlist loaded{messages};
-    Playlist working{messages};
-    ExpandedPlaylist active{messages};
+    PlaylistMessages problems{messages};
+    Playlist loaded{problems};
+    Playlist working{problems};
+    ExpandedPlaylist active{problems};
     FakePlayer player{loaded, active};
     FixedSaveDialog dialog;
     RecordingSettings settings;

@@ -7,6 +7,7 @@
 
 #include "platform/path_style.h"
 #include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
@@ -65,8 +66,9 @@ TEST_P(PlaylistReading, ReadsLinesDirectivesAndTheBaseFolder) {
     folder.write("exists.mp3", "x");
     const std::string listPath = folder.write(c.fileName, c.content);
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
     messages.answer = MessageResult::Yes;
-    Playlist list(messages);
+    Playlist list(problems);
     list.checkFiles = c.checkFiles;
     EXPECT_EQ(list.load(listPath, false, false), static_cast<int>(c.entries.size()));
     ASSERT_EQ(list.count(), static_cast<int>(c.entries.size()));
@@ -258,6 +260,7 @@ class PlaylistLoad : public ::testing::Test {
   protected:
     TempFolder folder;
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
     std::string sep{os::kPathSeparator};
 
     std::vector<std::string> captions() const {
@@ -273,7 +276,7 @@ TEST_F(PlaylistLoad, ListWrittenWithBackslashesFindsItsFilesAndFields) {
         folder.write("party.lst",
                      "#n Party\r\n%BASE_DIR%\\sub\\song.mp3\r\n#a Song\r\n#l %BASE_DIR%\\l.txt\r\n"
                      "#i %BASE_DIR%\\sub\\cover.jpg\r\n\r\n");
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     EXPECT_EQ(loaded.load(list, false, false), 1);
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(loaded.count(), 1);
@@ -287,7 +290,7 @@ TEST_F(PlaylistLoad, ListWrittenWithBackslashesFindsItsFilesAndFields) {
 
 TEST_F(PlaylistLoad, NestedEntriesStayOrdinaryWithoutExpansion) {
     const std::string list = folder.write("top.lst", "sub.m3u\n#a Sub\n");
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     EXPECT_EQ(loaded.load(list, false, false), 1);
     EXPECT_EQ(loaded.entry(0).path(), folder.file("sub.m3u"));
@@ -300,7 +303,7 @@ TEST_F(PlaylistLoad, NestedListsAddTheirEntriesAndTitleTheLastOne) {
     folder.write("empty.lst", "");
     const std::string top = folder.write(
         "top.lst", "%BASE_DIR%/a.m3u\n#a Second\n%BASE_DIR%/empty.lst\n%BASE_DIR%/b.txt\n");
-    Playlist list(messages);
+    Playlist list(problems);
     EXPECT_EQ(list.load(top, false, true), 3);
     EXPECT_EQ(entryPaths(list),
               (std::vector<std::string>{"Track1.cda", "Track2.cda", "Track3.cda"}));
@@ -314,7 +317,7 @@ TEST_F(PlaylistLoad, NestedListsAddTheirEntriesAndTitleTheLastOne) {
 TEST_F(PlaylistLoad, SelfReferenceIsReadNineTimes) {
     const std::string self =
         folder.write("self.lst", "Track1.cda\n%BASE_DIR%/self.lst\nTrack2.cda\n");
-    Playlist list(messages);
+    Playlist list(problems);
     EXPECT_EQ(list.load(self, false, true), 17);
     int above = 0;
     int below = 0;
@@ -331,7 +334,7 @@ TEST_F(PlaylistLoad, SelfReferenceIsReadNineTimes) {
 TEST_F(PlaylistLoad, CycleOfTwoListsEndsAtTheDepthLimit) {
     folder.write("one.lst", "%BASE_DIR%/two.lst\n");
     const std::string two = folder.write("two.lst", "%BASE_DIR%/one.lst\n");
-    Playlist list(messages);
+    Playlist list(problems);
     EXPECT_EQ(list.load(two, false, true), 0);
     // The file abandoned at depth 8 does not report; the eight above it
     // gained nothing, and each of the two files says so once.
@@ -347,13 +350,13 @@ TEST_F(PlaylistLoad, ManySelfReferencesEndSoonAndReportOnce) {
         for (int i = 0; i < 10; ++i) content += "%BASE_DIR%/" + name + "\n";
         return folder.write(name, content);
     };
-    Playlist list(messages);
+    Playlist list(problems);
     EXPECT_EQ(list.load(selfList("many.lst", "Track1.cda\n"), false, true),
               Playlist::kPracticalLimit);
 
     // Without entries every read fails: each message once, in every read.
     const std::string quiet = selfList("quiet.lst", "");
-    Playlist silent(messages);
+    Playlist silent(problems);
     for (int read = 0; read < 2; ++read) {
         messages.shown.clear();
         EXPECT_EQ(silent.load(quiet, false, true), 0);
@@ -367,7 +370,7 @@ TEST_F(PlaylistLoad, ReadingStopsAt1023Entries) {
     for (int i = 0; i < 2000; ++i) content += "Track" + std::to_string(i + 1) + ".cda\n";
     content.insert(content.find("Track1024.cda"), "#a Never read\n");
     const std::string list = folder.write("big.lst", content);
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     EXPECT_EQ(loaded.load(list, false, false), 1023);
     EXPECT_EQ(loaded.count(), 1023);
     EXPECT_EQ(loaded.entry(1022).path(), "Track1023.cda");
@@ -394,17 +397,17 @@ TEST_F(PlaylistLoad, EntriesOfNestedListsPastTheLimitAreCountedAsLeftOut) {
     for (int i = 0; i < 5; ++i) content += "Track98.cda\n";
     const std::string top = folder.write("top.lst", content);
 
-    Playlist expanded(messages);
+    Playlist expanded(problems);
     EXPECT_EQ(expanded.load(top, false, true), 1023);
     EXPECT_EQ(expanded.droppedEntries(), 27 + 50 + 5);
     EXPECT_EQ(expanded.nestingDepth, 0);
 
     // As the player reads it: the rows, then their expansion.
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     EXPECT_EQ(loaded.load(top, false, false), 1008);
     EXPECT_EQ(loaded.droppedEntries(), 0);
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(loaded);
     EXPECT_EQ(active.count(), 1023);
     EXPECT_EQ(active.droppedEntries(), 27 + 50 + 5);
@@ -413,7 +416,7 @@ TEST_F(PlaylistLoad, EntriesOfNestedListsPastTheLimitAreCountedAsLeftOut) {
 
 TEST_F(PlaylistLoad, AppendKeepsWhatTheListHeld) {
     const std::string list = folder.write("a.lst", "#n Name\nTrack2.cda\n");
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.appendPath("Track1.cda");
     EXPECT_EQ(loaded.load(list, true, false), 1);
     EXPECT_EQ(entryPaths(loaded), (std::vector<std::string>{"Track1.cda", "Track2.cda"}));
@@ -424,7 +427,7 @@ TEST_F(PlaylistLoad, FilesThatCannotBeReadAsListsReadAsEmpty) {
     const std::string cases[] = {folder.file("missing.lst"), folder.path().string(), ""};
     for (const std::string& path : cases) {
         messages.shown.clear();
-        Playlist list(messages);
+        Playlist list(problems);
         list.appendPath("Track1.cda");
         EXPECT_EQ(list.load(path, false, true), 0) << path;
         EXPECT_EQ(list.count(), 0);
@@ -446,7 +449,7 @@ TEST_F(PlaylistLoad, HostileContentNeverBreaksTheReader) {
     };
     for (const std::string& content : contents) {
         const std::string list = folder.write("junk.lst", content);
-        Playlist loaded(messages);
+        Playlist loaded(problems);
         loaded.checkFiles = false;
         const int added = loaded.load(list, false, true);
         EXPECT_EQ(added, loaded.count());
@@ -460,7 +463,7 @@ TEST_F(PlaylistLoad, HostileContentNeverBreaksTheReader) {
     // too long for a path, it is refused whole and never cut into entries.
     const std::string line =
         folder.write("long.lst", std::string(100000, 'c') + "\n" + "Track1.cda\n");
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     messages.shown.clear();
     EXPECT_EQ(loaded.load(line, false, false), 1);
@@ -473,7 +476,7 @@ TEST_F(PlaylistLoad, LineEndSplitAcrossReadsIsOneLineEnd) {
     // The CR is the last byte of the reader's first 4096-byte read.
     const std::string longest = std::string(1, '/').append(4094, 'a');
     const std::string list = folder.write("split.lst", longest + "\r\nab\n");
-    Playlist loaded(messages);
+    Playlist loaded(problems);
     loaded.checkFiles = false;
     ASSERT_EQ(loaded.load(list, false, false), 2);
     EXPECT_EQ(loaded.entry(0).path(), longest);
@@ -482,7 +485,7 @@ TEST_F(PlaylistLoad, LineEndSplitAcrossReadsIsOneLineEnd) {
 
 TEST_F(PlaylistLoad, ExpandedListReadsOnlyWhenExpanding) {
     const std::string list = folder.write("a.lst", "Track1.cda\n");
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     EXPECT_EQ(active.load(list, false, false), 0);
     EXPECT_EQ(active.load(list, false, true), 1);
     EXPECT_TRUE(messages.shown.empty());

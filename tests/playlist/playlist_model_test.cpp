@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/path_style.h"
 #include "playlist/expanded_playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/file_names.h"
-#include "playlist/global_playlists.h"
-#include "playlist/message_box_relay.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
@@ -63,8 +63,9 @@ TEST(PlaylistEntry, CopyKeepsTextsAndValueButNotKeyOrMarks) {
 
 TEST(Playlist, NewListsHaveTheirDocumentedFlags) {
     RecordingMessageBox messages;
-    const Playlist plain(messages);
-    const ExpandedPlaylist expanded(messages);
+    PlaylistMessages problems{messages};
+    const Playlist plain(problems);
+    const ExpandedPlaylist expanded(problems);
     EXPECT_TRUE(plain.checkFiles && plain.warnInvalid && plain.useBaseDir);
     EXPECT_FALSE(expanded.checkFiles || expanded.warnInvalid);
     EXPECT_TRUE(expanded.useBaseDir);
@@ -74,7 +75,8 @@ TEST(Playlist, NewListsHaveTheirDocumentedFlags) {
 
 TEST(Playlist, AddingStopsAtThePracticalLimitExceptAddFiles) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, 1022);
     const PlaylistEntry spare("spare");
     EXPECT_TRUE(list.appendCopy(spare));
@@ -103,7 +105,8 @@ TEST(Playlist, AddingStopsAtThePracticalLimitExceptAddFiles) {
 
 TEST(Playlist, EmptyPathsAreNeverHeld) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     EXPECT_FALSE(list.appendPath(""));
     EXPECT_FALSE(list.insertPath("", 0));
     EXPECT_EQ(list.count(), 0);
@@ -111,7 +114,8 @@ TEST(Playlist, EmptyPathsAreNeverHeld) {
 
 TEST(Playlist, InsertPutsTheEntryAtItsIndex) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, 3);
     EXPECT_TRUE(list.insertPath("a", 0));
     EXPECT_TRUE(list.insertPath("b", 2));
@@ -138,7 +142,8 @@ class PlaylistMoves : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(PlaylistMoves, GatherTheMarkedEntriesIntoOneBlock) {
     const MoveCase& c = GetParam();
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, c.count);
     for (const int i : c.marked) list.entry(i).moveMark = true;
     EXPECT_EQ(c.up ? list.moveMarkedUp() : list.moveMarkedDown(), c.result);
@@ -164,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Playlist, RemoveMarkedAndRemoveAt) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, 6);
     for (const int i : {0, 2, 3, 5}) list.entry(i).removeMark = true;
     EXPECT_EQ(list.removeMarked(), 4);
@@ -177,7 +183,8 @@ TEST(Playlist, RemoveMarkedAndRemoveAt) {
 
 TEST(Playlist, RemoveByPathTakesEverySpellingOfThePath) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     for (const char* p : {"a.mp3", "b.mp3", "A.MP3", "a.mp3"}) list.appendPath(p);
     EXPECT_TRUE(list.removeByPath("a.mp3"));
     // Letter case tells files apart only where the file system does.
@@ -190,9 +197,10 @@ TEST(Playlist, RemoveByPathTakesEverySpellingOfThePath) {
 
 TEST(ExpandedPlaylist, RemoveByPathKeepsThePositionInRangeAndUpdatesTheSource) {
     RecordingMessageBox messages;
-    Playlist src(messages);
+    PlaylistMessages problems{messages};
+    Playlist src(problems);
     for (const char* p : {"a.mp3", "b.mp3", "c.mp3"}) src.appendPath(p);
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(src);
 
     active.position = 2;
@@ -212,12 +220,13 @@ TEST(ExpandedPlaylist, RemoveByPathKeepsThePositionInRangeAndUpdatesTheSource) {
 
 TEST(Playlist, ShuffleIsAPermutationAndResetsThePlayPosition) {
     RecordingMessageBox messages;
-    ExpandedPlaylist active(messages);
+    PlaylistMessages problems{messages};
+    ExpandedPlaylist active(problems);
     active.shuffle();
     EXPECT_EQ(active.count(), 0);
     EXPECT_EQ(active.position, 0);
 
-    Playlist src(messages);
+    Playlist src(problems);
     fill(src, 200);
     active.buildFrom(src);
     active.position = 57;
@@ -233,7 +242,8 @@ TEST(Playlist, ShuffleIsAPermutationAndResetsThePlayPosition) {
 
 TEST(Playlist, SortByKeySortsOnlyItsRange) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, 5);
     const int keys[] = {9, 4, 3, 2, 1};
     for (int i = 0; i < 5; ++i) list.entry(i).sortKey = keys[i];
@@ -245,7 +255,8 @@ TEST(Playlist, SortByKeySortsOnlyItsRange) {
 
 TEST(Playlist, ItemText) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     list.appendPath(std::string("music") + os::kPathSeparator + "a.mp3");
     list.appendPath("Track2.cda");
     list.entry(0).setTitle("Intro");
@@ -273,7 +284,8 @@ TEST(Playlist, ItemText) {
 
 TEST(Playlist, CopyAndAssignment) {
     RecordingMessageBox messages;
-    Playlist src(messages);
+    PlaylistMessages problems{messages};
+    Playlist src(problems);
     fill(src, 3);
     src.setName("Party");
     src.checkFiles = false;
@@ -291,16 +303,16 @@ TEST(Playlist, CopyAndAssignment) {
     EXPECT_FALSE(copy.entry(1).moveMark);
     EXPECT_NE(&copy.entry(0), &src.entry(0));
 
-    Playlist target(messages);
+    Playlist target(problems);
     fill(target, 5);
     target = src;
     EXPECT_EQ(entryPaths(target), entryPaths(src));
     EXPECT_EQ(target.name(), "Party");
 
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(src);
     active.position = 2;
-    ExpandedPlaylist other(messages);
+    ExpandedPlaylist other(problems);
     fill(other, 1);
     other = active;
     EXPECT_EQ(entryPaths(other), entryPaths(src));
@@ -312,7 +324,8 @@ TEST(Playlist, CopyAndAssignment) {
 
 TEST(Playlist, ClearKeepsTheFlags) {
     RecordingMessageBox messages;
-    Playlist list(messages);
+    PlaylistMessages problems{messages};
+    Playlist list(problems);
     fill(list, 2);
     list.setName("x");
     list.warnInvalid = false;
@@ -326,13 +339,14 @@ class PlaylistFiles : public ::testing::Test {
   protected:
     TempFolder folder;
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
     std::string sep{os::kPathSeparator};
 };
 
 TEST_F(PlaylistFiles, AddFilesInFolderFormJoinsFolderAndNames) {
     folder.write("a.mp3", "x");
     folder.write("b.mp3", "x");
-    Playlist list(messages);
+    Playlist list(problems);
     list.appendPath("first");
     const std::string dir = folder.path().string();
     const std::string names = testing::fileNameList({dir, "a.mp3", "b.mp3"});
@@ -352,7 +366,7 @@ TEST_F(PlaylistFiles, AnsweringNoSilencesTheInvalidEntryQuestion) {
     const std::string good = folder.write("good.mp3", "x");
     const std::string names =
         pathList({folder.file("m1.mp3"), good, folder.file("m2.mp3"), folder.file("m3.mp3")});
-    Playlist list(messages);
+    Playlist list(problems);
     messages.answer = MessageResult::No;
     EXPECT_EQ(list.addFiles(names.c_str(), false, true, -1), 1);
     EXPECT_EQ(entryPaths(list), std::vector<std::string>{good});
@@ -364,13 +378,13 @@ TEST_F(PlaylistFiles, AnsweringNoSilencesTheInvalidEntryQuestion) {
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
     EXPECT_FALSE(list.warnInvalid);
 
-    Playlist keepsAsking(messages);
+    Playlist keepsAsking(problems);
     messages.answer = MessageResult::Yes;
     messages.shown.clear();
     keepsAsking.addFiles(names.c_str(), false, true, -1);
     EXPECT_EQ(messages.shown.size(), 3u);
 
-    Playlist unchecked(messages);
+    Playlist unchecked(problems);
     unchecked.checkFiles = false;
     EXPECT_EQ(unchecked.addFiles(names.c_str(), false, true, -1), 4);
 }
@@ -378,14 +392,14 @@ TEST_F(PlaylistFiles, AnsweringNoSilencesTheInvalidEntryQuestion) {
 TEST_F(PlaylistFiles, BuildFromExpandsNestedListsWithTheFlagsItHadBefore) {
     // inner.m3u names a missing file; the first build does not test it.
     folder.write("inner.m3u", "%BASE_DIR%/missing.mp3\n%BASE_DIR%/also-missing.mp3\n");
-    Playlist src(messages);
+    Playlist src(problems);
     src.setName("Mix");
     src.appendPath("Track1.cda");
     src.appendPath(folder.file("inner.m3u"));
     src.entry(1).setTitle("not taken over");
     src.appendPath("Track2.cda");
 
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(src);
     EXPECT_EQ(entryPaths(active),
               (std::vector<std::string>{"Track1.cda", folder.file("missing.mp3"),
@@ -408,9 +422,9 @@ TEST_F(PlaylistFiles, BuildFromExpandsNestedListsWithTheFlagsItHadBefore) {
 
 TEST_F(PlaylistFiles, BuildFromASelfReferenceReadsEightLevels) {
     const std::string self = folder.write("self.lst", "Track1.cda\n%BASE_DIR%/self.lst\n");
-    Playlist src(messages);
+    Playlist src(problems);
     src.appendPath(self);
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     active.buildFrom(src);
     EXPECT_EQ(active.count(), 8);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -424,9 +438,9 @@ TEST_F(PlaylistFiles, BuildFromASelfReferenceReadsEightLevels) {
 
 TEST_F(PlaylistFiles, ExpandedListSavesItsSource) {
     folder.write("inner.m3u", "Track5.cda\n");
-    Playlist src(messages);
+    Playlist src(problems);
     src.appendPath(folder.file("inner.m3u"));
-    ExpandedPlaylist active(messages);
+    ExpandedPlaylist active(problems);
     EXPECT_FALSE(active.save(folder.file("none.lst")));
     active.buildFrom(src);
     ASSERT_EQ(active.count(), 1);
@@ -500,23 +514,52 @@ TEST(FileNames, FileNameListHelpers) {
     EXPECT_FALSE(equalsIgnoreCase("a", "ab"));
 }
 
-TEST(GlobalPlaylists, HaveTheirRolesFlagsAndReachTheBoundMessageBox) {
-    EXPECT_TRUE(loadedPlaylist.checkFiles && editorPlaylist.checkFiles);
-    EXPECT_FALSE(activePlaylist.checkFiles);
-    EXPECT_EQ(editorPlaylist.count(), 0);
-
-    // Unbound, questions are answered No without a box.
-    EXPECT_EQ(editorPlaylist.reportInvalidEntry("x"), MessageResult::No);
-    editorPlaylist.warnInvalid = true;
+// A list's problems as the user meets them: the texts, captions, buttons and
+// icons of the boxes, and the question's answer back to the list.
+TEST(PlaylistMessages, EachProblemHasItsBoxAndTheQuestionItsAnswer) {
+    const struct {
+        const char* what;
+        std::function<bool(PlaylistProblems&)> report;
+        const char* text;
+        const char* caption;
+        MessageButtons buttons;
+    } cases[] = {
+        {"refused entry", [](PlaylistProblems& p) { return p.entryRefused("C:\\a b.mp3"); },
+         "Invalid file in playlist : \"C:\\a b.mp3\". File will not be added.\nContinue to warn? ",
+         "Warning", MessageButtons::YesNo},
+        {"nesting",
+         [](PlaylistProblems& p) {
+             p.nestingTooDeep();
+             return true;
+         },
+         "The maximum level of list recursion has been exceeded. Check to make sure your list "
+         "does not contain a cycle.",
+         "List recursion error", MessageButtons::Ok},
+        {"unreadable list",
+         [](PlaylistProblems& p) {
+             p.listUnreadable("/x/list.lst");
+             return true;
+         },
+         "Unable to open the playlist \"/x/list.lst\".", "Error opening playlist",
+         MessageButtons::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingMessageBox messages;
+        PlaylistMessages problems(messages);
+        messages.answer = MessageResult::Yes;
+        EXPECT_TRUE(c.report(problems));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.text);
+        EXPECT_EQ(messages.shown[0].caption, c.caption);
+        EXPECT_EQ(messages.shown[0].buttons, c.buttons);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(messages.shown[0].owner, nullptr);
+    }
     RecordingMessageBox messages;
-    messages.answer = MessageResult::Yes;
-    playlistMessages.bind(&messages);
-    EXPECT_EQ(editorPlaylist.reportInvalidEntry("x"), MessageResult::Yes);
-    activePlaylist.reportRecursionLimit();
-    playlistMessages.bind(nullptr);
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].caption, "List recursion error");
-    EXPECT_EQ(messages.shown[1].owner, nullptr);
+    PlaylistMessages problems(messages);
+    messages.answer = MessageResult::No;
+    EXPECT_FALSE(problems.entryRefused("x"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/path_style.h"
 #include "platform/save_file_dialog.h"
 #include "playlist/playlist.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist_save_flow.h"
 #include "playlist/playlist_setting_writer.h"
 #include "tests/playlist/playlist_test_files.h"
@@ -27,12 +28,13 @@ class PlaylistSave : public ::testing::Test {
   protected:
     TempFolder folder;
     RecordingMessageBox messages;
+    PlaylistMessages problems{messages};
     std::string sep{os::kPathSeparator};
     std::string dir = folder.path().string();
 };
 
 TEST_F(PlaylistSave, WritesNameEntriesAndTitlesWithTheBaseFolder) {
-    Playlist list(messages);
+    Playlist list(problems);
     list.setName("Zenlith");
     list.appendPath(dir + sep + "a.mp3");
     list.entry(0).setTitle("Intro");
@@ -64,7 +66,7 @@ TEST_F(PlaylistSave, EntryLines) {
         {"tiny", "Track1.cda", "", 1e-7f, true, "Track1.cda\r\n#f 1e-07\r\n\r\n"},
     };
     for (const Case& c : cases) {
-        Playlist list(messages);
+        Playlist list(problems);
         list.useBaseDir = c.useBaseDir;
         list.appendPath(c.path);
         list.entry(0).setLPath(c.lPath);
@@ -75,7 +77,7 @@ TEST_F(PlaylistSave, EntryLines) {
     }
 #if !defined(_WIN32)
     // Folders differ in letter case on Linux: no base folder for them.
-    Playlist list(messages);
+    Playlist list(problems);
     const std::string upper = folder.write("Music/x.lst", "");
     list.appendPath(dir + sep + "music" + sep + "a.mp3");
     ASSERT_TRUE(list.save(upper));
@@ -85,13 +87,13 @@ TEST_F(PlaylistSave, EntryLines) {
 
 TEST_F(PlaylistSave, EmptyListGivesAnEmptyFileAndReplacesTheOld) {
     const std::string path = folder.write("old.lst", "old content that is longer\r\n");
-    Playlist list(messages);
+    Playlist list(problems);
     ASSERT_TRUE(list.save(path));
     EXPECT_EQ(readWholeFile(path), "");
 }
 
 TEST_F(PlaylistSave, UnwritablePlacesFail) {
-    Playlist list(messages);
+    Playlist list(problems);
     list.appendPath("Track1.cda");
     EXPECT_FALSE(list.save(folder.file("no-such-folder/x.lst")));
     EXPECT_FALSE(list.save(dir));
@@ -104,7 +106,7 @@ TEST_F(PlaylistSave, UnwritablePlacesFail) {
 TEST_F(PlaylistSave, RoundTripKeepsNameAndFields) {
     folder.write("a.mp3", "x");
     folder.write("sub/b.mp3", "x");
-    Playlist list(messages);
+    Playlist list(problems);
     list.setName("Round trip");
     list.appendPath(dir + sep + "a.mp3");
     list.appendPath("Track7.cda");
@@ -117,7 +119,7 @@ TEST_F(PlaylistSave, RoundTripKeepsNameAndFields) {
     const std::string path = folder.file("round.m3u");
     ASSERT_TRUE(list.save(path));
 
-    Playlist back(messages);
+    Playlist back(problems);
     ASSERT_EQ(back.load(path, false, false), 3);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(back.name(), "Round trip");
@@ -170,7 +172,7 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
          "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=1\nNumberOfEntries=1\nVersion=2\n"},
     };
     for (const Case& c : cases) {
-        Playlist list(messages);
+        Playlist list(problems);
         list.checkFiles = false;
         if (c.readFrom != nullptr) list.load(folder.write(c.readFrom, c.content), false, false);
         list.setName("Zenlith");
@@ -229,14 +231,14 @@ TEST_F(PlaylistSave, NameThatIsNotUtf8ReadsBackAsTheSameBytes) {
          {"a.mp3", latin1}},
     };
     for (const Case& c : cases) {
-        Playlist list(messages);
+        Playlist list(problems);
         list.checkFiles = false;
         if (c.readFrom != nullptr) list.load(folder.write(c.readFrom, c.content), false, false);
         list.appendPath(dir + sep + latin1);
         const std::string path = folder.file(c.savedAs);
         ASSERT_TRUE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
-        Playlist back(messages);
+        Playlist back(problems);
         back.checkFiles = false;
         back.load(path, false, false);
         std::vector<std::string> expected;
@@ -264,7 +266,7 @@ TEST_F(PlaylistSave, TextALineCannotHoldFailsTheSaveAndLeavesTheFile) {
             // A .pls file has no line for the list's name.
             if (!c.name.empty() && std::string_view(savedAs).ends_with(".pls")) continue;
             const std::string path = folder.write(savedAs, "Track1.cda\r\n\r\n");
-            Playlist list(messages);
+            Playlist list(problems);
             list.setName(c.name);
             list.appendPath(dir + sep + c.path);
             EXPECT_FALSE(list.save(path)) << c.what << " in " << savedAs;
@@ -303,13 +305,13 @@ TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("old.lst", c.content);
-        Playlist list(messages);
+        Playlist list(problems);
         list.checkFiles = false;
         list.load(path, false, false);
         list.setName("");
         ASSERT_TRUE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
-        Playlist back(messages);
+        Playlist back(problems);
         back.checkFiles = false;
         back.load(path, false, false);
         std::vector<std::string> paths;
@@ -325,7 +327,7 @@ TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
     // reason is told and nothing is left beside it.
     const std::string path = folder.file("party.lst");
     std::filesystem::create_directory(path);
-    Playlist list(messages);
+    Playlist list(problems);
     list.appendPath("Track1.cda");
     EXPECT_FALSE(list.save(path));
     EXPECT_NE(list.saveError().find("party.lst"), std::string::npos) << list.saveError();
@@ -338,7 +340,7 @@ TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
 TEST_F(PlaylistSave, SaveKilledMidWriteKeepsTheListAndLeavesNothingOpenerThanIt) {
     // A list only its owner and group may read, saved under a umask that
     // gives new files to the owner alone.
-    Playlist list(messages);
+    Playlist list(problems);
     for (int i = 1; i <= 900; ++i)
         list.appendPath(dir + sep + "song " + std::to_string(i) + ".mp3");
     const std::string path = folder.file("party.lst");
@@ -434,7 +436,7 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         RecordingSettings settings;
         messages.shown.clear();
         PlaylistSaveFlow flow(dialog, messages, settings);
-        Playlist list(messages);
+        Playlist list(problems);
         list.appendPath("Track1.cda");
         EXPECT_EQ(flow.run(list, &owner, c.playlistActive), c.result) << c.what;
         EXPECT_EQ(dialog.shown, c.playlistActive ? 1 : 0) << c.what;
@@ -460,7 +462,7 @@ TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
     ScriptedSaveDialog dialog;
     RecordingSettings settings;
     PlaylistSaveFlow flow(dialog, messages, settings);
-    Playlist list(messages);
+    Playlist list(problems);
     dialog.answer = folder.file("first.lst");
     ASSERT_TRUE(flow.run(list, nullptr, true));
     EXPECT_EQ(dialog.title, "Save List As");

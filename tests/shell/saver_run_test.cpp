@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "player/notice_queue.h"
-#include "playlist/global_playlists.h"
 #include "shell/scene_settings.h"
 #include "tests/player/fake_mci.h"
 #include "tests/player/fake_sound_output.h"
@@ -99,11 +98,9 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
 class SaverRunTest : public ::testing::Test {
   protected:
     SaverRunTest() : setup(keys) {
-        playlistMessages.bind(&messages);
         setup.settings.resolution = 2;
         testing::GlRecorder::instance().reset(false);
     }
-    ~SaverRunTest() override { playlistMessages.bind(nullptr); }
 
     testing::MemoryKeyStore keys;
     SaverSetup setup;

@@ -12,10 +12,11 @@
 #include "platform/os_file.h"
 #include "platform/path_style.h"
 #include "playlist/file_names.h"
-#include "playlist/global_playlists.h"
+#include "playlist/expanded_playlist.h"
 #include "playlist/list_file_parser.h"
 #include "playlist/list_paths.h"
 #include "playlist/playlist_editor.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist_save_flow.h"
 #include "tools/zenlith_playlist/terminal_message_box.h"
 #include "zenlith_version.h"
@@ -56,14 +57,25 @@ std::string absolutePath(const std::string& path) {
     return error ? path : full.lexically_normal().string();
 }
 
-// Answers every message without showing it: for reading a list to edit,
-// where an empty file is simply an empty list.
-class SilentMessageBox final : public MessageBoxService {
+// The working list's problems: none while the list is read to be edited
+// (an empty file is simply an empty list), the terminal's afterwards.
+class WorkingListProblems final : public PlaylistProblems {
   public:
-    MessageResult show(WindowHandle, std::string_view, std::string_view, MessageButtons,
-                       MessageIcon) override {
-        return MessageResult::No;
+    explicit WorkingListProblems(PlaylistProblems& shown) : shown_(shown) {}
+    bool entryRefused(std::string_view path) override {
+        return quiet || shown_.entryRefused(path);
     }
+    void nestingTooDeep() override {
+        if (!quiet) shown_.nestingTooDeep();
+    }
+    void listUnreadable(std::string_view path) override {
+        if (!quiet) shown_.listUnreadable(path);
+    }
+
+    bool quiet = true;
+
+  private:
+    PlaylistProblems& shown_;
 };
 
 // The tool saves to LIST itself and has no player, dialog or settings.
@@ -162,8 +174,8 @@ void sayDropped(const std::string& listPath, int held, const char* where, int dr
                  listPath.c_str(), held, where, dropped);
 }
 
-int show(const std::string& listPath) {
-    Playlist& list = loadedPlaylist;
+int show(const std::string& listPath, PlaylistProblems& problems) {
+    Playlist list(problems);
     list.checkFiles = false;  // show every entry, found or not
     if (list.load(listPath, false, false) == 0 && !list.hasName()) return 1;
     printList(list, printRow);
@@ -171,13 +183,15 @@ int show(const std::string& listPath) {
     return 0;
 }
 
-int expand(const std::string& listPath) {
-    if (loadedPlaylist.load(listPath, false, false) == 0) return 1;
-    activePlaylist.buildFrom(loadedPlaylist);
-    printList(activePlaylist, printPlayed);
-    sayDropped(listPath, activePlaylist.count(), "in the play order",
-               loadedPlaylist.droppedEntries() + activePlaylist.droppedEntries());
-    if (activePlaylist.count() == 0) return fail(listPath + " gave nothing to play");
+int expand(const std::string& listPath, PlaylistProblems& problems) {
+    Playlist loaded(problems);
+    ExpandedPlaylist active(problems);
+    if (loaded.load(listPath, false, false) == 0) return 1;
+    active.buildFrom(loaded);
+    printList(active, printPlayed);
+    sayDropped(listPath, active.count(), "in the play order",
+               loaded.droppedEntries() + active.droppedEntries());
+    if (active.count() == 0) return fail(listPath + " gave nothing to play");
     return 0;
 }
 
@@ -192,8 +206,7 @@ bool lineCannotHold(std::string_view text, bool isPath) {
 // A file that saving would not write back whole is refused and never touched:
 // one longer than a list holds, one with a line no path can be, and one that
 // has content but gave nothing the editor understands.
-bool readListToEdit(const std::string& listPath, std::string& error) {
-    Playlist& working = editorPlaylist;
+bool readListToEdit(const std::string& listPath, Playlist& working, std::string& error) {
     if (os::fileKind(listPath.c_str()) == os::FileKind::Missing) return true;
     ListFileParser probe;
     if (!probe.open(listPath)) {
@@ -232,12 +245,9 @@ bool readListToEdit(const std::string& listPath, std::string& error) {
         return false;
     }
     // Entries of files not at hand stay in the list: nothing is lost by editing.
-    SilentMessageBox silent;
-    playlistMessages.bind(&silent);
     working.checkFiles = false;
     working.load(listPath, false, false);
     working.checkFiles = true;
-    playlistMessages.bind(nullptr);
     if (working.count() == 0 && !working.hasName() && content) {
         error = listPath + " gave no entries; editing it would replace what it holds";
         return false;
@@ -254,20 +264,23 @@ int run(const std::string& listPath, const std::string& command,
         return fail(listPath + " is not a list file (.lst, .txt, .m3u, .m3u8 or .pls)");
     }
     if (holdsBinary(listPath)) return fail(listPath + " is not a list file: it holds binary data");
-    if (command == "show" && args.empty()) return show(listPath);
-    if (command == "expand" && args.empty()) return expand(listPath);
+    PlaylistMessages shown(messages);
+    if (command == "show" && args.empty()) return show(listPath, shown);
+    if (command == "expand" && args.empty()) return expand(listPath, shown);
 
+    WorkingListProblems workingProblems(shown);
+    Playlist working(workingProblems);
+    ExpandedPlaylist active(shown);
     std::string error;
-    if (!readListToEdit(listPath, error)) return fail(error);
-    playlistMessages.bind(&messages);
+    if (!readListToEdit(listPath, working, error)) return fail(error);
+    workingProblems.quiet = false;
 
     NoPlayer player;
     NoSaveDialog dialog;
     NoSettings settings;
     PlaylistSaveFlow saveFlow(dialog, messages, settings);
-    PlaylistEditor editor(editorPlaylist, activePlaylist, player, saveFlow, messages);
+    PlaylistEditor editor(working, active, player, saveFlow, messages);
     editor.start();
-    Playlist& working = editorPlaylist;
     const Snapshot before = snapshot(working);
     std::vector<int> rows;
     int status = 0;
@@ -371,10 +384,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     TerminalMessageBox messages(answer);
-    zenlith::playlistMessages.bind(&messages);
     const std::string listPath = zenlith::absolutePath(words[0]);
     const std::vector<std::string> args(words.begin() + 2, words.end());
-    const int status = zenlith::run(listPath, words[1], args, messages);
-    zenlith::playlistMessages.bind(nullptr);
-    return status;
+    return zenlith::run(listPath, words[1], args, messages);
 }
