@@ -1,9 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/message_box.h"
+
 namespace zenlith {
+
+// Why the saver's window could not be made, in the system's words, for
+// whoever tells the user.
+struct WindowFailure {
+    std::string text;
+    MessageIcon icon = MessageIcon::None;
+};
 
 // A rectangle of the window in its own pixels, origin at the top-left corner.
 struct WindowArea {

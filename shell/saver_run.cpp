@@ -80,7 +80,10 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     SystemClock clock;
     SaverMusic music;
     SaverWindowLogic logic(settings, platform.windowHost(), clock, platform.passwords(), music);
-    if (!platform.openWindow(mode, logic)) return 1;
+    if (const std::optional<WindowFailure> failure = platform.openWindow(mode, logic)) {
+        messages.show(nullptr, failure->text, "Error", MessageButtons::Ok, failure->icon);
+        return 1;
+    }
 
     // The picture takes the window's size: the mode's when the display was
     // switched, the desktop's or the window's otherwise.

@@ -62,8 +62,9 @@ class SaverPlatform {
     // hidden, the window shown and the system told that a screen saver
     // runs: over the display mode, switched to, when there is one, else over
     // the desktop as it is. The window's events go to events from its
-    // creation on. False after a failure it has shown.
-    virtual bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) = 0;
+    // creation on. What failed, for the run to say, if anything did.
+    virtual std::optional<WindowFailure> openWindow(std::optional<DisplayMode> mode,
+                                                    WindowEventSink& events) = 0;
     // The window's size, which the picture takes; it may change while the
     // saver runs.
     virtual WindowSize windowSize() const = 0;
@@ -98,7 +99,7 @@ class SaverPlatform {
 // "PlayMP3" is on (playlist, or the stored "Playlist" when it is null), and
 // the main loop of events and frames until the window's destroy handling
 // ends the saver. Returns the exit code: 1 when the window could not be
-// made, 0 after the end.
+// made (after its message, caption "Error"), 0 after the end.
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
              const char* playlist = nullptr);
 

@@ -19,14 +19,14 @@ X11SaverWindow::Kind windowKind(SaverOptions::Target target) {
 
 }  // namespace
 
-LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options, MessageBoxService& messages)
-    : window_(messages) {
+LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options) {
     request_.kind = windowKind(options.target);
     request_.windowId = options.windowId;
     request_.showFps = options.showFps;
 }
 
-bool LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) {
+std::optional<WindowFailure> LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode,
+                                                            WindowEventSink& events) {
     X11SaverWindow::catchTerminationSignals();
     X11SaverWindow::Request request = request_;
     // An ordinary window without a mode to follow starts at 640 x 480.

@@ -7,7 +7,6 @@
 #include "platform/linux/alsa/alsa_sound_output.h"
 #include "platform/linux/gstreamer/gstreamer_mci.h"
 #include "platform/linux/x11/x11_saver_window.h"
-#include "platform/message_box.h"
 #include "platform/password_service.h"
 #include "platform/system_clock.h"
 #include "resources/embedded_resource_source.h"
@@ -23,9 +22,10 @@ namespace zenlith {
 class LinuxSaverPlatform final : public SaverPlatform {
   public:
     // Draws where the options say (-root, -window-id, -window or full screen).
-    LinuxSaverPlatform(const SaverOptions& options, MessageBoxService& messages);
+    explicit LinuxSaverPlatform(const SaverOptions& options);
 
-    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override;
+    std::optional<WindowFailure> openWindow(std::optional<DisplayMode> mode,
+                                            WindowEventSink& events) override;
     WindowSize windowSize() const override { return {window_.width(), window_.height()}; }
     SaverWindowHost& windowHost() override { return window_; }
     BufferSwap& bufferSwap() override { return window_; }

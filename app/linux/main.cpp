@@ -82,7 +82,7 @@ int run(int argc, char** argv) {
         case RunMode::Saver:
             break;
     }
-    LinuxSaverPlatform platform(options, messages);
+    LinuxSaverPlatform platform(options);
     // A -playlist of this run may be longer than the stored value's buffer.
     const int code = runSaver(platform, setup, messages,
                               options.playlist ? options.playlist->c_str() : nullptr);

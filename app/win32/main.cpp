@@ -48,7 +48,7 @@ int run(int showCommand) {
         case RunMode::Saver:
             break;
     }
-    Win32SaverPlatform platform(messages, showCommand);
+    Win32SaverPlatform platform(showCommand);
     return runSaver(platform, setup, messages);
 }
 

@@ -7,8 +7,7 @@ namespace zenlith {
 
 // Waits between frames end within a millisecond of their time, not at the
 // system's default tick of 15.6 ms.
-Win32SaverPlatform::Win32SaverPlatform(MessageBoxService& messages, int showCommand)
-    : window_(messages), showCommand_(showCommand) {
+Win32SaverPlatform::Win32SaverPlatform(int showCommand) : showCommand_(showCommand) {
     timeBeginPeriod(1);
 }
 
@@ -16,16 +15,19 @@ Win32SaverPlatform::~Win32SaverPlatform() {
     timeEndPeriod(1);
 }
 
-bool Win32SaverPlatform::openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) {
+std::optional<WindowFailure> Win32SaverPlatform::openWindow(std::optional<DisplayMode> mode,
+                                                            WindowEventSink& events) {
     const Win32SaverWindow::Area area =
         mode ? Win32SaverWindow::Area{0, 0, mode->width, mode->height}
              : Win32SaverWindow::desktopArea();
-    if (!window_.create(area, mode.has_value(), events)) return false;
+    if (std::optional<WindowFailure> failure = window_.create(area, mode.has_value(), events)) {
+        return failure;
+    }
     window_.createGlContext();
     ShowCursor(FALSE);
     window_.show(showCommand_);
     Win32SaverWindow::setScreenSaverRunning(true);
-    return true;
+    return std::nullopt;
 }
 
 void Win32SaverPlatform::waitForEvents(std::int64_t microseconds) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/message_box.h"
 #include "platform/system_clock.h"
 #include "platform/win32/win32_mci.h"
 #include "platform/win32/win32_password_service.h"
@@ -20,12 +19,13 @@ namespace zenlith {
 class Win32SaverPlatform final : public SaverPlatform {
   public:
     // showCommand: how the window is shown, as the program was started.
-    Win32SaverPlatform(MessageBoxService& messages, int showCommand);
+    explicit Win32SaverPlatform(int showCommand);
     ~Win32SaverPlatform();
     Win32SaverPlatform(const Win32SaverPlatform&) = delete;
     Win32SaverPlatform& operator=(const Win32SaverPlatform&) = delete;
 
-    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override;
+    std::optional<WindowFailure> openWindow(std::optional<DisplayMode> mode,
+                                            WindowEventSink& events) override;
     WindowSize windowSize() const override { return {window_.width(), window_.height()}; }
     SaverWindowHost& windowHost() override { return window_; }
     BufferSwap& bufferSwap() override { return window_; }

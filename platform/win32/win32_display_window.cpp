@@ -10,7 +10,6 @@ namespace zenlith {
 namespace {
 
 constexpr const char* kClassName = "OpenGL";
-constexpr const char* kErrorCaption = "Error";
 
 // The class is registered once per process.
 bool registerWindowClass(WNDPROC procedure) {
@@ -34,24 +33,19 @@ Win32DisplayWindow::~Win32DisplayWindow() {
     if (modeSwitched_) restoreDisplayMode();
 }
 
-void Win32DisplayWindow::showError(const char* text, bool errorIcon) {
-    messages_.show(nullptr, text, kErrorCaption, MessageButtons::Ok,
-                   errorIcon ? MessageIcon::Stop : MessageIcon::None);
+std::optional<WindowFailure> Win32DisplayWindow::fail(const char* text, bool errorIcon) {
+    return WindowFailure{text, errorIcon ? MessageIcon::Stop : MessageIcon::None};
 }
 
-HWND Win32DisplayWindow::create(const Request& request) {
+std::optional<WindowFailure> Win32DisplayWindow::create(const Request& request) {
     if (!registerWindowClass(request.procedure)) {
-        showError("RegisterClass() failed:  Cannot register window class.", false);
-        return nullptr;
+        return fail("RegisterClass() failed:  Cannot register window class.", false);
     }
     window_ =
         CreateWindowExA(0, kClassName, request.title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                         request.x, request.y, request.width, request.height, nullptr, nullptr,
                         GetModuleHandleA(nullptr), request.createParameter);
-    if (window_ == nullptr) {
-        showError("CreateWindow() failed:  Cannot create a window.", false);
-        return nullptr;
-    }
+    if (window_ == nullptr) return fail("CreateWindow() failed:  Cannot create a window.", false);
 
     if (request.switchMode) {
         switch (switchToModeOfSize(request.width, request.height)) {
@@ -65,7 +59,7 @@ HWND Win32DisplayWindow::create(const Request& request) {
                              GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
                 break;
             case ModeOutcome::Failed:
-                return nullptr;
+                return failure_;
         }
     }
 
@@ -74,15 +68,13 @@ HWND Win32DisplayWindow::create(const Request& request) {
     ReleaseDC(window_, dc);
     switch (failure) {
         case PixelFormatFailure::Choose:
-            showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", false);
-            return nullptr;
+            return fail("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", false);
         case PixelFormatFailure::Set:
-            showError("SetPixelFormat() failed:  Cannot set format specified.", false);
-            return nullptr;
+            return fail("SetPixelFormat() failed:  Cannot set format specified.", false);
         case PixelFormatFailure::None:
             break;
     }
-    return window_;
+    return std::nullopt;
 }
 
 Win32DisplayWindow::ModeOutcome Win32DisplayWindow::switchToModeOfSize(int width, int height) {
@@ -120,13 +112,13 @@ bool Win32DisplayWindow::switchMode(DEVMODEA& mode, bool sixteenBits) {
     if (!sixteenBits) return false;
     switch (tested) {
         case DISP_CHANGE_RESTART:
-            showError("You must switch to 16-bit color in your Display properties", true);
+            failure_ = fail("You must switch to 16-bit color in your Display properties", true);
             return false;
         case DISP_CHANGE_BADMODE:
-            showError("Fullscreen 16-bit not supported", true);
+            failure_ = fail("Fullscreen 16-bit not supported", true);
             return false;
         case DISP_CHANGE_FAILED:
-            showError("Failed to change to desired settings", true);
+            failure_ = fail("Failed to change to desired settings", true);
             return false;
         default:
             // Any other answer: run in the mode the display has.

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/message_box.h"
+#include <optional>
+
+#include "platform/saver_window_host.h"
 
 namespace zenlith {
 
@@ -10,8 +12,7 @@ namespace zenlith {
 // popup over the chosen display mode, switches the display to that mode at
 // 16 bits per pixel, or at the display's own depth where the display has no
 // such 16-bit mode (or leaves the desktop as it is), and sets a pixel format
-// for the GL context. Every failure is shown in a message box and gives no
-// window.
+// for the GL context. A failure gives its message and no window.
 class Win32DisplayWindow {
   public:
     struct Request {
@@ -29,15 +30,15 @@ class Win32DisplayWindow {
         void* createParameter;  // reaches the procedure in WM_NCCREATE
     };
 
-    explicit Win32DisplayWindow(MessageBoxService& messages) : messages_(messages) {}
+    Win32DisplayWindow() = default;
     Win32DisplayWindow(const Win32DisplayWindow&) = delete;
     Win32DisplayWindow& operator=(const Win32DisplayWindow&) = delete;
     // The mode is switched as a temporary full-screen change; a window that
     // goes before the close sequence ran leaves the system as it was.
     ~Win32DisplayWindow();
 
-    // The window, or null after a failure that was shown.
-    HWND create(const Request& request);
+    // The window (handle()), or what failed.
+    std::optional<WindowFailure> create(const Request& request);
     // Back to the registry's display mode (ChangeDisplaySettingsA(null, 0)).
     void restoreDisplayMode();
     void destroy();
@@ -47,13 +48,13 @@ class Win32DisplayWindow {
     enum class ModeOutcome { Switched, Kept, Failed };
     // Switches to the mode of this size that chooseDisplayMode picks; Kept
     // when the display has none (or refuses one at its own depth), Failed
-    // after a refused 16-bit mode's message.
+    // with failure_ set when a 16-bit mode is refused.
     ModeOutcome switchToModeOfSize(int width, int height);
     bool switchMode(DEVMODEA& mode, bool sixteenBits);
-    void showError(const char* text, bool errorIcon);
+    std::optional<WindowFailure> fail(const char* text, bool errorIcon);
 
-    MessageBoxService& messages_;
     HWND window_ = nullptr;
+    std::optional<WindowFailure> failure_;
     bool modeSwitched_ = false;
 };
 

@@ -7,7 +7,8 @@ Win32SaverWindow::Area Win32SaverWindow::desktopArea() {
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink& events) {
+std::optional<WindowFailure> Win32SaverWindow::create(const Area& area, bool switchMode,
+                                                      WindowEventSink& events) {
     events_ = &events;
     area_ = area;
     const Win32DisplayWindow::Request request{"minimal",
@@ -20,10 +21,10 @@ bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink
                                               switchMode,
                                               &procedure,
                                               this};
-    if (display_.create(request) == nullptr) {
+    if (std::optional<WindowFailure> failure = display_.create(request)) {
         // A window left by the failure goes without the saver's destroy handling.
         events_ = nullptr;
-        return false;
+        return failure;
     }
     // Where the window ended up: over the mode, or over the desktop when the
     // display had no mode of the size.
@@ -35,7 +36,7 @@ bool Win32SaverWindow::create(const Area& area, bool switchMode, WindowEventSink
     width_ = client.right - client.left;
     height_ = client.bottom - client.top;
     noticeTarget_ = display_.handle();
-    return true;
+    return std::nullopt;
 }
 
 void Win32SaverWindow::setScreenSaverRunning(bool running) {

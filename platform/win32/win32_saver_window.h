@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/buffer_swap.h"
-#include "platform/message_box.h"
 #include "platform/saver_window_host.h"
 #include "platform/win32/win32_display_window.h"
 #include "platform/win32/win32_gl_context.h"
@@ -29,7 +29,7 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
     static constexpr WPARAM kSysCommandClose = 0xF060;
     static constexpr UINT kTimerPeriodMs = 1000;
 
-    explicit Win32SaverWindow(MessageBoxService& messages) : display_(messages) {}
+    Win32SaverWindow() = default;
     Win32SaverWindow(const Win32SaverWindow&) = delete;
     Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
@@ -43,9 +43,9 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
     static Area desktopArea();
 
     // Creates the window over the area; with switchMode the display changes
-    // to a mode of the area's size first. False after a failure that was
-    // shown.
-    bool create(const Area& area, bool switchMode, WindowEventSink& events);
+    // to a mode of the area's size first. What failed, if anything.
+    std::optional<WindowFailure> create(const Area& area, bool switchMode,
+                                        WindowEventSink& events);
     // The GL context on the window, made current.
     void createGlContext() { glContext_.create(display_.handle()); }
     void show(int showCommand) { ShowWindow(display_.handle(), showCommand); }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/linux/x11/x11_saver_window.h"
-#include "platform/stderr_message_box.h"
 #include "platform/system_clock.h"
 #include "resources/embedded_resource_source.h"
 #include "scene/scene.h"
@@ -73,13 +72,15 @@ void print(const char* what, const Figures& f) {
 
 int main(int argc, char** argv) {
     const double duration = argc > 1 ? std::atof(argv[1]) : 4.0;
-    StderrMessageBox messages;
-    X11SaverWindow window(messages);
+    X11SaverWindow window;
     IgnoringSink sink;
     X11SaverWindow::Request request;
     request.width = 1024;
     request.height = 768;
-    if (!window.open(request, sink)) return 1;
+    if (const auto failure = window.open(request, sink)) {
+        std::fprintf(stderr, "%s\n", failure->text.c_str());
+        return 1;
+    }
 
     // The saver's defaults, at 1024 x 768.
     SceneParameters parameters;

@@ -28,7 +28,8 @@ namespace {
 
 class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
   public:
-    bool openWindow(std::optional<DisplayMode> mode, WindowEventSink& events) override {
+    std::optional<WindowFailure> openWindow(std::optional<DisplayMode> mode,
+                                            WindowEventSink& events) override {
         if (mode) {
             log.push_back("open " + std::to_string(mode->width) + "x" +
                           std::to_string(mode->height));
@@ -36,9 +37,9 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
         } else {
             log.push_back("open desktop");
         }
-        if (!opens) return false;
+        if (!opens) return WindowFailure{"CreateWindow() failed:  Cannot create a window.", MessageIcon::None};
         events.onOpened();
-        return true;
+        return std::nullopt;
     }
     WindowSize windowSize() const override { return size; }
     SaverWindowHost& windowHost() override { return *this; }
@@ -112,6 +113,12 @@ TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
     platform.opens = false;
     EXPECT_EQ(runSaver(platform, setup, messages), 1);
     EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
+    // The platform's words, under the run's caption.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "CreateWindow() failed:  Cannot create a window.");
+    EXPECT_EQ(messages.shown[0].caption, "Error");
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
     EXPECT_EQ(platform.swap.swaps, 0);
     EXPECT_EQ(platform.pumps, 0);
 }

@@ -91,10 +91,8 @@ constexpr int kFontCount = 96;
 }  // namespace
 
 struct X11SaverWindow::State {
-    explicit State(MessageBoxService& box) : messages(box) {}
-
-    MessageBoxService& messages;
     WindowEventSink* sink = nullptr;
+    std::optional<WindowFailure> failure;
     Request request;
     Display* display = nullptr;
     Window root = 0;
@@ -133,7 +131,7 @@ struct X11SaverWindow::State {
     char fpsText[64] = "";
 
     bool fail(const std::string& text) {
-        messages.show(nullptr, text, "Error", MessageButtons::Ok, MessageIcon::Stop);
+        failure = WindowFailure{text, MessageIcon::Stop};
         return false;
     }
     // The window exists: its input counts from here.
@@ -157,8 +155,7 @@ struct X11SaverWindow::State {
     void tearDown();
 };
 
-X11SaverWindow::X11SaverWindow(MessageBoxService& messages)
-    : state_(std::make_unique<State>(messages)) {}
+X11SaverWindow::X11SaverWindow() : state_(std::make_unique<State>()) {}
 
 X11SaverWindow::~X11SaverWindow() {
     State& s = *state_;
@@ -179,17 +176,17 @@ void X11SaverWindow::catchTerminationSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
+std::optional<WindowFailure> X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
     State& s = *state_;
     s.request = request;
     s.sink = &sink;
     s.display = XOpenDisplay(nullptr);
     if (s.display == nullptr) {
         const char* name = XDisplayName(nullptr);
-        if (name == nullptr || *name == '\0') {
-            return s.fail("Cannot open the X display: DISPLAY is not set.");
-        }
-        return s.fail(std::string("Cannot open the X display \"") + name + "\".");
+        s.fail(name == nullptr || *name == '\0'
+                   ? std::string("Cannot open the X display: DISPLAY is not set.")
+                   : std::string("Cannot open the X display \"") + name + "\".");
+        return s.failure;
     }
     // An X error (a window that went away under us) is noted, not fatal.
     XSetErrorHandler(recordXError);
@@ -210,7 +207,7 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
             ok = s.openOrdinary();
             break;
     }
-    if (!ok) return false;
+    if (!ok) return s.failure.value_or(WindowFailure{"Cannot make the window.", MessageIcon::Stop});
     s.noticeWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     s.takesNotices = true;
     // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
@@ -220,7 +217,7 @@ bool X11SaverWindow::open(const Request& request, WindowEventSink& sink) {
     s.startSeconds = monotonicSeconds();
     s.lastReport = s.startSeconds;
     s.startCpu = processCpuSeconds();
-    return true;
+    return std::nullopt;
 }
 
 bool X11SaverWindow::State::createContext(XVisualInfo* visual) {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/buffer_swap.h"
-#include "platform/message_box.h"
 #include "platform/saver_window_host.h"
 #include "platform/window_event_sink.h"
 
@@ -34,15 +34,15 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
         double processCpuSeconds = 0;
     };
 
-    explicit X11SaverWindow(MessageBoxService& messages);
+    X11SaverWindow();
     ~X11SaverWindow() override;
     X11SaverWindow(const X11SaverWindow&) = delete;
     X11SaverWindow& operator=(const X11SaverWindow&) = delete;
 
     // Makes the window and its context, current on this thread. The sink
-    // receives onOpened at once and every later event. False after a
-    // message saying why.
-    bool open(const Request& request, WindowEventSink& sink);
+    // receives onOpened at once and every later event. What failed, if
+    // anything did.
+    std::optional<WindowFailure> open(const Request& request, WindowEventSink& sink);
     // Hands every waiting event to the sink: X11's, then the window's own
     // close requests, the posted entry ends and a termination signal.
     void dispatchPendingEvents();
