@@ -24,8 +24,7 @@ struct WindowArea {
     bool operator==(const WindowArea&) const = default;
 };
 
-// What the saver window's procedure asks of its window, on the main thread
-// (postEntryEnded on any thread).
+// What the saver window's procedure asks of its window, on the main thread.
 class SaverWindowHost {
   public:
     // The window's handle (an HWND on Windows) as the owner of the password
@@ -41,9 +40,6 @@ class SaverWindowHost {
     // pointer as they were, the GL context released, the window gone.
     // onClosed comes before this returns.
     virtual void closeWindow() = 0;
-    // Any thread: onEntryEnded(token) comes on the main thread. Nothing
-    // comes before the window is open or after it is closed.
-    virtual void postEntryEnded(std::uintptr_t token) = 0;
     // The monitors the window covers, in its own pixels; the whole window
     // when it is not a full-screen one.
     virtual std::vector<WindowArea> monitors() const = 0;

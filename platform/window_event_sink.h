@@ -31,8 +31,8 @@ class WindowEventSink {
     virtual void onTerminate() = 0;
     // The window is gone: closeWindow has restored what the window changed.
     virtual void onClosed() = 0;
-    // An entry's end, posted by a playback thread (postEntryEnded); token
-    // names the entry.
+    // An entry's end, which a playback thread posted and the platform brings
+    // to the main thread; token names the entry.
     virtual void onEntryEnded(std::uintptr_t token) = 0;
 
   protected:

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "platform/system_clock.h"
-#include "player/entry_end_notifier.h"
 #include "player/music_player.h"
 #include "player/playlist_play_order.h"
 #include "playlist/expanded_playlist.h"
@@ -58,17 +57,6 @@ class SaverMusic final : public MusicControl {
     bool busy_ = false;  // the main thread only
 };
 
-// The player's end notices, carried through the window's own queue so that
-// they come back on the main thread as the window's events.
-class WindowEntryEnds final : public EntryEndNotifier {
-  public:
-    explicit WindowEntryEnds(SaverWindowHost& host) : host_(host) {}
-    void postEntryEnded(std::uintptr_t token) override { host_.postEntryEnded(token); }
-
-  private:
-    SaverWindowHost& host_;
-};
-
 }  // namespace
 
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
@@ -95,8 +83,7 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     picture.setUpScene();
 
     // The player exists only with music: it needs the audio devices. It
-    // goes before what it posts its end notices to and the flag it reads.
-    WindowEntryEnds entryEnds(platform.windowHost());
+    // goes before the flag it reads.
     RepeatFlag repeat{settings.repeatPlaylist != 0};
     PlaylistMessages playlistProblems(messages);
     Playlist loadedPlaylist(playlistProblems);
@@ -107,7 +94,8 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         std::shared_ptr<SoundOutput> sound = platform.soundOutput();
         Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, std::move(sound), mediaLayer, messages, entryEnds, repeat);
+        player.emplace(*order, std::move(sound), mediaLayer, messages, platform.endNotices(),
+                       repeat);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());

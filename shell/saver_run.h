@@ -12,6 +12,7 @@
 #include "platform/saver_window_host.h"
 #include "platform/sound_output.h"
 #include "platform/window_event_sink.h"
+#include "player/entry_end_notifier.h"
 #include "settings/saver_settings.h"
 #include "settings/setting_catalogue.h"
 #include "settings/settings_store.h"
@@ -55,7 +56,8 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
-// What the saver's run asks of a platform, on the main thread.
+// What the saver's run asks of a platform. Everything is called on the main
+// thread but endNotices(), which playback threads post to.
 class SaverPlatform {
   public:
     // Opens the saver's window, with the GL context current, the cursor
@@ -68,9 +70,8 @@ class SaverPlatform {
     // The window's size, which the picture takes; it may change while the
     // saver runs.
     virtual WindowSize windowSize() const = 0;
-    // The window's side of the window procedure, and where playback threads
-    // post the end of an entry; valid before openWindow, since the procedure
-    // is made before the window.
+    // The window's side of the window procedure; valid before openWindow,
+    // since the procedure is made before the window.
     virtual SaverWindowHost& windowHost() = 0;
     // Presents the frames, once the window is open.
     virtual BufferSwap& bufferSwap() = 0;
@@ -81,6 +82,10 @@ class SaverPlatform {
     // shared with the playback threads, which may outlive the run.
     virtual std::shared_ptr<SoundOutput> soundOutput() = 0;
     virtual Mci& mediaLayer() = 0;
+    // Where the player posts the end of an entry; pumpEvents brings it to
+    // the window's events as onEntryEnded. Nothing comes before the window
+    // is open or after it is closed.
+    virtual EntryEndNotifier& endNotices() = 0;
     // Hands every waiting window event, end notices included, to the
     // window's events, then returns; false once the saver has ended.
     virtual bool pumpEvents() = 0;

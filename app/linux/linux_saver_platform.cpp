@@ -34,6 +34,7 @@ std::optional<WindowFailure> LinuxSaverPlatform::openWindow(std::optional<Displa
     request.width = size.width;
     request.height = size.height;
     request.switchMode = mode.has_value();
+    events_ = &events;
     return window_.open(request, events);
 }
 
@@ -49,6 +50,8 @@ Mci& LinuxSaverPlatform::mediaLayer() {
 
 bool LinuxSaverPlatform::pumpEvents() {
     window_.dispatchPendingEvents();
+    std::uintptr_t token = 0;
+    while (!window_.ended() && notices_.next(token, 0)) events_->onEntryEnded(token);
     return !window_.ended();
 }
 

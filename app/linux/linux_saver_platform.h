@@ -9,6 +9,7 @@
 #include "platform/linux/x11/x11_saver_window.h"
 #include "platform/password_service.h"
 #include "platform/system_clock.h"
+#include "player/notice_queue.h"
 #include "resources/embedded_resource_source.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
@@ -17,8 +18,9 @@ namespace zenlith {
 
 // The saver's run on Linux: the X11 window with GLX (full screen, the root,
 // a window of XScreenSaver's or an ordinary one), the textures embedded in
-// the program, no password provider, ALSA and GStreamer. The run ends once
-// the window is closed.
+// the program, no password provider, ALSA and GStreamer. End notices wait
+// in a queue that the event pump empties; the run ends once the window is
+// closed.
 class LinuxSaverPlatform final : public SaverPlatform {
   public:
     // Draws where the options say (-root, -window-id, -window or full screen).
@@ -33,6 +35,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     PasswordService& passwords() override { return passwords_; }
     std::shared_ptr<SoundOutput> soundOutput() override;
     Mci& mediaLayer() override;
+    EntryEndNotifier& endNotices() override { return notices_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
     FrameClock& frameClock() override { return clock_; }
@@ -43,11 +46,13 @@ class LinuxSaverPlatform final : public SaverPlatform {
   private:
     X11SaverWindow window_;
     X11SaverWindow::Request request_;
+    WindowEventSink* events_ = nullptr;
     EmbeddedResourceSource resources_;
     NoPasswordService passwords_;
     // Made when the music asks for them: GStreamer starts threads of its own.
     std::shared_ptr<AlsaSoundOutput> sound_;
     std::optional<GstreamerMci> mci_;
+    NoticeQueue notices_;
     SystemClock clock_;
 };
 

@@ -16,7 +16,7 @@ namespace zenlith {
 // executable's resources, the Windows 95/98 password provider, the wave
 // mapper and MCI. End notices travel through the window's message queue
 // as MM_MCINOTIFY; the run ends inside the window procedure (ExitProcess).
-class Win32SaverPlatform final : public SaverPlatform {
+class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier {
   public:
     // showCommand: how the window is shown, as the program was started.
     explicit Win32SaverPlatform(int showCommand);
@@ -33,11 +33,15 @@ class Win32SaverPlatform final : public SaverPlatform {
     PasswordService& passwords() override { return passwords_; }
     std::shared_ptr<SoundOutput> soundOutput() override { return sound_; }
     Mci& mediaLayer() override { return mci_; }
+    EntryEndNotifier& endNotices() override { return *this; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
     FrameClock& frameClock() override { return clock_; }
 
   private:
+    // Called on a playback thread.
+    void postEntryEnded(std::uintptr_t token) override { window_.postEntryEnded(token); }
+
     Win32SaverWindow window_;
     int showCommand_;
     Win32ResourceSource resources_;

@@ -63,8 +63,11 @@ class Win32SaverWindow final : public SaverWindowHost, public BufferSwap {
     void showPointer(bool shown) override;
     void markPointerOrigin() override { GetCursorPos(&pointerOrigin_); }
     void closeWindow() override;
-    void postEntryEnded(std::uintptr_t token) override;
     std::vector<WindowArea> monitors() const override;
+
+    // Any thread: the entry's end comes back as MM_MCINOTIFY, once the
+    // window is open and until it closes.
+    void postEntryEnded(std::uintptr_t token);
 
     // BufferSwap
     void swapBuffers() override { glContext_.swapBuffers(); }

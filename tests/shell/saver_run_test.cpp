@@ -54,6 +54,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
         log.push_back("media layer");
         return mci;
     }
+    EntryEndNotifier& endNotices() override { return notices; }
     bool pumpEvents() override {
         // Each pass of the loop takes a frame's time, unless a test says otherwise.
         clock.now += pumpMicroseconds;
@@ -72,7 +73,6 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     void showPointer(bool) override {}
     void markPointerOrigin() override {}
     void closeWindow() override {}
-    void postEntryEnded(std::uintptr_t token) override { notices.postEntryEnded(token); }
     std::vector<WindowArea> monitors() const override { return {{0, 0, size.width, size.height}}; }
 
     struct FakeFrameClock final : FrameClock {

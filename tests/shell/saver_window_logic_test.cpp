@@ -41,7 +41,6 @@ struct Recorder final : SaverWindowHost, Clock, PasswordService, MusicControl {
         log.push_back("closeWindow");
         sink->onClosed();
     }
-    void postEntryEnded(std::uintptr_t) override {}
     std::vector<WindowArea> monitors() const override { return {}; }
 
     std::uint32_t tickCount() override { return ticks; }

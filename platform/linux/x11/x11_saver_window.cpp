@@ -13,15 +13,11 @@
 #include <signal.h>
 #include <time.h>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace zenlith {
 namespace {
@@ -111,11 +107,6 @@ struct X11SaverWindow::State {
     bool ended = false;
     int pointerOriginX = 0;
     int pointerOriginY = 0;
-    // Entry ends posted by playback threads; the eventfd wakes the wait.
-    std::mutex noticeMutex;
-    std::vector<std::uintptr_t> notices;
-    bool takesNotices = false;
-    int noticeWake = -1;
     // The display mode to restore, when we switched it.
     XRRScreenConfiguration* screenConfig = nullptr;
     SizeID savedSize = 0;
@@ -160,7 +151,6 @@ X11SaverWindow::X11SaverWindow() : state_(std::make_unique<State>()) {}
 X11SaverWindow::~X11SaverWindow() {
     State& s = *state_;
     s.tearDown();
-    if (s.noticeWake >= 0) close(s.noticeWake);
     if (s.display == nullptr) return;
     if (s.blankCursor != 0) XFreeCursor(s.display, s.blankCursor);
     if (s.arrowCursor != 0) XFreeCursor(s.display, s.arrowCursor);
@@ -208,8 +198,6 @@ std::optional<WindowFailure> X11SaverWindow::open(const Request& request, Window
             break;
     }
     if (!ok) return s.failure.value_or(WindowFailure{"Cannot make the window.", MessageIcon::Stop});
-    s.noticeWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    s.takesNotices = true;
     // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
     XSync(s.display, False);
     lastXError = 0;
@@ -573,16 +561,6 @@ void X11SaverWindow::dispatchPendingEvents() {
         --s.closePending;
         s.sink->onCloseRequested();
     }
-    std::vector<std::uintptr_t> ends;
-    {
-        const std::lock_guard<std::mutex> lock(s.noticeMutex);
-        ends.swap(s.notices);
-        std::uint64_t count = 0;
-        if (s.noticeWake >= 0 && read(s.noticeWake, &count, sizeof count) < 0) count = 0;
-    }
-    for (const std::uintptr_t token : ends) {
-        if (!s.ended) s.sink->onEntryEnded(token);
-    }
     if (!s.ended &&
         (terminationRequested != 0 || lastXError == BadWindow || lastXError == BadDrawable)) {
         s.sink->onTerminate();
@@ -592,11 +570,11 @@ void X11SaverWindow::dispatchPendingEvents() {
 void X11SaverWindow::waitForEvents(std::int64_t microseconds) {
     State& s = *state_;
     if (s.display == nullptr || microseconds <= 0 || XPending(s.display) > 0) return;
-    pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.noticeWake, POLLIN, 0}};
+    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
     const timespec timeout{static_cast<time_t>(microseconds / 1'000'000),
                            static_cast<long>(microseconds % 1'000'000 * 1000)};
     // A signal ends the wait early (EINTR), and the next dispatch sees it.
-    ppoll(fds, s.noticeWake >= 0 ? 2 : 1, &timeout, nullptr);
+    ppoll(&fd, 1, &timeout, nullptr);
 }
 
 int X11SaverWindow::width() const {
@@ -653,49 +631,29 @@ void X11SaverWindow::closeWindow() {
     s.ended = true;
 }
 
-void X11SaverWindow::postEntryEnded(std::uintptr_t token) {
-    State& s = *state_;
-    const std::lock_guard<std::mutex> lock(s.noticeMutex);
-    if (!s.takesNotices) return;
-    s.notices.push_back(token);
-    const std::uint64_t one = 1;
-    if (write(s.noticeWake, &one, sizeof one) < 0) {
-        // The counter is full: a wake-up is already pending.
-    }
-}
-
 std::vector<WindowArea> X11SaverWindow::monitors() const {
     const State& s = *state_;
-    const WindowArea whole{0, 0, s.width, s.height};
     std::vector<WindowArea> areas;
-    if (s.display == nullptr || s.request.kind == Kind::Foreign ||
-        s.request.kind == Kind::Ordinary) {
-        return {whole};
-    }
     int count = 0;
-    XRRMonitorInfo* found = XRRGetMonitors(s.display, s.root, True, &count);
+    // A window of our own or the root starts at the root's origin; another's
+    // window, or an ordinary one, is one area.
+    const bool covers = s.request.kind == Kind::FullScreen || s.request.kind == Kind::Root;
+    XRRMonitorInfo* found = covers && s.display != nullptr
+                                ? XRRGetMonitors(s.display, s.root, True, &count)
+                                : nullptr;
     for (int i = 0; i < count; ++i) {
-        // The part of each monitor that the window (at the root's origin) covers.
-        const int left = found[i].x > 0 ? found[i].x : 0;
-        const int top = found[i].y > 0 ? found[i].y : 0;
-        const int right = found[i].x + found[i].width < s.width ? found[i].x + found[i].width
-                                                                 : s.width;
-        const int bottom = found[i].y + found[i].height < s.height
-                               ? found[i].y + found[i].height
-                               : s.height;
+        const int left = std::max(found[i].x, 0);
+        const int top = std::max(found[i].y, 0);
+        const int right = std::min(found[i].x + found[i].width, s.width);
+        const int bottom = std::min(found[i].y + found[i].height, s.height);
         if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
     }
     if (found != nullptr) XRRFreeMonitors(found);
-    if (areas.empty()) areas.push_back(whole);
+    if (areas.empty()) areas.push_back({0, 0, s.width, s.height});
     return areas;
 }
 
 void X11SaverWindow::State::tearDown() {
-    {
-        const std::lock_guard<std::mutex> lock(noticeMutex);
-        takesNotices = false;
-        notices.clear();
-    }
     if (display == nullptr) return;
     if (modeSwitched) {
         os::setLastStepBeforeExit(nullptr);

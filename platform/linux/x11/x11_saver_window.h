@@ -44,9 +44,9 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     // anything did.
     std::optional<WindowFailure> open(const Request& request, WindowEventSink& sink);
     // Hands every waiting event to the sink: X11's, then the window's own
-    // close requests, the posted entry ends and a termination signal.
+    // close requests and a termination signal.
     void dispatchPendingEvents();
-    // Sleeps until an event, an entry's end or a signal comes, at most this long.
+    // Sleeps until an event or a signal comes, at most this long.
     void waitForEvents(std::int64_t microseconds);
     // The drawable's size, which the picture takes.
     int width() const;
@@ -66,7 +66,6 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     void showPointer(bool shown) override;
     void markPointerOrigin() override;
     void closeWindow() override;
-    void postEntryEnded(std::uintptr_t token) override;
     std::vector<WindowArea> monitors() const override;
 
   private:
