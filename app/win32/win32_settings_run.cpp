@@ -64,8 +64,8 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
 
     auto sound = std::make_shared<Win32WaveOut>();
     Win32Mci mci;
-    // The player's lists and the editor's working list; the editor's Play
-    // builds the player's play order from its list.
+    // The player's lists and the editor's working list: Load List takes the
+    // player's, OK builds the player's play order from the editor's.
     PlaylistMessages playlistProblems(messages);
     Playlist loadedPlaylist(playlistProblems);
     ExpandedPlaylist activePlaylist(playlistProblems);
