@@ -1,0 +1,47 @@
+// Prints the monitors the X11 saver window reports, one "x,y widthxheight"
+// line each, for a window of each kind given: full-screen, root, ordinary.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/linux/x11/x11_saver_window.h"
+
+namespace {
+
+using namespace zenlith;
+
+struct IgnoringSink final : WindowEventSink {
+    void onOpened() override {}
+    void onKey() override {}
+    void onButton() override {}
+    void onPointerMoved(std::int64_t, std::int64_t) override {}
+    void onDeactivated() override {}
+    void onFocusLost() override {}
+    void onCloseRequested() override {}
+    void onTerminate() override {}
+    void onClosed() override {}
+    void onEntryEnded(std::uintptr_t) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        X11SaverWindow::Request request;
+        request.switchMode = false;
+        if (std::strcmp(argv[i], "root") == 0) request.kind = X11SaverWindow::Kind::Root;
+        if (std::strcmp(argv[i], "ordinary") == 0) request.kind = X11SaverWindow::Kind::Ordinary;
+        X11SaverWindow window;
+        IgnoringSink sink;
+        if (const auto failure = window.open(request, sink)) {
+            std::fprintf(stderr, "%s\n", failure->text.c_str());
+            return 1;
+        }
+        std::printf("%s:", argv[i]);
+        for (const WindowArea& area : window.monitors()) {
+            std::printf(" %d,%d %dx%d", area.x, area.y, area.width, area.height);
+        }
+        std::printf("\n");
+        window.closeWindow();
+    }
+    return 0;
+}
