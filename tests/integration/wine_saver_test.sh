@@ -205,9 +205,16 @@ samples = ((height + step - 1) // step) * ((width + step - 1) // step)
 print("%.1f %d" % (total / (3 * samples), len(colours)))
 PY
 }
-# The same of the screen.
+# The same of the screen. A window that goes while xwd walks the tree (Wine
+# remakes its windows when the display mode changes) fails one dump: the
+# next one is taken.
 screen_figures() {
-  xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd"
+  local tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    xwd -root -silent -display "$DISPLAY" > "$work/screen.xwd" 2>/dev/null && break
+    [ "$tries" -lt 10 ] || fail "no dump of the screen"
+    sleep 0.2
+  done
   picture_figures "$work/screen.xwd" 4
 }
 
@@ -302,9 +309,16 @@ display-mode-switched)
   start_saver "$saver" /s
   wait_window
   screen_size() { xrandr | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
-  for _ in $(seq 1 100); do [ "$(screen_size)" = 640x480 ] && break; sleep 0.2; done
+  for _ in $(seq 1 150); do [ "$(screen_size)" = 640x480 ] && break; sleep 0.2; done
   [ "$(screen_size)" = 640x480 ] || fail "the display runs at $(screen_size)"
-  geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell | tr '\n' ' ')
+  # Wine may remake its X window while the mode changes: asked until it
+  # answers with the mode's size.
+  for _ in $(seq 1 150); do
+    geometry=$(xdotool search --name '^minimal$' getwindowgeometry --shell 2>/dev/null |
+      tr '\n' ' ') || true
+    case $geometry in *"WIDTH=640 HEIGHT=480"*) break ;; esac
+    sleep 0.2
+  done
   case $geometry in
     *"WIDTH=640 HEIGHT=480"*) ;;
     *) fail "the saver window: $geometry" ;;
@@ -313,7 +327,7 @@ display-mode-switched)
   xdotool key a
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the key gave exit $code"
-  for _ in $(seq 1 100); do [ "$(screen_size)" = 1024x768 ] && break; sleep 0.2; done
+  for _ in $(seq 1 300); do [ "$(screen_size)" = 1024x768 ] && break; sleep 0.2; done
   [ "$(screen_size)" = 1024x768 ] || fail "the display stays at $(screen_size)"
   echo "640 x 480 offered: switched to it, scene drawn, back to 1024 x 768 after a key"
   ;;
