@@ -5,6 +5,10 @@
 # usage: window_monitors_test.sh WINDOW_MONITORS_PROGRAM
 set -euo pipefail
 program=$1
+# In sanitizer builds: Mesa unloads its driver when the display closes, and
+# what the driver's globals held then reads as leaked, with no module left
+# to name in a suppression.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 fail() { echo "FAIL: $*"; exit 1; }
 expect() {  # EXPECTED_OUTPUT
   local got
