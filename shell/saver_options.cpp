@@ -142,6 +142,7 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
                 return false;
             }
             options.target = Target::WindowId;
+            options.preview = true;
             targetGiven = true;
             ++i;
             continue;

@@ -35,6 +35,10 @@ struct SaverOptions {
     // its panel gives the settings on the command line, and the settings
     // file is not read.
     bool fromXScreenSaver = false;
+    // -window-id on the command line: a host's preview of the saver
+    // (xscreensaver-settings draws its preview so), which never plays music.
+    // XScreenSaver's own runs name their window in XSCREENSAVER_WINDOW.
+    bool preview = false;
     std::uint64_t windowId = 0;
     bool showFps = false;
     // One run's values of the flags and numbers, in the catalogue's order.

@@ -1,5 +1,6 @@
 #include "shell/saver_run.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/system_clock.h"
@@ -14,6 +15,8 @@
 
 namespace zenlith {
 namespace {
+
+constexpr std::int64_t kMusicClaimIntervalMicroseconds = 1'000'000;
 
 // The window procedure's music requests, carried to the player once there
 // is one. A player operation that shows a message box (a list that cannot
@@ -90,7 +93,15 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     ExpandedPlaylist activePlaylist(playlistProblems);
     std::optional<PlaylistPlayOrder> order;
     std::optional<MusicPlayer> player;
-    if (settings.playMusic != 0) {
+    FrameClock& frameClock = platform.frameClock();
+    // Another instance of the display session may hold the music: it is
+    // asked for again now and then, so that it comes back when that one ends.
+    bool wantsMusic = settings.playMusic != 0;
+    std::int64_t nextClaim = frameClock.microseconds();
+    const auto claimMusic = [&] {
+        nextClaim = frameClock.microseconds() + kMusicClaimIntervalMicroseconds;
+        if (!platform.claimMusic()) return;
+        wantsMusic = false;
         std::shared_ptr<SoundOutput> sound = platform.soundOutput();
         Mci& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
@@ -99,12 +110,14 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         music.attach(&*player);
         const SaverMusic::Call call(music);
         player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());
-    }
+    };
+    if (wantsMusic) claimMusic();
 
     // Between frames the saver sleeps: a frame comes only when a step is
     // due, whether or not the display waits for its retrace.
-    FramePacer pacer(platform.frameClock());
+    FramePacer pacer(frameClock);
     while (platform.pumpEvents()) {
+        if (wantsMusic && frameClock.microseconds() >= nextClaim) claimMusic();
         const WindowSize now = platform.windowSize();
         if (now != size) {
             size = now;

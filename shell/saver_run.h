@@ -77,6 +77,12 @@ class SaverPlatform {
     virtual BufferSwap& bufferSwap() = 0;
     virtual ResourceSource& resources() = 0;
     virtual PasswordService& passwords() = 0;
+    // Whether this run may play the music now: never in a host's preview,
+    // and not while another instance of the display session (another
+    // monitor's, started by the same host) plays it. Once true, the claim
+    // holds until the process ends, a crash included. Asked when "PlayMP3"
+    // is on, and again about once a second while the answer is no.
+    virtual bool claimMusic() = 0;
     // The audio devices, asked for only when there is music: making them
     // starts the system's audio and media layers. The sound output is
     // shared with the playback threads, which may outlive the run.
@@ -101,7 +107,8 @@ class SaverPlatform {
 // The saver mode: the window over the display mode that "Resolution"
 // chooses (or the desktop as it is), the scene at the window's size, moving
 // 60 steps a second and drawn when a step has come due, the music when
-// "PlayMP3" is on (playlist, or the stored "Playlist" when it is null), and
+// "PlayMP3" is on and the platform gives this run the music (playlist, or
+// the stored "Playlist" when it is null), and
 // the main loop of events and frames until the window's destroy handling
 // ends the saver. Returns the exit code: 1 when the window could not be
 // made (after its message, caption "Error"), 0 after the end.

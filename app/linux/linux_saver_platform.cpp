@@ -23,6 +23,12 @@ LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options) {
     request_.kind = windowKind(options.target);
     request_.windowId = options.windowId;
     request_.showFps = options.showFps;
+    preview_ = options.preview;
+}
+
+bool LinuxSaverPlatform::claimMusic() {
+    // A preview is seen beside the settings, while the saver itself may run.
+    return !preview_;
 }
 
 std::optional<WindowFailure> LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode,

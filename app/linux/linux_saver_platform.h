@@ -33,6 +33,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
     PasswordService& passwords() override { return passwords_; }
+    bool claimMusic() override;
     std::shared_ptr<SoundOutput> soundOutput() override;
     Mci& mediaLayer() override;
     EntryEndNotifier& endNotices() override { return notices_; }
@@ -49,6 +50,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     WindowEventSink* events_ = nullptr;
     EmbeddedResourceSource resources_;
     NoPasswordService passwords_;
+    bool preview_ = false;
     // Made when the music asks for them: GStreamer starts threads of its own.
     std::shared_ptr<AlsaSoundOutput> sound_;
     std::optional<GstreamerMci> mci_;

@@ -31,6 +31,7 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
     PasswordService& passwords() override { return passwords_; }
+    bool claimMusic() override { return true; }
     std::shared_ptr<SoundOutput> soundOutput() override { return sound_; }
     Mci& mediaLayer() override { return mci_; }
     EntryEndNotifier& endNotices() override { return *this; }

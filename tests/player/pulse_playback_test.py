@@ -22,7 +22,9 @@ import wave
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "screenshot"))
 import xvfb  # noqa: E402
+import xwd_to_png  # noqa: E402
 
 ZENLITH2 = None
 ZENLITH_DECODE = None
@@ -481,6 +483,53 @@ class DamageTest(PulseTestCase):
         # transform's half alone may rise above the sum it belongs to; noise
         # would reach full scale.
         self.assertLessEqual(peak(recording), 1.25 * peak(clean))
+
+
+class PreviewTest(PulseTestCase):
+    """The saver in a window of another program's, as XScreenSaver 6 starts
+    it there: its settings panel previews with "--root --window-id ID" and
+    the window in XSCREENSAVER_WINDOW as well; the daemon starts the saver
+    itself with "--root" and the window in XSCREENSAVER_WINDOW alone."""
+
+    def window_lit(self, env, window):
+        shot = subprocess.run(["xwd", "-silent", "-id", str(window)], env=env,
+                              capture_output=True, timeout=30).stdout
+        if len(shot) < 100:
+            return 0
+        width, height, rows = xwd_to_png.read_xwd(shot)
+        lit = sum(1 for row in rows for x in range(0, len(row), 3)
+                  if row[x] + row[x + 1] + row[x + 2] > 40)
+        return lit / (width * height)
+
+    def test_the_preview_never_plays_the_music_the_saver_does(self):
+        display = xvfb.VirtualDisplay()
+        env = dict(self.env, DISPLAY=display.start())
+        self.addCleanup(display.stop)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        title = "zenlith-preview-%d" % os.getpid()
+        self.spawn(["xlogo", "-geometry", "320x240+10+10", "-title", title], env=env)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "^%s$" % title], env=env, capture_output=True, text=True,
+                               timeout=60).stdout.split()
+        self.assertTrue(found, "xlogo's window did not appear")
+        window = hex(int(found[-1]))
+        mp3, _ = self.encode(self.sweep("preview", 30, 300, 3000), "preview")
+        env["XSCREENSAVER_WINDOW"] = window
+        music = ["-music", "-repeat", "-playlist", mp3]
+
+        preview = self.spawn_player(["--root", "--window-id", window] + music, env=env)
+        drawn = wait_until(lambda: self.window_lit(env, window) > 0.5, 60, 0.5)
+        self.assertTrue(drawn, "the preview drew nothing")
+        # Drawing, and no stream of its own on the server for a while.
+        for _ in range(30):
+            self.assertFalse(self.stream_open(), "the preview plays the music")
+            time.sleep(0.1)
+        self.assertIsNone(preview.poll())
+        self.assertLess(self.stop_and_time(preview), 30000)
+
+        saver = self.spawn_player(["--root"] + music, env=env)
+        self.assertTrue(wait_until(self.stream_open, 60, 0.1), "the saver plays no music")
+        self.assertLess(self.stop_and_time(saver), 30000)
 
 
 if __name__ == "__main__":

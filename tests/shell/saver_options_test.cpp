@@ -76,28 +76,36 @@ struct HostCase {
     std::vector<const char*> words;
     const char* environment;
     bool fromXScreenSaver;
+    bool preview;
 };
 
 class SaverOptionsHostTest : public ::testing::TestWithParam<HostCase> {};
 
 // XScreenSaver's runs are those it starts: -root, -window-id or its window
-// in the environment.
-TEST_P(SaverOptionsHostTest, KnowsTheRunsXScreenSaverStarts) {
+// in the environment. Its settings panel previews with -window-id (and the
+// same window in the environment); the saver itself gets the environment.
+TEST_P(SaverOptionsHostTest, KnowsTheRunsXScreenSaverStartsAndItsPreview) {
     const Parsed parsed = parse(GetParam().words, GetParam().environment);
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.fromXScreenSaver, GetParam().fromXScreenSaver);
+    EXPECT_EQ(parsed.options.preview, GetParam().preview);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, SaverOptionsHostTest,
-    ::testing::Values(HostCase{{"-root"}, nullptr, true},
-                      HostCase{{"--root", "-no-music"}, nullptr, true},
-                      HostCase{{"-window-id", "0x2a00007"}, nullptr, true},
-                      HostCase{{"--window-id", "77", "-fps"}, nullptr, true},
-                      HostCase{{}, "0x400001", true}, HostCase{{"-window"}, "0x400001", true},
-                      HostCase{{"/s"}, nullptr, false}, HostCase{{"-window"}, nullptr, false},
-                      HostCase{{"-s", "-music"}, nullptr, false}, HostCase{{"/s"}, "", false},
-                      HostCase{{}, nullptr, false}));
+    ::testing::Values(HostCase{{"-root"}, nullptr, true, false},
+                      HostCase{{"--root", "-no-music"}, nullptr, true, false},
+                      HostCase{{"-window-id", "0x2a00007"}, nullptr, true, true},
+                      HostCase{{"--window-id", "77", "-fps"}, nullptr, true, true},
+                      // What xscreensaver-settings 6 starts for its preview.
+                      HostCase{{"--root", "--window-id", "0x200B16"}, "0x200B16", true, true},
+                      HostCase{{}, "0x400001", true, false},
+                      HostCase{{"--root"}, "0x200008", true, false},
+                      HostCase{{"-window"}, "0x400001", true, false},
+                      HostCase{{"/s"}, nullptr, false, false},
+                      HostCase{{"-window"}, nullptr, false, false},
+                      HostCase{{"-s", "-music"}, nullptr, false, false},
+                      HostCase{{"/s"}, "", false, false}, HostCase{{}, nullptr, false, false}));
 
 struct ErrorCase {
     std::vector<const char*> words;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,10 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     BufferSwap& bufferSwap() override { return swap; }
     ResourceSource& resources() override { return pictures; }
     PasswordService& passwords() override { return noPasswords; }
+    bool claimMusic() override {
+        log.push_back("claim music");
+        return grantsMusic(clock.now);
+    }
     std::shared_ptr<SoundOutput> soundOutput() override {
         log.push_back("sound output");
         return device;
@@ -86,6 +91,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     std::int64_t waited = 0;
     WindowSize size{1280, 1024};  // the desktop's, until a mode is switched to
     std::function<bool()> keepRunning = [this] { return pumps <= 3; };
+    std::function<bool(std::int64_t)> grantsMusic = [](std::int64_t) { return true; };
     int pumps = 0;
     std::vector<std::string> log;
     testing::CountingSwap swap;
@@ -235,8 +241,37 @@ TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsSoundOutput) {
     };
     EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
     EXPECT_FALSE(platform.device->played().empty());
-    EXPECT_EQ(platform.log,
-              (std::vector<std::string>{"open 1024x768", "sound output", "media layer"}));
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"open 1024x768", "claim music", "sound output",
+                                                      "media layer"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A preview, or another instance that plays the music: this one draws
+// only, and asks again about once a second, so that the music comes back
+// once the other has ended; once granted, it is never asked again.
+TEST_F(SaverRunTest, WithoutTheMusicTheRunDrawsOnlyAndAsksAgainEachSecond) {
+    setup.settings.playMusic = 1;
+    const std::string stream = std::string(ZENLITH_TEST_DATA) + "/conformance/l3-si.bit";
+    const std::int64_t start = platform.clock.now;
+    platform.keepRunning = [&] { return platform.clock.now < start + 3'500'000; };
+    const auto claims = [&] {
+        return std::count(platform.log.begin(), platform.log.end(), "claim music");
+    };
+
+    platform.grantsMusic = [](std::int64_t) { return false; };
+    EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
+    EXPECT_EQ(claims(), 4);  // at the start, then after 1, 2 and 3 s
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "sound output"), 0);
+    EXPECT_GT(platform.swap.swaps, 150);
+
+    FakeSaverPlatform later;
+    later.keepRunning = [&] {
+        return later.clock.now < start + 3'500'000 && later.device->played().empty();
+    };
+    later.grantsMusic = [&](std::int64_t now) { return now >= start + 1'500'000; };
+    EXPECT_EQ(runSaver(later, setup, messages, stream.c_str()), 0);
+    EXPECT_EQ(later.log, (std::vector<std::string>{"open 1024x768", "claim music", "claim music",
+                                                   "claim music", "sound output", "media layer"}));
     EXPECT_TRUE(messages.shown.empty());
 }
 
