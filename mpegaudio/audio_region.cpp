@@ -35,13 +35,16 @@ std::int64_t id3v2Length(const std::uint8_t* p, const char* magic) {
     return kId3v2HeaderLength + size + (footer ? kId3v2HeaderLength : 0);
 }
 
-// The start of a tag that ends at end, or -1 when none ends there.
-std::int64_t trailingTagStart(ByteSource& source, std::int64_t start, std::int64_t end) {
+// The start of a tag that ends at end, or -1 when none ends there; the
+// region learns where a tag that names the track lies.
+std::int64_t trailingTagStart(ByteSource& source, std::int64_t start, std::int64_t end,
+                              AudioRegion& region) {
     std::uint8_t tail[kApeFooterLength];
     const std::int64_t available = end - start;
 
     if (available >= kId3v1Length && readExactly(source, end - kId3v1Length, tail, 3) &&
         std::memcmp(tail, "TAG", 3) == 0) {
+        if (region.id3v1 < 0) region.id3v1 = end - kId3v1Length;
         return end - kId3v1Length;
     }
     if (available >= kApeFooterLength &&
@@ -51,7 +54,10 @@ std::int64_t trailingTagStart(ByteSource& source, std::int64_t start, std::int64
         const std::int64_t size = littleEndian32(tail + 12);
         const bool hasHeader = (littleEndian32(tail + 20) & 0x80000000u) != 0;
         const std::int64_t tagStart = end - size - (hasHeader ? kApeFooterLength : 0);
-        if (size >= kApeFooterLength && tagStart >= start) return tagStart;
+        if (size >= kApeFooterLength && tagStart >= start) {
+            if (region.apeFooter < 0) region.apeFooter = end - kApeFooterLength;
+            return tagStart;
+        }
     }
     if (available >= kLyrics3v2TrailerLength &&
         readExactly(source, end - kLyrics3v2TrailerLength, tail, kLyrics3v2TrailerLength) &&
@@ -77,6 +83,7 @@ std::int64_t trailingTagStart(ByteSource& source, std::int64_t start, std::int64
         if (length > 0 && tagStart >= start &&
             readExactly(source, tagStart, header, kId3v2HeaderLength) &&
             id3v2Length(header, "ID3") == length) {
+            if (region.appendedId3v2 < 0) region.appendedId3v2 = tagStart;
             return tagStart;
         }
     }
@@ -93,6 +100,7 @@ AudioRegion findAudioRegion(ByteSource& source) {
            readExactly(source, region.start, header, kId3v2HeaderLength)) {
         const std::int64_t length = id3v2Length(header, "ID3");
         if (length == 0) break;
+        if (region.id3v2 < 0) region.id3v2 = region.start;
         if (length > region.end - region.start) {
             region.start += kId3v2HeaderLength;
             break;
@@ -102,7 +110,7 @@ AudioRegion findAudioRegion(ByteSource& source) {
     // Each tag found moves the end back; a bounded number of rounds, since
     // a crafted file could nest them without end.
     for (int round = 0; round < 16; ++round) {
-        const std::int64_t tagStart = trailingTagStart(source, region.start, region.end);
+        const std::int64_t tagStart = trailingTagStart(source, region.start, region.end, region);
         if (tagStart < 0) break;
         region.end = tagStart;
     }

@@ -6,10 +6,15 @@
 
 namespace zenlith {
 
-// The stretch of a file that may hold audio: [start, end) in bytes.
+// The stretch of a file that may hold audio: [start, end) in bytes, and
+// where the tags that may name the track lie (-1: none).
 struct AudioRegion {
     std::int64_t start = 0;
     std::int64_t end = 0;
+    std::int64_t id3v2 = -1;          // the first ID3v2 tag at the start
+    std::int64_t appendedId3v2 = -1;  // an ID3v2 tag with a footer at the end
+    std::int64_t apeFooter = -1;      // the 32-byte footer of an APEv2 tag
+    std::int64_t id3v1 = -1;
 };
 
 // Finds the audio between the tags that taggers put around it: ID3v2 tags

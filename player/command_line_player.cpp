@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mpegaudio/track_tags.h"
 #include "player/music_player.h"
 #include "player/notice_queue.h"
 
@@ -10,6 +11,16 @@ namespace zenlith {
 namespace {
 
 constexpr std::uint32_t kPollMs = 100;
+
+// Says what plays as each entry starts: "Playing 2/5: Artist - Title", from
+// the file's tags, else its file name.
+class NowPlaying final : public EntryStartListener {
+  public:
+    void entryStarted(int number, int count, const char* path) override {
+        std::printf("Playing %d/%d: %s\n", number, count, trackNameOfFile(path).c_str());
+        std::fflush(stdout);
+    }
+};
 
 }  // namespace
 
@@ -40,6 +51,8 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
     RepeatFlag repeatFlag{repeat};
     NoticeQueue notices;
     MusicPlayer player(playOrder_, sound_, mci_, messages_, notices, repeatFlag);
+    NowPlaying nowPlaying;
+    player.setEntryStartListener(&nowPlaying);
     player.startFromPath(path);
     if (playOrder_.droppedEntries() > 0) {
         std::fprintf(stderr,

@@ -10,7 +10,8 @@
 namespace zenlith {
 
 // "zenlith2 --play LIST|FILE [--repeat]": plays a playlist or a single file
-// through the music player and returns when the music has ended.
+// through the music player and returns when the music has ended, with a line
+// on standard output as each entry starts ("Playing 2/5: Artist - Title").
 class CommandLinePlayer {
   public:
     CommandLinePlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,

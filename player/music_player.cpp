@@ -239,6 +239,7 @@ void MusicPlayer::startEntry() {
         // The stream of the file that has just ended takes this one on.
         if (isMp3_ && mp3Entry_ && retiring_->offer(mp3Entry_)) {
             mp3Playback_ = std::move(retiring_);
+            tellEntryStarted();
             return;
         }
         // Another kind of entry, or a stream that no longer waits for one:
@@ -258,6 +259,17 @@ void MusicPlayer::startThread() {
         startMp3Thread();
     } else {
         startMciThread();
+    }
+    tellEntryStarted();
+}
+
+void MusicPlayer::tellEntryStarted() {
+    if (!startListener_) return;
+    if (playlistActive_ && playOrder_.count() > 0) {
+        startListener_->entryStarted(playOrder_.position() + 1, playOrder_.count(),
+                                     currentPath_.data());
+    } else {
+        startListener_->entryStarted(1, 1, currentPath_.data());
     }
 }
 

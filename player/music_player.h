@@ -18,6 +18,16 @@
 
 namespace zenlith {
 
+// Told, on the thread that drives the player, when an entry begins to play:
+// its place in the play order (1 of 1 for a single file) and its path.
+class EntryStartListener {
+  public:
+    virtual void entryStarted(int number, int count, const char* path) = 0;
+
+  protected:
+    ~EntryStartListener() = default;
+};
+
 // Plays the configured playlist or a single media file, one entry at a time,
 // each on a thread of its own: MCI media through the media control interface,
 // everything else through the MPEG audio decoder and the wave-out device.
@@ -85,6 +95,9 @@ class MusicPlayer {
     // entry waits to start after the sound before it.
     bool isPlaying() const;
 
+    // Who is told as each entry starts; null for no one.
+    void setEntryStartListener(EntryStartListener* listener) { startListener_ = listener; }
+
   private:
     bool loadAndOpenFirstEntry();
     bool openFirstEntry();
@@ -100,6 +113,7 @@ class MusicPlayer {
     void stopRetiring();
     void joinRetiring();
     void startThread();
+    void tellEntryStarted();
     void clearPlayList() { playOrder_.clear(); }
     void copyToCurrentPath(const char* path);
 
@@ -144,6 +158,7 @@ class MusicPlayer {
     bool soundPlayed_ = false;
     bool soundFailing_ = false;
     std::optional<std::chrono::steady_clock::time_point> soundReported_;
+    EntryStartListener* startListener_ = nullptr;
 };
 
 }  // namespace zenlith

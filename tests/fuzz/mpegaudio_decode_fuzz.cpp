@@ -1,9 +1,11 @@
 // Fuzz target: any bytes as an MPEG audio file, tags and all, through the
-// whole decode path, gapless trimming included.
+// whole decode path, gapless trimming and every part of a joined file
+// included, and through the reading of the tags' titles.
 #include <cstddef>
 #include <cstdint>
 
 #include "mpegaudio/file_decoder.h"
+#include "mpegaudio/track_tags.h"
 
 namespace {
 
@@ -20,9 +22,13 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zenlith::MemoryByteSource source(data, size);
     zenlith::FileDecoder decoder;
-    if (decoder.open(source) == zenlith::StreamError::None) {
+    zenlith::StreamError opened = decoder.open(source);
+    // A bounded number of parts: each begins after the last one's first frame.
+    for (int part = 0; part < 64 && opened == zenlith::StreamError::None; ++part) {
         DiscardingSink sink;
         decoder.decodeInto(sink);
+        opened = decoder.hasNextPart() ? decoder.openNextPart() : zenlith::StreamError::NoAudio;
     }
+    zenlith::readTrackTags(source);
     return 0;
 }

@@ -66,6 +66,29 @@ TEST_F(CommandLinePlayerTest, ExitCodeSaysWhetherAnythingPlayed) {
     }
 }
 
+TEST_F(CommandLinePlayerTest, SaysWhatPlaysAsEachEntryStarts) {
+    // A file whose ID3v2.3 tag names artist and title, a medium, a file
+    // without tags: the tags' names, else the file names, in play order.
+    const testing::TempDir dir;
+    const std::string tag = std::string("ID3\x03\x00\x00\x00\x00\x00\x26", 10) +
+                            std::string("TPE1\x00\x00\x00\x07\x00\x00\x00" "Artist", 17) +
+                            std::string("TIT2\x00\x00\x00\x06\x00\x00\x00Title", 16) + std::string(5, '\0');
+    const std::vector<unsigned char> song = testing::readFileBytes(layer1);
+    std::vector<unsigned char> tagged(tag.begin(), tag.end());
+    tagged.insert(tagged.end(), song.begin(), song.end());
+    const std::string first = dir.write("tagged.mp1", tagged);
+    mci.answer("status sounder length", {0, "1000"});
+    mci.queuePositions({"1000"});
+    order.lists["mix.lst"] = {first, "clip.wav", layer1};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"zenlith2", "--play", "mix.lst"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Playing 1/3: Artist - Title\nPlaying 2/3: clip.wav\nPlaying 3/3: l1-fl4.bit\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"zenlith2", "--play", first.c_str()}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Playing 1/1: Artist - Title\n");
+}
+
 TEST_F(CommandLinePlayerTest, ArgumentsItDoesNotKnowAreRefused) {
     const char* play[] = {"zenlith2", "--play", "x.mp3"};
     const char* other[] = {"zenlith2", "/s"};

@@ -65,6 +65,11 @@ TEST_P(PlaylistTool, RunsTheEditorsOperationsAndSaves) {
     folder.write("b.mp3", "x");
     folder.write("nested.m3u", "Track7.cda\r\n%BASE_DIR%/a.mp3\r\n");
     folder.write("empty.m3u", "");
+    // An ID3v2.3 tag as taggers write it: artist, title, padding.
+    folder.write("tagged.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x26", 10) +
+                                   std::string("TPE1\x00\x00\x00\x07\x00\x00\x00" "Artist", 17) +
+                                   std::string("TIT2\x00\x00\x00\x06\x00\x00\x00" "Title", 16) +
+                                   std::string(5, '\0'));
     folder.write(kLatin1, "x");
     const std::string list = folder.file("party.lst");
     if (!c.listBefore.empty()) folder.write("party.lst", c.listBefore);
@@ -92,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"show", kList, "party.lst show", 0,
                  "name: Party\n1. a.mp3\n    path: {}/a.mp3\n    title: Intro\n    f: 0.5\n"
                  "2. gone.mp3  (not found)\n    path: {}/gone.mp3\n3. Track1.cda\n",
+                 "", "-"},
+        ToolCase{"show_the_titles_of_tags", "%BASE_DIR%/tagged.mp3\r\n\r\n%BASE_DIR%/a.mp3\r\n\r\n",
+                 "party.lst show", 0,
+                 "1. tagged.mp3\n    path: {}/tagged.mp3\n    tags: Artist - Title\n2. a.mp3\n"
+                 "    path: {}/a.mp3\n",
                  "", "-"},
         ToolCase{"show_a_stream", "http://radio.example/live\r\n\r\n", "party.lst show", 0,
                  "1. live  (a stream: not played)\n    path: http://radio.example/live\n", "", "-"},

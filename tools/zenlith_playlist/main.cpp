@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "mpegaudio/file_byte_source.h"
+#include "mpegaudio/track_tags.h"
 #include "platform/os_file.h"
 #include "platform/path_style.h"
 #include "playlist/file_names.h"
@@ -29,7 +31,8 @@ constexpr const char* kUsage =
     "\n"
     "LIST is a .lst, .txt, .m3u, .m3u8 or .pls file.\n"
     "\n"
-    "  show            the rows as the editor shows them, with titles and fields\n"
+    "  show            the rows as the editor shows them, with titles and fields, and\n"
+    "                  the artist and title that each file's tags give\n"
     "  expand          the play order, nested lists expanded, as the player builds it\n"
     "  add FILE...     add files at the end\n"
     "  insert-cd [AT]  insert a CD track before row AT (at the end without AT)\n"
@@ -96,6 +99,15 @@ class NoSettings final : public PlaylistSettingWriter {
     void savePlaylistSetting(std::string_view) override {}
 };
 
+// The artist and title the file's tags give, where they give a title.
+void printTags(const std::string& path) {
+    if (isUrl(path)) return;
+    FileByteSource file;
+    if (file.open(path.c_str()) != os::OpenFailure::None) return;
+    const TrackTags tags = readTrackTags(file);
+    if (!tags.title.empty()) std::printf("    tags: %s\n", trackName(tags, path).c_str());
+}
+
 // A row as the editor shows it, with the fields the row does not show.
 void printRow(const Playlist& list, int index) {
     std::string row;
@@ -112,6 +124,7 @@ void printRow(const Playlist& list, int index) {
         std::printf("    path: %s\n", entry.path().c_str());
     }
     if (!entry.shownTitle().empty()) std::printf("    title: %s\n", entry.shownTitle().c_str());
+    printTags(entry.path());
     if (!entry.lPath().empty()) std::printf("    l: %s\n", entry.lPath().c_str());
     if (!entry.iPath().empty()) std::printf("    i: %s\n", entry.iPath().c_str());
     if (entry.fValue != 1.0f) std::printf("    f: %g\n", static_cast<double>(entry.fValue));
