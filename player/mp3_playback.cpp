@@ -136,6 +136,12 @@ void run(const std::shared_ptr<Shared>& shared) {
                                                   entry->decoder.firstFrame(), notices));
         }
         stopped = !decodeEntry(*entry, *sink, s.stopRequest);
+        // A file joined from streams of other formats: its next part plays
+        // as the next entry would, the device opened again at its rate.
+        if (!stopped && entry->decoder.hasNextPart() &&
+            entry->decoder.openNextPart() == StreamError::None) {
+            continue;
+        }
         if (!stopped) {
             entry = awaitSuccessor(s);
             stopped = s.stopRequest;

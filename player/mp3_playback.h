@@ -24,10 +24,12 @@ std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& mess
 // The MP3 playback thread: decodes MPEG audio entries one after the other
 // into one wave-out stream. An entry of the same sampling rate and channel
 // count follows the one before in the same stream, without a gap; another
-// format drains the device and opens it anew. At the end of each file the
-// thread asks, through an end notice with its token, what comes next, and
-// the owner answers with offer() or finish(). Once the thread has played out
-// and released the device, it posts the notice once more and ends.
+// format drains the device and opens it anew. The parts of a file joined
+// from streams of other formats follow each other the same way. At the end
+// of each file the thread asks, through an end notice with its token, what
+// comes next, and the owner answers with offer() or finish(). Once the
+// thread has played out and released the device, it posts the notice once
+// more and ends.
 //
 // The thread tells its owner of the sound device through a notice too
 // (sound()): the device did not open or went away, and the music goes on in

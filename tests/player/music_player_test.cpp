@@ -19,6 +19,7 @@
 #include "tests/player/fake_sound_output.h"
 #include "tests/player/player_doubles.h"
 #include "tests/support/recording_message_box.h"
+#include "tests/support/temp_dir.h"
 
 namespace zenlith {
 namespace {
@@ -266,6 +267,27 @@ TEST_F(MusicPlayerTest, ATaggedFilePlaysAsItsFrames) {
     playToEnd();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(sound->played(), devicePcm(kLayer3));
+}
+
+TEST_F(MusicPlayerTest, TheSecondPartOfAJoinedFilePlaysAtItsOwnRate) {
+    // cat a48.mp3 b44.mp3: the first part to its end, then the device opened
+    // again at the second part's rate, and all of that part.
+    const testing::TempDir dir;
+    const std::string first = ZENLITH_TEST_DATA "/conformance/l3-compl.bit";    // 48 kHz
+    const std::string second = ZENLITH_TEST_DATA "/conformance/l3-si.bit";      // 44.1 kHz
+    std::vector<unsigned char> joined = testing::readFileBytes(first);
+    const std::vector<unsigned char> tail = testing::readFileBytes(second);
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    const std::string path = dir.write("joined.mp3", joined);
+    player->startFromPath(path.c_str());
+    playToEnd();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(sound->openCount(), 2);
+    EXPECT_EQ(sound->lastFormat().sampleRate, 44100u);
+    std::vector<std::uint8_t> expected = devicePcm(first);
+    const std::vector<std::uint8_t> rest = devicePcm(second);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(sound->played(), expected);
 }
 
 TEST_F(MusicPlayerTest, AStreamThatChangesChannelModePlaysThroughInOneStream) {
