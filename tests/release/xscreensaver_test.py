@@ -269,6 +269,7 @@ class XScreenSaverTest(unittest.TestCase):
         started = time.monotonic()
         ended = wait_until(lambda: not alive(pid), 10, step=0.01)
         took = time.monotonic() - started
+        print("%s: the saver ended in %.2f s" % (what, took))
         self.assertTrue(ended, "%s: the saver still runs" % what)
         self.assertLess(took, ENDS_WITHIN, "%s: the saver took %.2f s to end" % (what, took))
 
