@@ -45,10 +45,13 @@ start_saver() {
   ( set +e; trap - ERR; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
   saver_pid=$!
 }
-# Waits at most $1 seconds for the saver to end; prints its exit code.
+# Waits at most $1 seconds for the saver to end; prints its exit code. Run
+# in a command substitution, it cannot wait for the saver's shell (not its
+# child): the code is read once it has been written, not once its file is
+# there.
 wait_saver() {
   for _ in $(seq 1 $(($1 * 10))); do
-    [ -f "$work/exit" ] && { wait "$saver_pid" || true; cat "$work/exit"; return; }
+    [ -s "$work/exit" ] && { wait "$saver_pid" 2>/dev/null || true; cat "$work/exit"; return; }
     sleep 0.1
   done
   echo running
