@@ -1,5 +1,7 @@
 #include "app/linux/linux_saver_platform.h"
 
+#include <string>
+
 namespace zenlith {
 namespace {
 
@@ -28,7 +30,23 @@ LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options) {
 
 bool LinuxSaverPlatform::claimMusic() {
     // A preview is seen beside the settings, while the saver itself may run.
-    return !preview_;
+    if (preview_) return false;
+    if (musicLock_.held() || musicUnguarded_) return true;
+    // XScreenSaver starts one instance per monitor: the first to come plays.
+    std::string problem;
+    switch (musicLock_.tryTake("music-" + window_.displayKey(), problem)) {
+        case SessionLock::Outcome::Taken:
+            return true;
+        case SessionLock::Outcome::HeldElsewhere:
+            return false;
+        case SessionLock::Outcome::Unavailable:
+            break;
+    }
+    // Without a lock to trust the music plays, as it would alone.
+    std::fprintf(stderr, "zenlith2: no music lock (%s): another instance may play too\n",
+                 problem.c_str());
+    musicUnguarded_ = true;
+    return true;
 }
 
 std::optional<WindowFailure> LinuxSaverPlatform::openWindow(std::optional<DisplayMode> mode,

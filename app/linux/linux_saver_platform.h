@@ -8,6 +8,7 @@
 #include "platform/linux/gstreamer/gstreamer_mci.h"
 #include "platform/linux/x11/x11_saver_window.h"
 #include "platform/password_service.h"
+#include "platform/session_lock.h"
 #include "platform/system_clock.h"
 #include "player/notice_queue.h"
 #include "resources/embedded_resource_source.h"
@@ -51,6 +52,9 @@ class LinuxSaverPlatform final : public SaverPlatform {
     EmbeddedResourceSource resources_;
     NoPasswordService passwords_;
     bool preview_ = false;
+    // Held while this instance plays the music of the user's display.
+    SessionLock musicLock_;
+    bool musicUnguarded_ = false;
     // Made when the music asks for them: GStreamer starts threads of its own.
     std::shared_ptr<AlsaSoundOutput> sound_;
     std::optional<GstreamerMci> mci_;

@@ -3,6 +3,8 @@
 // mmsystem.h needs the types of windows.h first.
 #include <mmsystem.h>
 
+#include <string>
+
 namespace zenlith {
 
 // Waits between frames end within a millisecond of their time, not at the
@@ -28,6 +30,12 @@ std::optional<WindowFailure> Win32SaverPlatform::openWindow(std::optional<Displa
     window_.show(showCommand_);
     Win32SaverWindow::setScreenSaverRunning(true);
     return std::nullopt;
+}
+
+bool Win32SaverPlatform::claimMusic() {
+    std::string problem;
+    // A mutex the system refuses guards nothing: the music plays, as alone.
+    return musicLock_.tryTake("music", problem) != SessionLock::Outcome::HeldElsewhere;
 }
 
 void Win32SaverPlatform::waitForEvents(std::int64_t microseconds) {

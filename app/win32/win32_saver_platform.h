@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/session_lock.h"
 #include "platform/system_clock.h"
 #include "platform/win32/win32_mci.h"
 #include "platform/win32/win32_password_service.h"
@@ -31,7 +32,7 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     BufferSwap& bufferSwap() override { return window_; }
     ResourceSource& resources() override { return resources_; }
     PasswordService& passwords() override { return passwords_; }
-    bool claimMusic() override { return true; }
+    bool claimMusic() override;
     std::shared_ptr<SoundOutput> soundOutput() override { return sound_; }
     Mci& mediaLayer() override { return mci_; }
     EntryEndNotifier& endNotices() override { return *this; }
@@ -50,6 +51,8 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     std::shared_ptr<Win32WaveOut> sound_ = std::make_shared<Win32WaveOut>();
     Win32Mci mci_;
     SystemClock clock_;
+    // Held while this instance plays the music of the logon session.
+    SessionLock musicLock_;
 };
 
 }  // namespace zenlith

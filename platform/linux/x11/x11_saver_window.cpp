@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace zenlith {
 namespace {
@@ -629,6 +630,31 @@ void X11SaverWindow::closeWindow() {
     s.tearDown();
     if (s.sink != nullptr) s.sink->onClosed();
     s.ended = true;
+}
+
+std::string X11SaverWindow::keyOfDisplayName(const char* name) {
+    const std::string_view text = name != nullptr ? name : "";
+    const std::size_t colon = text.rfind(':');
+    std::string_view host = colon == std::string_view::npos ? text : text.substr(0, colon);
+    std::string_view number = colon == std::string_view::npos ? "0" : text.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    // ":0" and "unix:0" are one server, the local one.
+    if (host.empty() || host == "unix") host = "local";
+    if (number.empty()) number = "0";
+    std::string key;
+    key.reserve(host.size() + 1 + number.size());
+    key.append(host).append(1, '-').append(number);
+    for (char& c : key) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!plain) c = '_';
+    }
+    return key;
+}
+
+std::string X11SaverWindow::displayKey() const {
+    const State& s = *state_;
+    return keyOfDisplayName(s.display != nullptr ? DisplayString(s.display) : XDisplayName(nullptr));
 }
 
 std::vector<WindowArea> X11SaverWindow::monitors() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/buffer_swap.h"
@@ -54,6 +55,12 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
     // True once closeWindow has run.
     bool ended() const;
     FrameStatistics statistics() const;
+
+    // The X display the window is on, as a name for a file: its host and
+    // number without the screen, since one server's screens make one
+    // display session.
+    std::string displayKey() const;
+    static std::string keyOfDisplayName(const char* name);
 
     // SIGINT and SIGTERM end the saver through onTerminate.
     static void catchTerminationSignals();
