@@ -31,6 +31,9 @@ struct SaverSettings {
     std::int32_t repeatPlaylist = 0;
     std::int32_t randomBackground = 0;
     std::int32_t moveRandom = 0;
+    // Microseconds at least from one frame to the next, 0 for a frame at
+    // each step: an option of one run, never stored.
+    std::int32_t frameDelay = 0;
     // One bit per setting of the catalogue, in its order: the value was read
     // from the store or given on the command line. The others hold their
     // defaults, where the scene keeps start values of its own.

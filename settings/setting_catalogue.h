@@ -217,6 +217,16 @@ inline constexpr SettingDescription kSettings[] = {
      .panel = {.kind = PanelKind::File, .label = "Playlist"},
      .description = "The music: a playlist file (.lst, .txt, .m3u, .m3u8, .pls) or a single "
                     "media file."},
+    // XScreenSaver's way to ask a hack for fewer frames; one run's option.
+    {.option = "delay",
+     .kind = SettingKind::Number,
+     .field = &SaverSettings::frameDelay,
+     .high = 100000,
+     .panel = {.kind = PanelKind::Slider, .label = "Frame rate", .lowLabel = "Low",
+               .highLabel = "High", .inverted = true},
+     .description = "At least this many microseconds from one frame to the next: fewer "
+                    "frames, the same motion. 0 draws a frame at each of the scene's 60 steps "
+                    "a second."},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettings);

@@ -115,7 +115,7 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
 
     // Between frames the saver sleeps: a frame comes only when a step is
     // due, whether or not the display waits for its retrace.
-    FramePacer pacer(frameClock);
+    FramePacer pacer(frameClock, settings.frameDelay);
     while (platform.pumpEvents()) {
         if (wantsMusic && frameClock.microseconds() >= nextClaim) claimMusic();
         const WindowSize now = platform.windowSize();
@@ -125,7 +125,7 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         }
         const int steps = pacer.stepsDue();
         if (steps == 0) {
-            platform.waitForEvents(pacer.microsecondsToNextStep());
+            platform.waitForEvents(pacer.microsecondsToNextFrame());
             continue;
         }
         for (int i = 0; i < steps; ++i) picture.step();

@@ -56,8 +56,13 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     const std::string name = trimmed(assignment.substr(0, equals));
     const std::string value = trimmed(assignment.substr(equals + 1));
     const SettingDescription* setting = SettingCatalogue::find(name);
-    if (setting == nullptr || setting->storedName == nullptr) {
+    if (setting == nullptr) {
         error = "\"" + name + "\" is not a setting";
+        return false;
+    }
+    if (setting->storedName == nullptr) {
+        error = "\"" + name + "\" is an option of one run (-" + setting->option +
+                "), not a stored setting";
         return false;
     }
     OpenKey key(keys);

@@ -117,7 +117,7 @@ int runPreview(HWND parent, SaverSetup& setup) {
     // The saver's pacing: 60 steps a second, a frame only when a step is
     // due, and sleeps between frames, so the settings around stay responsive.
     FramePacer pacer(clock);
-    for (std::int64_t wait = 0; window.pumpEvents(wait); wait = pacer.microsecondsToNextStep()) {
+    for (std::int64_t wait = 0; window.pumpEvents(wait); wait = pacer.microsecondsToNextFrame()) {
         const int steps = pacer.stepsDue();
         if (steps == 0) continue;
         for (int i = 0; i < steps; ++i) picture.step();

@@ -42,7 +42,7 @@ Figures run(FakeFrameClock& clock, FramePacer& pacer, const Display& display,
     while (clock.now < end) {
         const int steps = pacer.stepsDue();
         if (steps == 0) {
-            const std::int64_t wait = pacer.microsecondsToNextStep();
+            const std::int64_t wait = pacer.microsecondsToNextFrame();
             EXPECT_GT(wait, 0);
             clock.now += wait + display.oversleep;
             continue;
@@ -101,17 +101,58 @@ INSTANTIATE_TEST_SUITE_P(Displays, FramePacerOnDisplays,
                              return name;
                          });
 
+struct Interval {
+    std::int64_t microseconds;  // XScreenSaver's -delay
+    double frames;              // in ten seconds
+    int mostSteps;
+};
+
+class FramePacerWithAnInterval : public ::testing::TestWithParam<Interval> {};
+
+// Fewer frames, the same motion: each frame carries the steps due by then.
+TEST_P(FramePacerWithAnInterval, FewerFramesTheSameSteps) {
+    const Interval& interval = GetParam();
+    for (const Display& display :
+         {Display{"no retrace", 0, 3000, 0}, Display{"retrace at 60 Hz", 60, 4000, 0},
+          Display{"no retrace, waits end late", 0, 3000, 1500}}) {
+        SCOPED_TRACE(display.name);
+        FakeFrameClock clock;
+        FramePacer pacer(clock, interval.microseconds);
+        const Figures figures = run(clock, pacer, display, 10'000'000);
+        // By the end, up to a frame's steps may not have come due yet.
+        EXPECT_NEAR(static_cast<double>(figures.steps), 600.0, interval.mostSteps);
+        EXPECT_NEAR(static_cast<double>(figures.frames), interval.frames, interval.frames * 0.1);
+        EXPECT_LE(figures.mostSteps, interval.mostSteps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, FramePacerWithAnInterval,
+                         ::testing::Values(Interval{0, 600, 2}, Interval{16667, 600, 2},
+                                           Interval{33333, 300, 3}, Interval{100000, 100, 7}));
+
+TEST(FramePacer, AFrameWaitsForItsIntervalEvenWithStepsDue) {
+    FakeFrameClock clock;
+    FramePacer pacer(clock, 50'000);
+    EXPECT_EQ(pacer.stepsDue(), 1);
+    clock.now += 20'000;  // one step due, the interval not passed
+    EXPECT_EQ(pacer.stepsDue(), 0);
+    EXPECT_EQ(pacer.microsecondsToNextFrame(), 30'000);
+    clock.now += 30'000;  // three steps due by now
+    EXPECT_EQ(pacer.stepsDue(), 3);
+    EXPECT_EQ(pacer.microsecondsToNextFrame(), 50'000);
+}
+
 TEST(FramePacer, TheFirstStepIsDueAtOnce) {
     FakeFrameClock clock;
     FramePacer pacer(clock);
-    EXPECT_EQ(pacer.microsecondsToNextStep(), 0);
+    EXPECT_EQ(pacer.microsecondsToNextFrame(), 0);
     EXPECT_EQ(pacer.stepsDue(), 1);
     EXPECT_EQ(pacer.stepsDue(), 0);
     // The second one 1/60 s later, not a microsecond early.
-    EXPECT_EQ(pacer.microsecondsToNextStep(), 16667);
+    EXPECT_EQ(pacer.microsecondsToNextFrame(), 16667);
     clock.now += 16666;
     EXPECT_EQ(pacer.stepsDue(), 0);
-    EXPECT_EQ(pacer.microsecondsToNextStep(), 1);
+    EXPECT_EQ(pacer.microsecondsToNextFrame(), 1);
     clock.now += 1;
     EXPECT_EQ(pacer.stepsDue(), 1);
 }

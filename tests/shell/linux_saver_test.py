@@ -280,20 +280,25 @@ class FullScreenTest(SaverTestCase):
             self.assert_ends(saver, 0)
             self.assertEqual(screen_mode(), mode)
 
-    def test_fps_shows_at_most_sixty_frames_a_second(self):
+    def test_fps_shows_at_most_sixty_frames_a_second_and_delay_asks_for_fewer(self):
         # Xvfb has no retrace to wait for: the saver's own pacing holds the
-        # frames to its 60 steps a second, and it sleeps between them.
-        saver = self.start("/s", "-fps")
-        self.wait_drawn(saver, minimum_lit=200000)
-        self.assert_runs(saver, 3.0)
-        saver.send_signal(signal.SIGTERM)
-        self.assert_ends(saver, 0)
-        found = re.search(r"(\d+) frames in ([\d.]+) s: ([\d.]+) frames/s", self.stderr_text())
-        self.assertIsNotNone(found, self.stderr_text())
-        frames, seconds, rate = int(found.group(1)), float(found.group(2)), float(found.group(3))
-        self.assertGreater(seconds, 3.0)
-        self.assertGreater(frames, 0)
-        self.assertLessEqual(rate, 62.0, self.stderr_text())
+        # frames to its 60 steps a second, and it sleeps between them;
+        # XScreenSaver's -delay asks for at least that long between frames.
+        for options, most in (([], 62.0), (["-delay", "100000"], 10.5)):
+            with self.subTest(options=options):
+                saver = self.start("/s", "-fps", *options)
+                self.wait_drawn(saver, minimum_lit=200000)
+                self.assert_runs(saver, 3.0)
+                saver.send_signal(signal.SIGTERM)
+                self.assert_ends(saver, 0)
+                found = re.search(r"(\d+) frames in ([\d.]+) s: ([\d.]+) frames/s",
+                                  self.stderr_text())
+                self.assertIsNotNone(found, self.stderr_text())
+                frames, seconds = int(found.group(1)), float(found.group(2))
+                rate = float(found.group(3))
+                self.assertGreater(seconds, 3.0)
+                self.assertGreater(frames, 0)
+                self.assertLessEqual(rate, most, self.stderr_text())
 
     def test_a_mode_the_screen_lacks_fills_the_screen_at_its_own_mode(self):
         # 640 x 480 is not offered by this screen: the picture takes the
@@ -601,12 +606,15 @@ class PackagingTest(SaverTestCase):
         controls = list(panel_controls(root))
         self.assertGreaterEqual(len(controls), 12)
         for name, states, default in controls:
-            if name == "showfps":
-                continue  # XScreenSaver's frame counter: no setting behind it
             # Which setting the control sets: the line its states change.
             seen = {state: self.shown("-root", *arguments) for state, arguments in states}
             values = list(seen.values())
             changed = [key for key in values[0] if any(v[key] != values[0][key] for v in values)]
+            if name in ("showfps", "delay"):
+                # Options of the run alone (frame counter, frame rate):
+                # nothing stored behind them.
+                self.assertEqual(changed, [], name)
+                continue
             self.assertEqual(len(changed), 1, (name, changed))
             setting = changed[0]
             for state, arguments in states:
