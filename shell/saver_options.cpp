@@ -75,6 +75,8 @@ std::string SaverOptions::usage() {
     }
     text += line + "\n";
     text +=
+        "       (no switch: the saver in a window of its own, or where -root or\n"
+        "        -window-id say)\n"
         "       zenlith2 -c [OPTIONS]       print the settings a run with the options uses\n"
         "       zenlith2 --set NAME=VALUE   store one setting\n"
         "       zenlith2 --play LIST|FILE [--repeat]\n"
@@ -219,18 +221,12 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         targetGiven = true;
     }
     if (!modeGiven) {
-        // Asking for a window, or for a different picture, means running.
-        const bool wantsSaver = targetGiven || options.showFps || options.hasOverrides();
-        options.mode = wantsSaver ? RunMode::Saver : RunMode::Configure;
+        // As XScreenSaver's hacks do: without a switch the saver runs, in a
+        // window of its own unless it was told where.
+        options.mode = RunMode::Saver;
+        if (!targetGiven) options.target = Target::Window;
     }
     return true;
-}
-
-bool SaverOptions::hasOverrides() const {
-    for (const auto& value : overrides) {
-        if (value) return true;
-    }
-    return playlist.has_value();
 }
 
 void SaverOptions::applyTo(SaverSettings& settings, PlaylistPath& playlistPath) const {

@@ -56,7 +56,6 @@ struct SaverOptions {
 
     // The run's values into the record, each marked given.
     void applyTo(SaverSettings& settings, PlaylistPath& playlistPath) const;
-    bool hasOverrides() const;
 
     // The command line's summary, one option of every setting included.
     static std::string usage();

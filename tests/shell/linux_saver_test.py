@@ -258,17 +258,22 @@ class FullScreenTest(SaverTestCase):
         self.assert_ends(saver, 0)
 
     def test_an_ordinary_window_ends_on_a_key_not_on_the_mouse(self):
-        saver = self.start("-window", "-resolution", "1")
-        found = run_x("xdotool", "search", "--sync", "--name", "^Zenlith2 GL$",
-                      timeout=30).stdout.split()
-        self.assertTrue(found, "no window")
-        picture = self.wait_drawn(saver, window=int(found[-1]), minimum_lit=400000)
-        self.assertEqual((picture.width, picture.height), (800, 600))
-        for x, y in [(700, 384), (100, 100), (900, 700), (10, 10), (500, 500)]:
-            run_x("xdotool", "mousemove", str(x), str(y))
-        self.assert_runs(saver)
-        run_x("xdotool", "key", "--window", found[-1], "space")
-        self.assert_ends(saver, 0)
+        # -window, and no argument at all, as XScreenSaver's hacks run.
+        for args, size in ((["-window", "-resolution", "1"], (800, 600)), ([], None)):
+            with self.subTest(args=args):
+                saver = self.start(*args)
+                found = run_x("xdotool", "search", "--sync", "--name", "^Zenlith2 GL$",
+                              timeout=30).stdout.split()
+                self.assertTrue(found, "no window")
+                picture = self.wait_drawn(saver, window=int(found[-1]),
+                                          minimum_lit=100000 if size is None else 400000)
+                if size is not None:
+                    self.assertEqual((picture.width, picture.height), size)
+                for x, y in [(700, 384), (100, 100), (900, 700), (10, 10), (500, 500)]:
+                    run_x("xdotool", "mousemove", str(x), str(y))
+                self.assert_runs(saver)
+                run_x("xdotool", "key", "--window", found[-1], "space")
+                self.assert_ends(saver, 0)
 
     def test_sigterm_and_sigint_end_cleanly(self):
         self.write_settings({"Resolution": 2})

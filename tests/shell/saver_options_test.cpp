@@ -50,7 +50,8 @@ TEST_P(SaverOptionsModeTest, ChoosesModeAndTarget) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SaverOptionsModeTest,
     ::testing::Values(
-        ModeCase{{}, nullptr, RunMode::Configure, Target::FullScreen, 0},
+        // No switch: the saver in a window, as XScreenSaver's hacks run.
+        ModeCase{{}, nullptr, RunMode::Saver, Target::Window, 0},
         ModeCase{{"/s"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
         ModeCase{{"-S"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
         ModeCase{{"-c"}, nullptr, RunMode::Configure, Target::FullScreen, 0},
@@ -68,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{{"-root"}, "4194305", RunMode::Saver, Target::WindowId, 4194305},
         ModeCase{{"-window"}, "0x400001", RunMode::Saver, Target::Window, 0},
         ModeCase{{"-c"}, "0x400001", RunMode::Configure, Target::WindowId, 0x400001},
-        // A different picture asked for: the saver runs.
-        ModeCase{{"-speed", "3"}, nullptr, RunMode::Saver, Target::FullScreen, 0},
-        ModeCase{{"-fps"}, nullptr, RunMode::Saver, Target::FullScreen, 0}));
+        ModeCase{{"-speed", "3"}, nullptr, RunMode::Saver, Target::Window, 0},
+        ModeCase{{"-fps"}, nullptr, RunMode::Saver, Target::Window, 0},
+        ModeCase{{"-s", "-fps"}, nullptr, RunMode::Saver, Target::FullScreen, 0}));
 
 struct HostCase {
     std::vector<const char*> words;
