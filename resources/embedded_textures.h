@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 namespace zenlith {
 
 // One texture image built into the executable, from begin up to end.
@@ -9,8 +11,8 @@ struct EmbeddedTexture {
     const unsigned char* end;
 };
 
-inline constexpr int kEmbeddedTextureCount = 12;
-// Defined by the source the resource generator writes.
-extern const EmbeddedTexture kEmbeddedTextures[kEmbeddedTextureCount];
+// Every texture the resource generator makes; defined by the source it
+// writes.
+extern const std::span<const EmbeddedTexture> kEmbeddedTextures;
 
 }  // namespace zenlith

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the program's pictures: the twelve 256 x 256 RGB textures of the
-starfield, the settings dialog's bitmap 152 and the program icon.
+"""Makes the program's pictures: the 256 x 256 RGB textures of the starfield
+(the backgrounds of background_catalogue.h and the big stars'), the settings
+dialog's bitmap 152 and the program icon.
 
 Everything is procedural and seeded, so every build makes the same bytes.
 Pure Python (no third-party modules), so the cross build can run it too.
@@ -16,8 +17,6 @@ import struct
 import sys
 
 N = 256
-# Resource identifiers in slot order (backgrounds 0..7, star textures 1..4).
-TEXTURE_IDS = [1115, 1119, 159, 1142, 1143, 1117, 1108, 1146, 1134, 1135, 1136, 156]
 
 
 def clamp01(v):
@@ -519,23 +518,31 @@ def sprite(rng, body, spikes=0.0, spike_count=4, ring=None, ground=(0.0, 0.0, 0.
     return pixels
 
 
-def make_textures():
-    makers = [
-        clouds_over_mountains,
-        white_nebula,
-        three_bands,
-        deep_blue_marble,
-        lightning,
-        plasma,
-        liquid_red,
-        multi_marble,
-        lambda rng: sprite(rng, (0.75, 0.85, 1.0), spikes=1.2, ring=(0.62, 0.08)),
-        lambda rng: sprite(rng, (1.0, 1.0, 1.0), spikes=0.9, spike_count=6,
-                           glow_colour=(1.0, 0.1, 0.05), glow=0.9),
-        lambda rng: sprite(rng, (1.0, 0.92, 0.75), ring=(0.55, 0.1)),
-        lambda rng: sprite(rng, (0.9, 0.75, 1.0), rays=1.0, ground=(0.22, 0.02, 0.03)),
+def textures():
+    """(resource identifier, maker) of every texture. Each is seeded by its
+    place here, so a texture added at the end leaves the others as they
+    were; the scene finds them by identifier."""
+    return [
+        (1115, clouds_over_mountains),
+        (1119, white_nebula),
+        (159, three_bands),
+        (1142, deep_blue_marble),
+        (1143, lightning),
+        (1117, plasma),
+        (1108, liquid_red),
+        (1146, multi_marble),
+        (1134, lambda rng: sprite(rng, (0.75, 0.85, 1.0), spikes=1.2, ring=(0.62, 0.08))),
+        (1135, lambda rng: sprite(rng, (1.0, 1.0, 1.0), spikes=0.9, spike_count=6,
+                                  glow_colour=(1.0, 0.1, 0.05), glow=0.9)),
+        (1136, lambda rng: sprite(rng, (1.0, 0.92, 0.75), ring=(0.55, 0.1))),
+        (156, lambda rng: sprite(rng, (0.9, 0.75, 1.0), rays=1.0, ground=(0.22, 0.02, 0.03))),
     ]
-    return [to_bytes(make(random.Random(1000 + slot))) for slot, make in enumerate(makers)]
+
+
+def make_textures():
+    """(identifier, RGB bytes) of every texture."""
+    return [(ident, to_bytes(make(random.Random(1000 + place))))
+            for place, (ident, make) in enumerate(textures())]
 
 
 # --- bitmap and icon -------------------------------------------------------
@@ -628,11 +635,13 @@ def embed_source(paths):
     for ident, _ in paths:
         lines.append(f'extern const unsigned char zenlith_texture_{ident}[];')
         lines.append(f'extern const unsigned char zenlith_texture_{ident}_end[];')
-    lines += ['}', '', 'namespace zenlith {', '',
-              'const EmbeddedTexture kEmbeddedTextures[kEmbeddedTextureCount] = {']
+    lines += ['}', '', 'namespace zenlith {', '', 'namespace {', '',
+              'const EmbeddedTexture kList[] = {']
     for ident, _ in paths:
         lines.append(f'    {{{ident}, zenlith_texture_{ident}, zenlith_texture_{ident}_end}},')
-    lines += ['};', '', '}  // namespace zenlith', '']
+    lines += ['};', '', '}  // namespace', '',
+              'const std::span<const EmbeddedTexture> kEmbeddedTextures(kList);', '',
+              '}  // namespace zenlith', '']
     return '\n'.join(lines)
 
 
@@ -649,7 +658,7 @@ def main(argv):
     out = argv[1]
     os.makedirs(out, exist_ok=True)
     paths = []
-    for ident, data in zip(TEXTURE_IDS, make_textures()):
+    for ident, data in make_textures():
         assert len(data) == N * N * 3
         path = os.path.abspath(os.path.join(out, f'texture_{ident}.rgb'))
         write(path, data)
@@ -658,7 +667,7 @@ def main(argv):
           bmp_bytes(170, 131, small_starfield(170, 131, random.Random(152))))
     write(os.path.join(out, 'zenlith2.ico'), ico_bytes(32, icon_pixels(32)))
     write(os.path.join(out, 'textures.rc'),
-          ''.join(f'{ident} TEXTURE "texture_{ident}.rgb"\n' for ident in TEXTURE_IDS))
+          ''.join(f'{ident} TEXTURE "texture_{ident}.rgb"\n' for ident, _ in paths))
     if len(argv) == 4:
         write(argv[3], embed_source(paths))
 

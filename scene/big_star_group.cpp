@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "scene/texture_set.h"
+
 namespace zenlith {
 
 namespace {
@@ -29,16 +31,10 @@ constexpr std::array<Vertex2, BigStarGroup::kVertices> kShape = makeShape();
 }  // namespace
 
 int BigStarGroup::textureSlot(int textureIndex) {
-    switch (textureIndex) {
-        case 1:
-            return 8;
-        case 2:
-            return 9;
-        case 3:
-            return 10;
-        default:
-            return 11;
-    }
+    // Textures 1 to 4 lie after the backgrounds; any other index is the last.
+    const int stars = static_cast<int>(TextureSet::kStarTextures.size());
+    const int index = textureIndex >= 1 && textureIndex <= stars ? textureIndex : stars;
+    return TextureSet::kFirstStarSlot + index - 1;
 }
 
 void BigStarGroup::initGroup(float radius, float x, float y, float size, int textureIndex,

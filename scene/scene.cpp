@@ -4,26 +4,26 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 
 namespace zenlith {
 
 namespace {
 
-struct BackgroundStyle {
-    bool tunnel;
-    Tunnel::TexGen texGen;
-    float opacity;
-};
-
-// Backgrounds 0 and 1 are still images; 2 to 7 are the tunnel with their own
-// texture, generation of s and opacity.
-constexpr BackgroundStyle kBackgroundStyles[Scene::kBackgrounds] = {
-    {false, Tunnel::TexGen::None, 0.7f},        {false, Tunnel::TexGen::None, 0.7f},
-    {true, Tunnel::TexGen::None, 0.5f},         {true, Tunnel::TexGen::None, 0.5f},
-    {true, Tunnel::TexGen::ObjectLinear, 0.5f}, {true, Tunnel::TexGen::None, 0.5f},
-    {true, Tunnel::TexGen::SphereMap, 0.8f},    {true, Tunnel::TexGen::SphereMap, 1.0f},
-};
+// The backgrounds "Random background" picks from, in number order.
+constexpr auto kRandomBackgrounds = [] {
+    std::array<int, kBackgroundCount> numbers{};
+    int count = 0;
+    for (int number = 0; number < kBackgroundCount; ++number) {
+        if (kBackgrounds[number].randomChoice) numbers[count++] = number;
+    }
+    return std::make_pair(numbers, count);
+}();
+// A draw's fraction times this picks one: 6.99 for seven, as ever.
+constexpr float kRandomSpread = static_cast<float>(kRandomBackgrounds.second) - 0.01f;
+static_assert(7.0f - 0.01f == 6.99f);
 
 constexpr int kStarTextureIndices[Scene::kGroups] = {1, 2, 3, 4, 1, 2, 3, 4};
 constexpr float kStarRadius = 60.0f;
@@ -41,8 +41,8 @@ float unitsWideOf(const SceneParameters& p) {
 SceneParameters limited(SceneParameters parameters) {
     parameters.smallStarCount = std::clamp(parameters.smallStarCount, 0, SmallStarField::kMaxDots);
     parameters.largeStarCount = std::clamp(parameters.largeStarCount, 0, Scene::kGroups);
-    if (parameters.backgroundNumber < 0 || parameters.backgroundNumber >= Scene::kBackgrounds) {
-        parameters.backgroundNumber = Scene::kBackgrounds - 1;
+    if (parameters.backgroundNumber < 0 || parameters.backgroundNumber >= kBackgroundCount) {
+        parameters.backgroundNumber = kBackgroundCount - 1;
     }
     return parameters;
 }
@@ -141,12 +141,13 @@ void Scene::chooseRandomBackground() {
     random_.seed(clock_.tickCount() & 0xffu);
     random_.next();
     random_.next();
-    parameters_.backgroundNumber = static_cast<int>(random_.fraction() * 6.99f);
+    const int pick = static_cast<int>(random_.fraction() * kRandomSpread);
+    parameters_.backgroundNumber = kRandomBackgrounds.first[static_cast<std::size_t>(pick)];
 }
 
 bool Scene::showsTunnel() const {
     return parameters_.showBackground != 0 &&
-           kBackgroundStyles[parameters_.backgroundNumber].tunnel;
+           kBackgrounds[parameters_.backgroundNumber].kind == BackgroundKind::Tunnel;
 }
 
 void Scene::step() {
@@ -272,13 +273,13 @@ void Scene::drawFrame() {
 }
 
 void Scene::drawBackground() {
-    const BackgroundStyle& style = kBackgroundStyles[parameters_.backgroundNumber];
-    if (!style.tunnel) {
+    const BackgroundDescription& background = kBackgrounds[parameters_.backgroundNumber];
+    if (background.kind == BackgroundKind::StillImage) {
         drawStillImage();
         return;
     }
     tunnel_.project(unitsWide_, kUnitsHigh);
-    tunnel_.drawWalls(style.texGen, style.opacity, pixelsPerUnit_);
+    tunnel_.drawWalls(background.generation, background.opacity, pixelsPerUnit_);
 }
 
 void Scene::drawStillImage() {
@@ -302,7 +303,7 @@ void Scene::drawStillImage() {
     }
     // Clockwise on the screen, so the quad survives culling; texture row 0
     // lies along the top edge.
-    glColor4f(1.0f, 1.0f, 1.0f, kBackgroundStyles[parameters_.backgroundNumber].opacity);
+    glColor4f(1.0f, 1.0f, 1.0f, kBackgrounds[parameters_.backgroundNumber].opacity);
     glBegin(GL_QUADS);
     glTexCoord2f(s0, t1);
     glVertex2f(0.0f, 0.0f);

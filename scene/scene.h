@@ -30,12 +30,11 @@ namespace zenlith {
 class Scene {
   public:
     static constexpr int kGroups = 8;
-    static constexpr int kBackgrounds = 8;
     static constexpr float kUnitsHigh = 480.0f;
 
     // The parameters are copied; their screen size is the window's in
     // pixels. Counts beyond the maxima are limited to them and an unknown
-    // background number shows background 7.
+    // background number shows the catalogue's last.
     Scene(const SceneParameters& parameters, Clock& clock, ResourceSource& resources,
           BufferSwap& bufferSwap);
 
@@ -58,7 +57,8 @@ class Scene {
     // with the stars where they were on the new width.
     void resize(int width, int height);
 
-    // Sets backgroundNumber from a random draw: 0 to 6, never 7.
+    // Sets backgroundNumber from a random draw, one of the catalogue's
+    // random choices (0 to 6; never 7).
     void chooseRandomBackground();
 
     const SceneParameters& parameters() const { return parameters_; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "resources/background_catalogue.h"
 #include "scene/vertex_types.h"
 
 namespace zenlith {
@@ -23,7 +24,7 @@ class Tunnel {
         float z;
     };
 
-    enum class TexGen { None, ObjectLinear, SphereMap };
+    using TexGen = TextureGeneration;
 
     // Steps of a whole flight, after which the rings are built again and the
     // next step is the first one's again.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scene/big_star_group.h"
+#include "scene/texture_set.h"
 #include "tests/scene/recording_gl.h"
 
 namespace zenlith {
@@ -369,9 +370,26 @@ TEST(BigStarGroup, DiscIsOneTexturedFanThatSwitchesItsStateOffAgain) {
     EXPECT_EQ(fans, 1);
     EXPECT_EQ(gl.enabled.count(GL_TEXTURE_2D), 0u);
     EXPECT_EQ(gl.clientEnabled.count(GL_TEXTURE_COORD_ARRAY), 0u);
-    EXPECT_EQ(BigStarGroup::textureSlot(1), 8);
-    EXPECT_EQ(BigStarGroup::textureSlot(4), 11);
-    EXPECT_EQ(BigStarGroup::textureSlot(9), 11);
+}
+
+// The star textures lie after the backgrounds, whatever their number: no
+// background's slot or texture is a star's.
+TEST(BigStarTextures, LieAfterTheBackgroundsAndShareNoSlot) {
+    EXPECT_EQ(BigStarGroup::textureSlot(1), kBackgroundCount);
+    EXPECT_EQ(BigStarGroup::textureSlot(4), kBackgroundCount + 3);
+    EXPECT_EQ(BigStarGroup::textureSlot(9), kBackgroundCount + 3);
+    EXPECT_EQ(BigStarGroup::textureSlot(0), kBackgroundCount + 3);
+    for (int index = 1; index <= 4; ++index) {
+        const int slot = BigStarGroup::textureSlot(index);
+        ASSERT_LT(slot, TextureSet::kSlots);
+        EXPECT_EQ(TextureSet::kResourceIds[slot], TextureSet::kStarTextures[index - 1]);
+        for (const BackgroundDescription& background : kBackgrounds) {
+            EXPECT_NE(background.textureResource, TextureSet::kResourceIds[slot]) << background.name;
+        }
+    }
+    for (int number = 0; number < kBackgroundCount; ++number) {
+        EXPECT_EQ(TextureSet::kResourceIds[number], kBackgrounds[number].textureResource);
+    }
 }
 
 }  // namespace

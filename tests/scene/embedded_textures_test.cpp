@@ -85,14 +85,14 @@ TEST(EmbeddedTextures, LookLikeTheirDescriptions) {
     const Mean multi = meanOf(slot(7), 0, 256, 0, 256);
     EXPECT_GT(multi.r, multi.g);
     EXPECT_GT(multi.b, multi.g);
-    // 8 to 11: a bright star in the centre, dark towards the corners.
-    for (int s = 8; s < 12; ++s) {
+    // The stars': a bright star in the centre, dark towards the corners.
+    for (int s = TextureSet::kFirstStarSlot; s < TextureSet::kSlots; ++s) {
         const Mean centre = meanOf(slot(s), 124, 132, 124, 132);
         const Mean corner = meanOf(slot(s), 0, 16, 0, 16);
         EXPECT_GT(centre.r + centre.g + centre.b, 600) << s;
         EXPECT_LT(corner.r + corner.g + corner.b, 120) << s;
     }
-    const Mean ground = meanOf(slot(11), 0, 16, 0, 16);
+    const Mean ground = meanOf(slot(TextureSet::kSlots - 1), 0, 16, 0, 16);
     EXPECT_GT(ground.r, 2 * ground.b);  // a dark red ground
 }
 

@@ -86,7 +86,7 @@ TEST(Scene, SetUpSetsTheGlStateInOrder) {
     ASSERT_GE(unpack, 0);
     EXPECT_EQ(calls()[unpack].i0, 1);
     EXPECT_LT(unpack, generate);
-    EXPECT_EQ(calls()[generate].i0, 12);
+    EXPECT_EQ(calls()[generate].i0, TextureSet::kSlots);
     const int viewport = indexOf(GlOp::Viewport, 0);
     ASSERT_GT(viewport, generate);
     EXPECT_EQ(calls()[viewport].f[0], 800.0f);
@@ -223,7 +223,7 @@ TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
     std::vector<std::uint8_t> image(TextureSet::kResourceBytes);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i % 251);
     resources.images[1115] = image;                             // slot 0
-    resources.images[1134] = std::vector<std::uint8_t>(7, 90);  // slot 8: too short
+    resources.images[1134] = std::vector<std::uint8_t>(7, 90);  // the first star's: too short
     GlRecorder::instance().reset();
     auto scene = std::make_unique<Scene>(SceneParameters{}, clock, resources, swap);
     scene->setUpScene();
@@ -240,7 +240,7 @@ TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
     const auto& missing = images.at(scene->textures().name(1));
     EXPECT_TRUE(std::all_of(missing.begin(), missing.end(), [](auto b) { return b == 0; }));
     // Only the two whole texels of a short resource are taken.
-    const auto& shortOne = images.at(scene->textures().name(8));
+    const auto& shortOne = images.at(scene->textures().name(TextureSet::kFirstStarSlot));
     EXPECT_EQ(shortOne[4], 90);
     EXPECT_EQ(shortOne[7], 255);
     EXPECT_EQ(shortOne[8], 0);
@@ -254,7 +254,7 @@ TEST(Scene, TexturesGetAlpha255AndMissingOnesStayBlackAndTransparent) {
             EXPECT_EQ(call.f[1], 4.0f);
         }
     }
-    EXPECT_EQ(uploads, 12);
+    EXPECT_EQ(uploads, TextureSet::kSlots);
     EXPECT_GE(indexOf(GlOp::TexEnvi, GL_TEXTURE_ENV), 0);
 }
 
@@ -432,11 +432,13 @@ TEST(Scene, WithoutBackgroundNoTextureIsBoundBeforeTheStars) {
 }
 
 TEST(Scene, LimitsHandEditedValues) {
+    // An unknown background shows the catalogue's last.
+    constexpr int kLast = kBackgroundCount - 1;
     const struct {
         int smallStars, largeStars, background;
         int expectedSmall, expectedLarge, expectedBackground;
-    } cases[] = {{1000, 50, 12, 400, 8, 7},
-                 {-5, -1, -1, 0, 0, 7},
+    } cases[] = {{1000, 50, 12, 400, 8, kLast},
+                 {-5, -1, -1, 0, 0, kLast},
                  {400, 8, 0, 400, 8, 0},
                  {0, 0, 7, 0, 0, 7}};
     for (const auto& c : cases) {
