@@ -37,10 +37,26 @@ bool PlaylistSaveFlow::run(Playlist& list, WindowHandle owner, bool playlistActi
                        MessageIcon::Stop);
         return false;
     }
-    settings_.savePlaylistSetting(path);
-    messages_.show(owner, "This has been set as the Zenlith playlist.", "Sucess!",
-                   MessageButtons::Ok, MessageIcon::None);
-    return true;
+    // Confirmed only once the setting holds the path.
+    switch (settings_.savePlaylistSetting(path)) {
+        case PlaylistSettingWriter::Result::Set:
+            messages_.show(owner, "This has been set as the Zenlith playlist.", "Sucess!",
+                           MessageButtons::Ok, MessageIcon::None);
+            return true;
+        case PlaylistSettingWriter::Result::TooLong:
+            messages_.show(owner,
+                           "The list was saved, but its path is too long to be set as the "
+                           "Zenlith playlist.",
+                           "Warning", MessageButtons::Ok, MessageIcon::Stop);
+            return false;
+        case PlaylistSettingWriter::Result::NotWritten:
+            break;
+    }
+    messages_.show(owner,
+                   "The list was saved, but it could not be set as the Zenlith playlist: the "
+                   "settings could not be written.",
+                   "Warning", MessageButtons::Ok, MessageIcon::Stop);
+    return false;
 }
 
 }  // namespace zenlith

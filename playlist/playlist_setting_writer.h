@@ -8,8 +8,14 @@ namespace zenlith {
 // (the "Playlist" setting). The settings store provides the real one.
 class PlaylistSettingWriter {
   public:
+    enum class Result {
+        Set,
+        TooLong,     // longer than the platform's paths: not set
+        NotWritten,  // the settings could not be written
+    };
+
     virtual ~PlaylistSettingWriter() = default;
-    virtual void savePlaylistSetting(std::string_view path) = 0;
+    virtual Result savePlaylistSetting(std::string_view path) = 0;
 };
 
 }  // namespace zenlith

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace zenlith {
 
@@ -44,8 +44,8 @@ struct SaverSettings {
 };
 
 // "Playlist": the playlist file or single media file the player starts with,
-// NUL-terminated; a stored value that does not fit is not used.
-using PlaylistPath = std::array<char, 50>;
+// of any length the platform's paths take (os::kMaxPathLength).
+using PlaylistPath = std::string;
 
 // The player's copy of "RepeatMP3"; the playback thread reads it.
 using RepeatFlag = std::atomic<bool>;

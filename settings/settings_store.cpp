@@ -1,8 +1,11 @@
 #include "settings/settings_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/open_key.h"
+#include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
 
 namespace zenlith {
@@ -56,17 +59,20 @@ void SettingsStore::readSettings() {
 }
 
 bool SettingsStore::readPlaylist(OpenKey& key, const char* name) {
-    // Read through a buffer of its own, so that a value that does not fit (or
-    // fills the buffer without its NUL) leaves playlistPath as it was.
-    PlaylistPath text{};
+    // Asked for its size first: a path of any length reads whole.
     std::uint32_t type = 0;
-    std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    if (keys_.queryValue(key.handle(), name, type, text.data(), size) != KeyStore::kSuccess) {
+    std::uint32_t size = 0;
+    if (keys_.queryValue(key.handle(), name, type, nullptr, size) != KeyStore::kSuccess) {
         return false;
     }
-    const bool terminated = size < text.size() || text[text.size() - 1] == '\0';
-    if (!terminated) return false;
-    text[size < text.size() ? size : text.size() - 1] = '\0';
+    std::string text(size, '\0');
+    if (size > 0 &&
+        keys_.queryValue(key.handle(), name, type, text.data(), size) != KeyStore::kSuccess) {
+        return false;
+    }
+    text.resize(std::min<std::size_t>(size, text.size()));
+    // The stored terminating NUL, and anything after a NUL, is no part of it.
+    text.resize(std::strlen(text.c_str()));
     playlistPath_ = text;
     return true;
 }
@@ -80,12 +86,16 @@ void SettingsStore::writeSettings() {
     }
 }
 
-void SettingsStore::savePlaylistSetting(const char* path) {
+SettingsStore::PlaylistSaved SettingsStore::savePlaylistSetting(std::string_view path) {
+    if (path.size() > os::kMaxPathLength) return PlaylistSaved::TooLong;
     OpenKey key(keys_);
-    if (key.create(kOwnKey) != KeyStore::kSuccess) return;
-    const char* text = path != nullptr ? path : "";
-    keys_.setValue(key.handle(), SettingCatalogue::playlist().storedName, KeyStore::kTypeString,
-                   text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+    if (key.create(kOwnKey) != KeyStore::kSuccess) return PlaylistSaved::NotWritten;
+    const std::string text(path);
+    const KeyStore::Result written =
+        keys_.setValue(key.handle(), SettingCatalogue::playlist().storedName,
+                       KeyStore::kTypeString, text.c_str(),
+                       static_cast<std::uint32_t>(text.size() + 1));
+    return written == KeyStore::kSuccess ? PlaylistSaved::Saved : PlaylistSaved::NotWritten;
 }
 
 }  // namespace zenlith

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/key_store.h"
 #include "platform/open_key.h"
 #include "settings/saver_settings.h"
@@ -25,12 +27,13 @@ class SettingsStore {
     // Every stored number and flag of the own key, in the catalogue's order;
     // silent on failure.
     void writeSettings();
-    // "Playlist" as text; silent on failure; playlistPath is not changed.
-    void savePlaylistSetting(const char* path);
+    enum class PlaylistSaved { Saved, TooLong, NotWritten };
+    // "Playlist" as text, unless the path is longer than the platform's
+    // paths (os::kMaxPathLength); playlistPath is not changed.
+    PlaylistSaved savePlaylistSetting(std::string_view path);
 
   private:
-    // "Playlist" into playlistPath when it fits; false when it is missing or
-    // does not.
+    // "Playlist" into playlistPath; false when it is missing.
     bool readPlaylist(OpenKey& key, const char* name);
 
     KeyStore& keys_;

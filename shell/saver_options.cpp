@@ -235,12 +235,7 @@ void SaverOptions::applyTo(SaverSettings& settings, PlaylistPath& playlistPath) 
         if (overrides[k]) SettingCatalogue::give(settings, table[k], *overrides[k]);
     }
     if (playlist) {
-        // The same buffer as the stored value; a path that does not fit
-        // leaves the list empty, as it would from the file.
-        playlistPath.fill('\0');
-        if (playlist->size() < playlistPath.size()) {
-            std::memcpy(playlistPath.data(), playlist->data(), playlist->size());
-        }
+        playlistPath = *playlist;
         SettingCatalogue::markGiven(settings, SettingCatalogue::playlist());
     }
 }

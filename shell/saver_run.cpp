@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/system_clock.h"
 #include "player/music_player.h"
@@ -12,6 +14,7 @@
 #include "shell/frame_pacer.h"
 #include "shell/saver_window_logic.h"
 #include "shell/scene_settings.h"
+#include "shell/unwrapped_path.h"
 
 namespace zenlith {
 namespace {
@@ -109,7 +112,10 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
                        repeat);
         music.attach(&*player);
         const SaverMusic::Call call(music);
-        player->startFromPath(playlist != nullptr ? playlist : setup.playlistPath.data());
+        // A host's panel may have wrapped a long path it gives.
+        const std::string path =
+            unwrappedPath(playlist != nullptr ? std::string_view(playlist) : setup.playlistPath);
+        player->startFromPath(path.c_str());
     };
     if (wantsMusic) claimMusic();
 

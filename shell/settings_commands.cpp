@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/open_key.h"
+#include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
 #include "settings/settings_store.h"
 
@@ -39,7 +40,7 @@ void SettingsCommands::print(std::FILE* out, const std::string& filePath,
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.storedName == nullptr) continue;
         if (setting.kind == SettingKind::Text) {
-            std::fprintf(out, "%s = %s\n", setting.storedName, playlistPath.data());
+            std::fprintf(out, "%s = %s\n", setting.storedName, playlistPath.c_str());
         } else {
             std::fprintf(out, "%s = %d\n", setting.storedName,
                          static_cast<int>(settings.*setting.field));
@@ -67,11 +68,11 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     }
     OpenKey key(keys);
     if (setting->kind == SettingKind::Text) {
-        // The saver reads the value through a 50-byte buffer.
-        if (value.size() >= sizeof(PlaylistPath)) {
+        // No longer than a path the platform takes.
+        if (value.size() > os::kMaxPathLength) {
             error = std::string(setting->storedName) + ": the path has " +
-                    std::to_string(value.size()) + " characters; at most " +
-                    std::to_string(sizeof(PlaylistPath) - 1) + " fit";
+                    std::to_string(value.size()) + " bytes; at most " +
+                    std::to_string(os::kMaxPathLength) + " make a path here";
             return false;
         }
         if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||

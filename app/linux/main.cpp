@@ -83,9 +83,7 @@ int run(int argc, char** argv) {
             break;
     }
     LinuxSaverPlatform platform(options);
-    // A -playlist of this run may be longer than the stored value's buffer.
-    const int code = runSaver(platform, setup, messages,
-                              options.playlist ? options.playlist->c_str() : nullptr);
+    const int code = runSaver(platform, setup, messages);
     if (options.showFps && code == 0) platform.printFrameStatistics(stderr);
     return code;
 }

@@ -34,7 +34,7 @@ class PlayerEditorHost final : public PlaylistEditorHost {
     void setPlaylistActive() override { player_.setPlaylistActive(); }
     bool playlistActive() const override { return player_.playlistActive(); }
     void loadConfiguredPlaylist() override {
-        player_.setCurrentPath(playlistPath_.data());
+        player_.setCurrentPath(playlistPath_.c_str());
         player_.loadAndOpenFirst();
     }
 
@@ -47,9 +47,16 @@ class PlayerEditorHost final : public PlaylistEditorHost {
 class StorePlaylistSettingWriter final : public PlaylistSettingWriter {
   public:
     explicit StorePlaylistSettingWriter(SettingsStore& store) : store_(store) {}
-    void savePlaylistSetting(std::string_view path) override {
-        const std::string text(path);
-        store_.savePlaylistSetting(text.c_str());
+    Result savePlaylistSetting(std::string_view path) override {
+        switch (store_.savePlaylistSetting(path)) {
+            case SettingsStore::PlaylistSaved::Saved:
+                return Result::Set;
+            case SettingsStore::PlaylistSaved::TooLong:
+                return Result::TooLong;
+            case SettingsStore::PlaylistSaved::NotWritten:
+                break;
+        }
+        return Result::NotWritten;
     }
 
   private:

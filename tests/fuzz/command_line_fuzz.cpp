@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SaverSettings settings;
         PlaylistPath playlist{};
         options.applyTo(settings, playlist);
-        if (playlist.back() != '\0') __builtin_trap();
+        if (options.playlist && playlist != *options.playlist) __builtin_trap();
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | display-mode-switched | settings-defaults-and-ok | settings-cancel |
 #       settings-unlisted-star-number | settings-desktop-choice | desktop-resolution |
-#       editor | music | music-utf8-list |
+#       editor | music | music-utf8-list | music-long-path |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
 #       editor-file-types | preview | preview-closed
 set -Eeuo pipefail
@@ -521,12 +521,13 @@ editor)
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "the settings run ended with $code"
   ;;
-music|music-utf8-list)
+music|music-utf8-list|music-long-path)
   # A PulseAudio server of this test with a null sink, whose monitor is
   # recorded while the saver plays a list of two MP3 files: the saver's own
   # list, or a UTF-8 .m3u8 list as VLC writes it, whose entries are named
   # beyond the ANSI code page and relative to the list's folder (the saver's
-  # working folder is another).
+  # working folder is another), or the saver's own list at a path of 200
+  # characters with spaces and letters beyond ASCII.
   runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
   music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
   chmod 700 "$runtime"
@@ -561,9 +562,30 @@ music|music-utf8-list)
       > "$music/$list"
   else
     list=music.lst
-    cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
-    cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
-    printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/$list"
+    if [ "$case" = music-long-path ]; then
+      export LC_ALL=C.UTF-8
+      # Folders down to a Windows path of exactly 200 characters.
+      far=$(python3 - "Z:${music//\//\\}" <<'PY'
+import sys
+base, folder = sys.argv[1], "Test T\u00f6ne \u2013 Gapless Sweep"
+while len(base + "\\" + folder + "\\a rather long folder\\music.lst") < 200:
+    folder += "\\a rather long folder"
+folder += "x" * (200 - len(base + "\\" + folder + "\\music.lst"))
+print(folder.replace("\\", "/"))
+PY
+)
+      mkdir -p "$music/$far"
+      list="${far//\//\\}\\music.lst"
+      cp "$here/../data/conformance/l3-compl.bit" "$music/$far/one.mp3"
+      cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/$far/two.mp3"
+      printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/$far/music.lst"
+      [ "$(printf %s "Z:${music//\//\\}\\$list" | python3 -c 'import sys; print(len(sys.stdin.read()))')" = 200 ] ||
+        fail "the list's path is not 200 characters long"
+    else
+      cp "$here/../data/conformance/l3-compl.bit" "$music/one.mp3"
+      cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+      printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/$list"
+    fi
   fi
   reset_settings
   set_number Resolution 2

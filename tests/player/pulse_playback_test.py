@@ -299,6 +299,49 @@ class GaplessTest(PulseTestCase):
         self.assertLess(gap, 300.0)
 
 
+class LongPathTest(PulseTestCase):
+    def test_a_list_at_a_long_path_is_heard_stored_or_wrapped_by_a_panel(self):
+        # A list 200 characters down a path with spaces and letters beyond
+        # ASCII, its entry beside it.
+        folder = os.path.join(self.folder, "Test T\u00f6ne \u2013 Gapless Sweep")
+        while len(os.path.join(folder, "a rather long folder", "tone list.m3u")) < 200:
+            folder = os.path.join(folder, "a rather long folder")
+        folder += "x" * (200 - len(os.path.join(folder, "tone list.m3u")))
+        os.makedirs(folder)
+        playlist = os.path.join(folder, "tone list.m3u")
+        self.assertEqual(len(playlist), 200)
+        mp3, pcm = self.encode(self.sweep("tone", 3.0, 300, 3000), "tone")
+        shutil.move(mp3, os.path.join(folder, "tone one.mp3"))
+        with open(playlist, "w", encoding="utf-8") as f:
+            f.write("tone one.mp3\n")
+        display = xvfb.VirtualDisplay()
+        name = display.start()
+        self.addCleanup(display.stop)
+        env = dict(self.env, DISPLAY=name, XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        env.pop("XSCREENSAVER_WINDOW", None)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        stored = subprocess.run([ZENLITH2, "--set", "Playlist=" + playlist, "--set", "PlayMP3=1"],
+                                env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(stored.returncode, 0, stored.stderr)
+        # As stored, and as XScreenSaver's panel hands a long line over: the
+        # space where it broke the line comes back as tabs and spaces.
+        wrapped = playlist.replace(" ", "\t      \t\t\t\t  ", 1)
+        probe_at = len(pcm) // 2 // 4 * 4
+        for args in (["-window"], ["-root", "-music", "-playlist", wrapped]):
+            with self.subTest(args=args[:1]):
+                saver = self.spawn_player(args + ["-small-stars", "50"], env=env)
+                with open(self.recording, "rb") as f:
+                    before = len(f.read())
+
+                def heard():
+                    with open(self.recording, "rb") as f:
+                        f.seek(before)
+                        return find(f.read(), pcm[probe_at:probe_at + 8000]) >= 0
+                self.assertTrue(wait_until(heard, 60, 0.2), "the list was not heard")
+                saver.send_signal(signal.SIGTERM)
+                self.assertEqual(saver.wait(timeout=30), 0)
+
+
 class StopTest(PulseTestCase):
     def heard_until(self, recording, pcm):
         """How far into the entry the recorded sound got, in bytes."""

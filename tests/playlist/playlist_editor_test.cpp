@@ -43,7 +43,10 @@ class FixedSaveDialog final : public SaveFileDialog {
 
 class RecordingSettings final : public PlaylistSettingWriter {
   public:
-    void savePlaylistSetting(std::string_view path) override { written.emplace_back(path); }
+    Result savePlaylistSetting(std::string_view path) override {
+        written.emplace_back(path);
+        return Result::Set;
+    }
     std::vector<std::string> written;
 };
 

@@ -396,7 +396,11 @@ class ScriptedSaveDialog final : public SaveFileDialog {
 
 class RecordingSettings final : public PlaylistSettingWriter {
   public:
-    void savePlaylistSetting(std::string_view path) override { written.emplace_back(path); }
+    Result savePlaylistSetting(std::string_view path) override {
+        if (result == Result::Set) written.emplace_back(path);
+        return result;
+    }
+    Result result = Result::Set;
     std::vector<std::string> written;
 };
 
@@ -410,10 +414,22 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         const char* caption;  // nullptr: no message
         const char* text;
         MessageIcon icon;
+        PlaylistSettingWriter::Result setting = PlaylistSettingWriter::Result::Set;
     };
     const Case cases[] = {
         {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"), true, "Sucess!",
          "This has been set as the Zenlith playlist.", MessageIcon::None},
+        // The list is written, but the setting cannot take its path: never
+        // confirmed.
+        {"path_too_long", true, SaveDialogOutcome::Chosen, folder.file("long.lst"), false,
+         "Warning",
+         "The list was saved, but its path is too long to be set as the Zenlith playlist.",
+         MessageIcon::Stop, PlaylistSettingWriter::Result::TooLong},
+        {"setting_not_written", true, SaveDialogOutcome::Chosen, folder.file("unset.lst"), false,
+         "Warning",
+         "The list was saved, but it could not be set as the Zenlith playlist: the settings "
+         "could not be written.",
+         MessageIcon::Stop, PlaylistSettingWriter::Result::NotWritten},
         {"not_writable", true, SaveDialogOutcome::Chosen, folder.file("none/x.lst"), false,
          "Warning", "Could not save list.", MessageIcon::Stop},
         {"dialog_failed", true, SaveDialogOutcome::Failed, "", false, "Warning",
@@ -434,6 +450,7 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         dialog.outcome = c.outcome;
         dialog.answer = c.answer;
         RecordingSettings settings;
+        settings.result = c.setting;
         messages.shown.clear();
         PlaylistSaveFlow flow(dialog, messages, settings);
         Playlist list(problems);
@@ -452,8 +469,8 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         EXPECT_EQ(messages.shown[0].text, c.text) << c.what;
         EXPECT_EQ(messages.shown[0].icon, c.icon) << c.what;
         EXPECT_EQ(messages.shown[0].owner, &owner) << c.what;
-        if (c.result) {
-            EXPECT_EQ(readWholeFile(c.answer), "Track1.cda\r\n\r\n");
+        if (c.result || c.setting != PlaylistSettingWriter::Result::Set) {
+            EXPECT_EQ(readWholeFile(c.answer), "Track1.cda\r\n\r\n") << c.what;
         }
     }
 }

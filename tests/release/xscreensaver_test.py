@@ -20,6 +20,7 @@ the test data)
 """
 import os
 import pwd
+import shlex
 import shutil
 import signal
 import subprocess
@@ -354,7 +355,7 @@ class XScreenSaverTest(unittest.TestCase):
 
     def write_user_file(self, path, text):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
+        with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         for folder in (os.path.dirname(path), path):
             if folder.startswith(self.home):
@@ -389,6 +390,16 @@ class XScreenSaverTest(unittest.TestCase):
         stream = os.path.join(self.home, "music.bit")
         shutil.copy(os.path.join(DATA, "conformance", "l3-hecommon.bit"), stream)
         os.chown(stream, self.uid, self.gid)
+        # A list 200 characters down a path with spaces and letters beyond
+        # ASCII: the panel wraps its long line inside the quoted path.
+        folder = os.path.join(self.home, "Music", "Test T\u00f6ne \u2013 Gapless Sweep")
+        while len(os.path.join(folder, "a rather long folder", "list.m3u")) < 200:
+            folder = os.path.join(folder, "a rather long folder")
+        folder += "x" * (200 - len(os.path.join(folder, "list.m3u")))
+        far_list = os.path.join(folder, "list.m3u")
+        self.write_user_file(far_list, stream + "\n")
+        for directory, _, _ in os.walk(os.path.join(self.home, "Music")):
+            os.chown(directory, self.uid, self.gid)
         device = os.path.join(self.home, "device.raw")
         self.start_daemon({"ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device})
         area = 1024 * 768
@@ -401,6 +412,7 @@ class XScreenSaverTest(unittest.TestCase):
             # unticked, over a file that says neither.
             ("ticked", {"PlayMP3": 0, "Show Background": 1},
              '-music -no-show-background -playlist "%s"' % stream, False, True),
+            ("long path", {"PlayMP3": 0}, '-music -playlist "%s"' % far_list, True, True),
         ]
         for name, stored, options, background, music in cases:
             with self.subTest(name):
@@ -412,9 +424,10 @@ class XScreenSaverTest(unittest.TestCase):
                 savers = wait_until(self.saver_processes, 60)
                 self.assertEqual(len(savers), 1, self.log_of("xscreensaver"))
                 pid, words = savers[0]
-                # XScreenSaver passes the options with two dashes.
-                expected = ("-root " + options).replace('"', "").split()
-                self.assertEqual([w.lstrip("-") for w in words[1:]],
+                # XScreenSaver passes the options with two dashes, and a
+                # path it wrapped with runs of tabs and spaces.
+                expected = shlex.split("-root " + options)
+                self.assertEqual([" ".join(w.split()).lstrip("-") for w in words[1:]],
                                  [w.lstrip("-") for w in expected])
                 # Drawn: with the background most of the screen is lit,
                 # without it the stars shine on black.

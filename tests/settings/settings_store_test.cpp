@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
 #include "tests/settings/memory_key_store.h"
 
@@ -47,7 +48,7 @@ TEST_F(SettingsStoreTest, FirstStartWithoutKeysKeepsDefaults) {
     EXPECT_EQ(settings.resolution, SaverSettings::kDesktopResolution);
     // Nothing was read: the scene keeps its own start values.
     EXPECT_EQ(settings.givenValues, 0u);
-    EXPECT_EQ(playlistPath[0], '\0');
+    EXPECT_TRUE(playlistPath.empty());
     EXPECT_EQ(keys.openCount(), 0u);
 }
 
@@ -89,7 +90,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreReadAndMarkedGiven) {
     EXPECT_EQ(settings.repeatPlaylist, 1);
     EXPECT_EQ(settings.randomBackground, 1);
     EXPECT_EQ(settings.moveRandom, 0);
-    EXPECT_STREQ(playlistPath.data(), "/music/a.lst");
+    EXPECT_EQ(playlistPath, "/music/a.lst");
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.storedName == nullptr) continue;
         EXPECT_EQ(given(setting.storedName), std::string(setting.storedName) != "Resolution")
@@ -104,21 +105,25 @@ TEST_F(SettingsStoreTest, NumberLongerThanFourBytesCountsAsMissing) {
     EXPECT_FALSE(given("Background Number"));
 }
 
-TEST_F(SettingsStoreTest, PlaylistUpToFortyNineCharactersFits) {
-    const std::string fits(49, 'a');
-    keys.putText(kOwn, "Playlist", fits);
-    startUp();
-    EXPECT_EQ(std::string(playlistPath.data()), fits);
-
-    playlistPath = {};
-    keys.putText(kOwn, "Playlist", std::string(50, 'b'));
-    startUp();
-    EXPECT_EQ(playlistPath[0], '\0');
-
-    // Fifty bytes without a NUL fill the buffer but are no text.
+// A path of any length the platform's paths take reads whole; those of up to
+// 49 characters, all that fitted before, read as before.
+TEST_F(SettingsStoreTest, APlaylistOfAnyLengthIsRead) {
+    std::string spaced = "/home/me/Music/Test T\xc3\xb6ne \xe2\x80\x93 Gapless Sweep/";
+    while (spaced.size() < 190) spaced += "a rather long folder/";
+    spaced += "list.m3u";
+    for (const std::string& path : {std::string(49, 'a'), std::string(50, 'b'), spaced,
+                                    std::string(os::kMaxPathLength, 'd'), std::string()}) {
+        SCOPED_TRACE(path.size());
+        keys.putText(kOwn, "Playlist", path);
+        playlistPath = "before";
+        startUp();
+        EXPECT_EQ(playlistPath, path);
+        EXPECT_TRUE(given("Playlist"));
+    }
+    // Bytes stored without their NUL are the text they hold.
     keys.keys[kOwn]["Playlist"] = {KeyStore::kTypeString, std::vector<std::uint8_t>(50, 'c')};
     startUp();
-    EXPECT_EQ(playlistPath[0], '\0');
+    EXPECT_EQ(playlistPath, std::string(50, 'c'));
 }
 
 TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
@@ -152,23 +157,31 @@ TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
     EXPECT_EQ(keys.openCount(), 0u);
 }
 
-TEST_F(SettingsStoreTest, WriteFailureIsSilent) {
+TEST_F(SettingsStoreTest, WriteFailureIsSilentAndTheSettingSaysSo) {
     keys.failCreate = true;
     store.writeSettings();
-    store.savePlaylistSetting("x.lst");
+    EXPECT_EQ(store.savePlaylistSetting("x.lst"), SettingsStore::PlaylistSaved::NotWritten);
     EXPECT_TRUE(keys.keys.empty());
 }
 
-TEST_F(SettingsStoreTest, LongPlaylistIsStoredWholeButNotUsedAtNextStart) {
-    const std::string path(100, 'p');
-    store.savePlaylistSetting(path.c_str());
+TEST_F(SettingsStoreTest, ALongPlaylistIsStoredWholeAndUsedAtTheNextStart) {
+    const std::string path(200, 'p');
+    EXPECT_EQ(store.savePlaylistSetting(path), SettingsStore::PlaylistSaved::Saved);
     const auto& value = keys.keys[kOwn]["Playlist"];
     EXPECT_EQ(value.type, KeyStore::kTypeString);
-    ASSERT_EQ(value.data.size(), 101u);
+    ASSERT_EQ(value.data.size(), 201u);
     EXPECT_EQ(value.data.back(), 0);
-    EXPECT_EQ(playlistPath[0], '\0');
+    EXPECT_TRUE(playlistPath.empty());  // this run keeps what it read
     startUp();
-    EXPECT_EQ(playlistPath[0], '\0');
+    EXPECT_EQ(playlistPath, path);
+}
+
+TEST_F(SettingsStoreTest, APathLongerThanThePlatformsPathsIsRefused) {
+    keys.putText(kOwn, "Playlist", "/kept.lst");
+    EXPECT_EQ(store.savePlaylistSetting(std::string(os::kMaxPathLength + 1, 'q')),
+              SettingsStore::PlaylistSaved::TooLong);
+    startUp();
+    EXPECT_EQ(playlistPath, "/kept.lst");
 }
 
 }  // namespace

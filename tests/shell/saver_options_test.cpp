@@ -183,7 +183,7 @@ TEST(SaverOptionsOverrides, ReplaceStoredValuesAndReachTheScene) {
     EXPECT_EQ(settings.playMusic, 1);
     EXPECT_EQ(settings.repeatPlaylist, 1);
     EXPECT_EQ(scene.showBackground, 0);
-    EXPECT_STREQ(playlist.data(), "/music/party.lst");
+    EXPECT_EQ(playlist, "/music/party.lst");
 }
 
 TEST(SaverOptionsOverrides, LeaveWhatIsNotGiven) {
@@ -193,13 +193,12 @@ TEST(SaverOptionsOverrides, LeaveWhatIsNotGiven) {
     settings.backgroundNumber = 3;
     settings.showTrails = 0;
     settings.repeatPlaylist = 1;
-    PlaylistPath playlist{};
-    std::snprintf(playlist.data(), playlist.size(), "stored.lst");
+    PlaylistPath playlist = "stored.lst";
     parsed.options.applyTo(settings, playlist);
     EXPECT_EQ(settings.backgroundNumber, 3);
     EXPECT_EQ(settings.showTrails, 1);
     EXPECT_EQ(settings.repeatPlaylist, 1);
-    EXPECT_STREQ(playlist.data(), "stored.lst");
+    EXPECT_EQ(playlist, "stored.lst");
     // Only what the command line gave counts as given.
     EXPECT_EQ(settings.givenValues, 1u << (SettingCatalogue::find("trails") - kSettings));
 }

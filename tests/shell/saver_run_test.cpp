@@ -140,14 +140,14 @@ TEST(SaverSetupTest, TheDefaultsSourceReadsNothingAndGivesEverySetting) {
     const SaverSetup stored(keys);
     EXPECT_EQ(stored.settings.playMusic, 1);
     EXPECT_EQ(stored.settings.showBackground, 0);
-    EXPECT_STREQ(stored.playlistPath.data(), "/stored.lst");
+    EXPECT_EQ(stored.playlistPath, "/stored.lst");
 
     keys.calls.clear();
     const SaverSetup panel(keys, SaverSetup::Source::Defaults);
     EXPECT_TRUE(keys.calls.empty());
     EXPECT_EQ(panel.settings.playMusic, 0);
     EXPECT_EQ(panel.settings.showBackground, 1);
-    EXPECT_EQ(panel.playlistPath[0], '\0');
+    EXPECT_TRUE(panel.playlistPath.empty());
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         EXPECT_TRUE(SettingCatalogue::isGiven(panel.settings, setting)) << setting.option;
     }
@@ -277,7 +277,7 @@ TEST_F(SaverRunTest, WithoutTheMusicTheRunDrawsOnlyAndAsksAgainEachSecond) {
 
 TEST_F(SaverRunTest, WithoutARunsPlaylistTheStoredOneIsPlayed) {
     setup.settings.playMusic = 1;
-    std::snprintf(setup.playlistPath.data(), setup.playlistPath.size(), "/nowhere/missing.lst");
+    setup.playlistPath = "/nowhere/missing.lst";
     EXPECT_EQ(runSaver(platform, setup, messages), 0);
     // The missing list is reported, and the saver goes on without music.
     ASSERT_FALSE(messages.shown.empty());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/path_style.h"
 #include "settings/settings_store.h"
 #include "tests/settings/memory_key_store.h"
 
@@ -77,16 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
         Assignment{"Resolution=99999999999", false, "", 0}, Assignment{"Colour=3", false, "", 0},
         Assignment{"Resolution", false, "", 0}));
 
-TEST(SetPlaylist, StoresTextThatFitsTheSaversBuffer) {
+TEST(SetPlaylist, StoresAPathOfAnyLengthThePlatformTakes) {
     MemoryKeyStore keys;
     std::string error;
-    const std::string fits(49, 'a');
-    ASSERT_TRUE(SettingsCommands::assign(keys, "Playlist=" + fits, error)) << error;
+    // Beyond the 49 characters that fitted before, with spaces and letters
+    // of more than one byte.
+    std::string path = "/home/me/Music/Test T\xc3\xb6ne \xe2\x80\x93 Gapless Sweep/";
+    while (path.size() < 195) path += "folder/";
+    path += "a.m3u";
+    ASSERT_TRUE(SettingsCommands::assign(keys, "Playlist=" + path, error)) << error;
     const auto& value = keys.keys[SettingsStore::kOwnKey]["Playlist"];
     EXPECT_EQ(value.type, KeyStore::kTypeString);
-    EXPECT_EQ(value.data.size(), 50u);
-    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=" + fits + "b", error));
-    EXPECT_NE(error.find("49"), std::string::npos) << error;
+    EXPECT_EQ(std::string(value.data.begin(), value.data.end()), path + '\0');
+    const std::string longest(os::kMaxPathLength, 'a');
+    EXPECT_TRUE(SettingsCommands::assign(keys, "playlist=" + longest, error)) << error;
+    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=" + longest + "b", error));
+    EXPECT_NE(error.find(std::to_string(os::kMaxPathLength)), std::string::npos) << error;
+    EXPECT_EQ(keys.keys[SettingsStore::kOwnKey]["Playlist"].data.size(), longest.size() + 1);
 }
 
 TEST(SetFailure, AStoreThatCannotWriteIsReported) {
@@ -104,8 +112,7 @@ TEST(Report, NamesTheFileAndEveryValue) {
     SaverSettings settings;
     settings.setDefaults();
     settings.smallStarSpeedIndex = 4;
-    PlaylistPath playlist{};
-    std::snprintf(playlist.data(), playlist.size(), "/music/a.lst");
+    const PlaylistPath playlist = "/music/a.lst";
     char buffer[2048] = {};
     std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
     ASSERT_NE(out, nullptr);

@@ -96,7 +96,7 @@ class NoSaveDialog final : public SaveFileDialog {
 };
 class NoSettings final : public PlaylistSettingWriter {
   public:
-    void savePlaylistSetting(std::string_view) override {}
+    Result savePlaylistSetting(std::string_view) override { return Result::NotWritten; }
 };
 
 // The artist and title the file's tags give, where they give a title.

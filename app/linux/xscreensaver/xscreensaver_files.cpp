@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
 
 namespace zenlith {
@@ -246,7 +247,7 @@ std::string storedSettings() {
         if (s.storedName == nullptr) continue;
         out << (first ? "" : ",\n") << "\"" << s.storedName << "\" ";
         if (s.kind == SettingKind::Text) {
-            out << "(a path of at most " << sizeof(PlaylistPath) - 1 << " characters)";
+            out << "(a path of at most " << os::kMaxPathLength << " bytes)";
         } else {
             out << SettingCatalogue::dialogChoices(s);
         }
