@@ -415,7 +415,6 @@ class ForeignWindowTest(SaverTestCase):
 class MusicTest(SaverTestCase):
     def test_two_mp3_files_reach_the_device_in_order(self):
         data = os.path.join(os.environ["ZENLITH_TEST_DATA"], "conformance")
-        # Short names: the stored "Playlist" must fit its 50-byte buffer.
         first = os.path.join(self.folder, "one.mp3")
         second = os.path.join(self.folder, "two.mp3")
         shutil.copy(os.path.join(data, "l3-hecommon.bit"), first)  # stereo
