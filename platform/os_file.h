@@ -34,8 +34,10 @@ void close(FileHandle file);
 // Makes standard output carry bytes unchanged (no text-mode line ends).
 void setBinaryStdout();
 
-enum class FileKind { Missing, Directory, File };
-// What a path names, from the file system's attributes.
+// File: a regular file. Other: a device, a pipe or a socket, which could
+// block a reader or stream without end.
+enum class FileKind { Missing, Directory, File, Other };
+// What a path names, from the file system's attributes, without opening it.
 FileKind fileKind(const char* path);
 
 // Gives the file at path the content bytes: they go to a new file beside it,

@@ -50,7 +50,7 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
     }
     RepeatFlag repeatFlag{repeat};
     NoticeQueue notices;
-    MusicPlayer player(playOrder_, sound_, mci_, messages_, notices, repeatFlag);
+    MusicPlayer player(playOrder_, sound_, media_, reporter_, notices, repeatFlag);
     NowPlaying nowPlaying;
     player.setEntryStartListener(&nowPlaying);
     player.startFromPath(path);
@@ -60,21 +60,17 @@ int CommandLinePlayer::run(int argc, const char* const* argv) {
                      "left out\n",
                      path, playOrder_.droppedEntries());
     }
-    // Every entry that starts posts a notice when it ends: one that has
-    // already ended by now is known by its notice.
-    bool played = player.isPlaying();
     // The ends of entries come here as notices, the way the saver window
     // gets them. The music is over when nothing plays and no notice waits.
     for (;;) {
         std::uintptr_t token = 0;
         if (notices.next(token, kPollMs)) {
-            played = true;
             player.handleEndNotice(token);
         } else if (!player.isPlaying() && notices.empty()) {
             break;
         }
     }
-    if (!played) {
+    if (!player.hasPlayed()) {
         // The messages have said why: no such list, no entry that opened.
         std::fprintf(stderr, "zenlith2: nothing could be played from \"%s\"\n", path);
         return 1;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/mci.h"
-#include "platform/message_box.h"
+#include "platform/media_player.h"
 #include "platform/sound_output.h"
 #include "player/play_order.h"
+#include "player/player_reporter.h"
 
 namespace zenlith {
 
@@ -14,9 +14,9 @@ namespace zenlith {
 // on standard output as each entry starts ("Playing 2/5: Artist - Title").
 class CommandLinePlayer {
   public:
-    CommandLinePlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
-                      MessageBoxService& messages)
-        : playOrder_(playOrder), sound_(std::move(sound)), mci_(mci), messages_(messages) {}
+    CommandLinePlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, MediaLayer& media,
+                      PlayerReporter& reporter)
+        : playOrder_(playOrder), sound_(std::move(sound)), media_(media), reporter_(reporter) {}
 
     // Whether the arguments ask for the command-line player.
     static bool wanted(int argc, const char* const* argv);
@@ -28,8 +28,8 @@ class CommandLinePlayer {
   private:
     PlayOrder& playOrder_;
     std::shared_ptr<SoundOutput> sound_;
-    Mci& mci_;
-    MessageBoxService& messages_;
+    MediaLayer& media_;
+    PlayerReporter& reporter_;
 };
 
 }  // namespace zenlith

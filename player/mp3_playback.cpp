@@ -5,20 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "mpegaudio/stream_messages.h"
 #include "player/wave_out_sink.h"
 
 namespace zenlith {
-
-std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& messages) {
-    auto entry = std::make_unique<Mp3Entry>();
-    const StreamError error = entry->decoder.open(path);
-    if (error != StreamError::None) {
-        reportStreamError(messages, error, path);
-        return nullptr;
-    }
-    return entry;
-}
 
 struct Mp3Playback::Shared {
     Shared(std::shared_ptr<SoundOutput> out, EntryEndNotifier& notices, std::uintptr_t name)

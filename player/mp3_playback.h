@@ -17,10 +17,6 @@ struct Mp3Entry {
     FileDecoder decoder;
 };
 
-// Opens the file and finds its first frame. Null, after the messages
-// ("No header found!" last), when the file holds no MPEG audio stream.
-std::unique_ptr<Mp3Entry> openMp3Entry(const char* path, MessageBoxService& messages);
-
 // The MP3 playback thread: decodes MPEG audio entries one after the other
 // into one wave-out stream. An entry of the same sampling rate and channel
 // count follows the one before in the same stream, without a gap; another

@@ -5,76 +5,38 @@
 #include <cstring>
 #include <string>
 
+#include "mpegaudio/stream_messages.h"
+#include "platform/os_file.h"
+#include "player/entry_route.h"
 #include "player/mci_paths.h"
 
 namespace zenlith {
 namespace {
 
-void showMciError(Mci& mci, MessageBoxService& messages, std::uint32_t code, const char* caption) {
-    char text[1024] = {};
-    mci.errorString(code, text, sizeof text);
-    messages.show(nullptr, text, caption, MessageButtons::Ok, MessageIcon::Exclamation);
-}
-
-bool sendPlayCommand(Mci& mci, MessageBoxService& messages, const MciControl& control,
-                     bool fromStart, char* reply) {
-    std::string command = "play sounder";
-    if (control.isCdTrack && fromStart) command += std::string(" from ") + control.startTrack;
-    if (control.isCdTrack && !control.isLastTrack) {
-        command += std::string(" to ") + control.endTrack;
+// The caption of a media failure names the step, as the user has always
+// been told it.
+const char* captionOf(const MediaError& error, bool isCdTrack, bool atEnd) {
+    switch (error.step) {
+        case MediaStep::Open:
+            return isCdTrack ? "Error opening CD audio device" : "Error opening multimedia file";
+        case MediaStep::TrackCount:
+            return "Error getting number of CD tracks";
+        case MediaStep::TimeFormat:
+            return isCdTrack ? "Error setting CD time format to ms"
+                             : "Error setting time format to ms";
+        case MediaStep::Length:
+            return isCdTrack ? "Error getting length of track"
+                             : "Error getting length of multimedia file";
+        case MediaStep::TrackTimeFormat:
+            return "Error setting time format to tmsf";
+        case MediaStep::Play:
+            return "Could not play";
+        case MediaStep::Position:
+            return "Could not get position";
+        case MediaStep::Stop:
+            return atEnd ? "Could not stop device at end" : "Could not stop";
     }
-    command += " notify";
-    const std::uint32_t error = mci.sendString(command.c_str(), reply, 1024);
-    if (control.isCdTrack) return true;
-    if (error != 0) {
-        showMciError(mci, messages, error, "Could not play");
-        return false;
-    }
-    return true;
-}
-
-// The MCI thread. It uses nothing of the player, so that a thread left
-// behind after a stop that ran out of time harms nothing.
-void runMciThread(Mci& mci, MessageBoxService& messages, EntryEndNotifier& notifier,
-                  std::uint32_t pollMs, MciControl& control) {
-    char reply[1024] = {};
-    const std::int32_t margin = control.isCdTrack ? (control.isLastTrack ? 200 : 100) : 0;
-    if (sendPlayCommand(mci, messages, control, true, reply)) {
-        for (;;) {
-            if (control.abandoned) break;
-            if (control.stopRequest) {
-                const std::uint32_t error =
-                    mci.sendString("stop sounder wait", reply, sizeof reply);
-                if (error != 0) showMciError(mci, messages, error, "Could not stop");
-                break;
-            }
-            std::uint32_t error =
-                mci.sendString("status sounder position wait", reply, sizeof reply);
-            if (error != 0) {
-                showMciError(mci, messages, error, "Could not get position");
-                break;
-            }
-            // Other media end where their position reaches their length.
-            const std::int32_t position =
-                control.isCdTrack ? cdPositionMs(reply, control.startTrack, control.lengthMs)
-                                  : replyNumber(reply);
-            const bool atEnd = (control.isCdTrack || control.lengthMs > 0) &&
-                               static_cast<std::int64_t>(position) + margin >= control.lengthMs;
-            if (atEnd) {
-                error = mci.sendString("stop sounder", reply, sizeof reply);
-                if (error != 0) {
-                    showMciError(mci, messages, error, "Could not stop device at end");
-                } else {
-                    notifier.postEntryEnded(control.generation);
-                }
-                break;
-            }
-            std::unique_lock lock(control.mutex);
-            control.changed.wait_for(lock, std::chrono::milliseconds(pollMs),
-                                     [&] { return control.stopRequest || control.abandoned; });
-        }
-    }
-    control.threadDone = true;
+    return "Could not play";
 }
 
 bool running(const std::unique_ptr<Mp3Playback>& playback) {
@@ -83,13 +45,21 @@ bool running(const std::unique_ptr<Mp3Playback>& playback) {
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
-                         MessageBoxService& messages, EntryEndNotifier& notifier,
+MessageResult MusicPlayer::ReportingBoxes::show(WindowHandle, std::string_view text,
+                                                std::string_view caption, MessageButtons,
+                                                MessageIcon icon) {
+    reporter_.report({std::string(caption), std::string(text), icon});
+    return MessageResult::Ok;
+}
+
+MusicPlayer::MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound,
+                         MediaLayer& media, PlayerReporter& reporter, EntryEndNotifier& notifier,
                          RepeatFlag& repeatFlag, Timeouts timeouts)
     : playOrder_(playOrder),
       sound_(std::move(sound)),
-      mci_(mci),
-      messages_(messages),
+      media_(media),
+      reporter_(reporter),
+      messages_(reporter),
       notifier_(notifier),
       repeatFlag_(repeatFlag),
       timeouts_(timeouts) {}
@@ -100,9 +70,10 @@ MusicPlayer::~MusicPlayer() {
 }
 
 bool MusicPlayer::isPlaying() const {
-    const bool mciRunning = mciThread_.isStarted() && mciControl_ && !mciControl_->threadDone;
+    const bool mediaRunning =
+        mediaPlayback_ && mediaPlayback_->state() == MediaPlayback::State::Playing;
     return running(mp3Playback_) || running(retiring_) || afterRetiring_ != Pending::None ||
-           mciRunning;
+           mediaRunning;
 }
 
 void MusicPlayer::copyToCurrentPath(const char* path) {
@@ -160,7 +131,22 @@ bool MusicPlayer::openFirstEntry() {
 }
 
 bool MusicPlayer::openCurrent(bool goOn) {
-    const bool opened = isMciMedia(currentPath_.data()) ? openMci() : openMp3();
+    const char* path = currentPath_.data();
+    bool opened = false;
+    const EntryRoute route = routeEntry(path);
+    if (route == EntryRoute::CdTrack || route == EntryRoute::MediaLayer) {
+        opened = openMedia(StreamError::None);
+    } else {
+        const StreamError error = openMp3();
+        opened = error == StreamError::None;
+        if (!opened && route == EntryRoute::Frames && error == StreamError::NoAudio &&
+            !hasMpegAudioName(path)) {
+            // No MPEG audio in it: another format, for the media layer.
+            opened = openMedia(error);
+        } else if (!opened) {
+            reportStreamError(messages_, error, path);
+        }
+    }
     if (opened) return true;
     // dropFailedEntry empties currentPath before it removes the path.
     const std::string failedPath(currentPath_.data());
@@ -186,16 +172,6 @@ void MusicPlayer::playEntryAtPosition() {
     while (playOrder_.count() > 0) {
         const int before = playOrder_.count();
         copyToCurrentPath(playOrder_.pathAt(playOrder_.position()));
-        if (retiring_ && isMciMedia(currentPath_.data())) {
-            // A medium opens once the MPEG sound before it has been heard:
-            // one prerolled while it waits may start late (GStreamer does).
-            retiring_->finish();
-            if (retiring_->state() != Mp3Playback::State::Ended) {
-                afterRetiring_ = Pending::PlayAtPosition;
-                return;
-            }
-            joinRetiring();
-        }
         if (openCurrent(false)) {
             opened = true;
             break;
@@ -258,7 +234,7 @@ void MusicPlayer::startThread() {
     if (isMp3_) {
         startMp3Thread();
     } else {
-        startMciThread();
+        startMediaThread();
     }
     tellEntryStarted();
 }
@@ -301,23 +277,16 @@ void MusicPlayer::stopCurrentEntry() {
         mp3Entry_.reset();
         return;
     }
-    std::shared_ptr<MciControl> control = mciControl_;
-    if (mciThread_.isStarted() && control) {
-        mciThread_.setPriority(ThreadPriority::Highest);
-        {
-            const std::lock_guard lock(control->mutex);
-            control->stopRequest = true;
+    mediaEntry_.reset();
+    if (!mediaPlayback_) return;
+    std::unique_ptr<MediaPlayback> playback = std::move(mediaPlayback_);
+    if (playback->stop(timeouts_.mciStopMs) &&
+        playback->state() == MediaPlayback::State::Stopped) {
+        // The stop's own failure; one that came before was told with its notice.
+        if (const MediaError error = playback->error()) {
+            reporter_.report({captionOf(error, false, false), error.text});
         }
-        control->changed.notify_all();
-        if (!mciThread_.waitForEnd(timeouts_.mciStopMs)) {
-            control->abandoned = true;
-            mciThread_.terminate();
-        }
-        mciThread_.release();
     }
-    mci_.sendString("close sounder wait", mciFormatReply_.data(),
-                    static_cast<std::uint32_t>(mciFormatReply_.size()));
-    mciControl_.reset();
 }
 
 void MusicPlayer::resetPlayer() {
@@ -361,10 +330,10 @@ void MusicPlayer::noteSound(const Mp3Playback& playback) {
     const auto now = std::chrono::steady_clock::now();
     if (soundReported_ && now - *soundReported_ < kSoundReportInterval) return;
     soundReported_ = now;
-    messages_.show(nullptr,
-                   soundPlayed_ ? "The wave device was lost; the music goes on when it is back."
-                                : "Could not open wave device.",
-                   "Audio playback error", MessageButtons::Ok, MessageIcon::Stop);
+    reporter_.report({"Audio playback error",
+                      soundPlayed_ ? "The wave device was lost; the music goes on when it is back."
+                                   : "Could not open wave device.",
+                      MessageIcon::Stop});
 }
 
 void MusicPlayer::handleEndNotice(std::uintptr_t token) {
@@ -378,7 +347,6 @@ void MusicPlayer::handleEndNotice(std::uintptr_t token) {
         const Pending pending = afterRetiring_;
         afterRetiring_ = Pending::None;
         if (pending == Pending::StartEntry) startThread();
-        if (pending == Pending::PlayAtPosition) playEntryAtPosition();
         return;
     }
     if (isMp3_ && mp3Playback_ && mp3Playback_->token() == token) {
@@ -402,91 +370,74 @@ void MusicPlayer::handleEndNotice(std::uintptr_t token) {
     }
     // Only the notice of the entry that is playing ends it; a late one of an
     // entry stopped meanwhile is dropped.
-    if (isMp3_ || !mciControl_ || mciControl_->generation != token) return;
-    stopCurrentEntry();
-    advanceEntry(repeatFlag_.load());
+    if (isMp3_ || !mediaPlayback_ || mediaPlayback_->token() != token) return;
+    if (mediaPlayback_->state() == MediaPlayback::State::Playing) return;
+    endMediaEntry(*mediaPlayback_);
 }
 
-// ---- MCI playback ------------------------------------------------------------
+// ---- Media layer -------------------------------------------------------------
 
-bool MusicPlayer::openMci() {
+bool MusicPlayer::openMedia(StreamError fallback) {
     isMp3_ = false;
-    auto control = std::make_shared<MciControl>();
-    control->generation = ++generation_;
     const char* path = currentPath_.data();
-    char* reply = mciReply_.data();
-    const auto replySize = static_cast<std::uint32_t>(mciReply_.size());
-    const auto fail = [this](std::uint32_t code, const char* caption) {
-        showMciError(mci_, messages_, code, caption);
-        return false;
-    };
-    std::uint32_t error = 0;
-    control->isCdTrack = isCdTrack(path);
-    if (control->isCdTrack) {
-        const std::int32_t track = cdTrackNumbers(path, control->startTrack, control->endTrack);
-        if (track < 0) return fail(Mci::kOutOfRange, "Error opening CD audio device");
-        if ((error =
-                 mci_.sendString("open cdaudio alias sounder shareable wait", reply, replySize))) {
-            return fail(error, "Error opening CD audio device");
-        }
-        if ((error = mci_.sendString("status sounder number of tracks wait", reply, replySize))) {
-            return fail(error, "Error getting number of CD tracks");
-        }
-        control->isLastTrack = track == replyNumber(reply);
-        if ((error = mci_.sendString("set sounder time format ms wait", reply, replySize))) {
-            return fail(error, "Error setting CD time format to ms");
-        }
-        const std::string length =
-            std::string("status sounder length track ") + control->startTrack + " wait";
-        if ((error = mci_.sendString(length.c_str(), reply, replySize))) {
-            return fail(error, "Error getting length of track");
-        }
-        if ((error = mci_.sendString("set sounder time format tmsf", mciFormatReply_.data(),
-                                     static_cast<std::uint32_t>(mciFormatReply_.size())))) {
-            return fail(error, "Error setting time format to tmsf");
-        }
+    MediaPlayback::Entry entry;
+    entry.path = path;
+    entry.isCdTrack = isCdTrack(path);
+    if (entry.isCdTrack) {
+        entry.track = cdTrackNumber(path);
     } else {
-        // A quote would end the file name early and let the rest of the path
-        // speak as command words: no file can be opened under such a name.
-        if (std::strchr(path, '"') != nullptr) {
-            return fail(Mci::kFileNotFound, "Error opening multimedia file");
-        }
-        const std::string open = std::string("open \"") + path + "\" alias sounder wait";
-        if ((error = mci_.sendString(open.c_str(), reply, replySize))) {
-            return fail(error, "Error opening multimedia file");
-        }
-        if ((error = mci_.sendString("set sounder time format ms wait", reply, replySize))) {
-            return fail(error, "Error setting time format to ms");
-        }
-        if ((error = mci_.sendString("status sounder length wait", reply, replySize))) {
-            return fail(error, "Error getting length of multimedia file");
+        // Refused at once, in the decoder's words: a pipe or a device could
+        // block the open, or stream without end.
+        const os::FileKind kind = os::fileKind(path);
+        if (kind == os::FileKind::Directory || kind == os::FileKind::Other) {
+            const char* why = kind == os::FileKind::Directory ? "Is a folder: "
+                                                               : "Not a regular file: ";
+            reporter_.report({"Error opening multimedia file", std::string(why) + path});
+            return false;
         }
     }
-    control->lengthMs = replyNumber(reply);
-    mciControl_ = std::move(control);
+    mediaEntry_ = std::move(entry);
+    mediaFallback_ = fallback;
     return true;
 }
 
-void MusicPlayer::startMciThread() {
-    std::shared_ptr<MciControl> control = mciControl_;
-    if (!control) return;
-    Mci& mci = mci_;
-    MessageBoxService& messages = messages_;
-    EntryEndNotifier& notifier = notifier_;
-    const std::uint32_t pollMs = timeouts_.mciPollMs;
-    if (!mciThread_.start([&mci, &messages, &notifier, pollMs, control] {
-            runMciThread(mci, messages, notifier, pollMs, *control);
-        })) {
-        control->threadDone = true;
+void MusicPlayer::startMediaThread() {
+    if (!mediaEntry_) return;
+    auto playback = std::make_unique<MediaPlayback>(media_.newPlayer(), notifier_, ++generation_);
+    playback->start(std::move(*mediaEntry_), timeouts_.mciPollMs, timeouts_.mciStopMs);
+    mediaEntry_.reset();
+    mediaPlayback_ = std::move(playback);
+}
+
+void MusicPlayer::endMediaEntry(MediaPlayback& playback) {
+    if (playback.played()) hasPlayed_ = true;
+    if (playback.state() != MediaPlayback::State::Failed) {
+        stopCurrentEntry();
+        advanceEntry(repeatFlag_.load());
+        return;
     }
+    const MediaError error = playback.error();
+    const bool cd = isCdTrack(currentPath_.data());
+    if (mediaFallback_ != StreamError::None && error.step == MediaStep::Open &&
+        error.fault == MediaFault::CannotPlay) {
+        // Neither plays it: what the decoder found says why.
+        reportStreamError(messages_, mediaFallback_, currentPath_.data());
+    } else {
+        reporter_.report({captionOf(error, cd, playback.failedAtEnd()), error.text});
+    }
+    // dropFailedEntry empties currentPath before it removes the path.
+    const std::string failedPath(currentPath_.data());
+    dropFailedEntry(failedPath.c_str(), true);
 }
 
 // ---- MP3 playback ------------------------------------------------------------
 
-bool MusicPlayer::openMp3() {
+StreamError MusicPlayer::openMp3() {
     isMp3_ = true;
-    mp3Entry_ = openMp3Entry(currentPath_.data(), messages_);
-    return mp3Entry_ != nullptr;
+    auto entry = std::make_unique<Mp3Entry>();
+    const StreamError error = entry->decoder.open(currentPath_.data());
+    if (error == StreamError::None) mp3Entry_ = std::move(entry);
+    return error;
 }
 
 void MusicPlayer::startMp3Thread() {
@@ -494,6 +445,7 @@ void MusicPlayer::startMp3Thread() {
     auto playback = std::make_unique<Mp3Playback>(sound_, notifier_, ++generation_);
     if (playback->start(std::move(mp3Entry_), timeouts_.mp3StopMs)) {
         mp3Playback_ = std::move(playback);
+        hasPlayed_ = true;
     }
 }
 

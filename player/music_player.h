@@ -5,15 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
-#include "platform/mci.h"
+#include "mpegaudio/frame_stream.h"
+#include "platform/media_player.h"
 #include "platform/message_box.h"
-#include "platform/thread.h"
 #include "platform/sound_output.h"
 #include "player/entry_end_notifier.h"
-#include "player/mci_control.h"
+#include "player/media_playback.h"
 #include "player/mp3_playback.h"
 #include "player/play_order.h"
+#include "player/player_reporter.h"
 #include "settings/saver_settings.h"
 
 namespace zenlith {
@@ -29,16 +31,18 @@ class EntryStartListener {
 };
 
 // Plays the configured playlist or a single media file, one entry at a time,
-// each on a thread of its own: MCI media through the media control interface,
-// everything else through the MPEG audio decoder and the wave-out device.
+// each on a thread of its own, routed by what it is: MPEG audio through the
+// MPEG audio decoder and the wave-out device, CD tracks and every other file
+// through the system's media layer. An entry that fails is reported to the
+// owner (PlayerReporter) and dropped, and the next one plays.
 //
 // Every operation runs on the thread that drives the player (the saver
 // window's, or the command-line player's). The playback threads report to
 // it only through end notices (EntryEndNotifier), which it hands back with
 // handleEndNotice. When an MPEG entry's file ends, its thread goes on
 // playing the queued sound while the player goes on in the play order: an
-// MPEG entry is handed to that same thread and follows without a gap; an MCI
-// entry is opened and started once the queued sound has been heard.
+// MPEG entry is handed to that same thread and follows without a gap; a
+// media entry is started once the queued sound has been heard.
 //
 // A sound device that does not open, or goes away, never stops the music:
 // the MPEG thread goes on in time without it and tries it again; the player
@@ -58,12 +62,12 @@ class MusicPlayer {
     };
 
     // The MPEG playback threads share the sound output with the player.
-    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
-                MessageBoxService& messages, EntryEndNotifier& notifier, RepeatFlag& repeatFlag,
+    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, MediaLayer& media,
+                PlayerReporter& reporter, EntryEndNotifier& notifier, RepeatFlag& repeatFlag,
                 Timeouts timeouts);
-    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, Mci& mci,
-                MessageBoxService& messages, EntryEndNotifier& notifier, RepeatFlag& repeatFlag)
-        : MusicPlayer(playOrder, std::move(sound), mci, messages, notifier, repeatFlag,
+    MusicPlayer(PlayOrder& playOrder, std::shared_ptr<SoundOutput> sound, MediaLayer& media,
+                PlayerReporter& reporter, EntryEndNotifier& notifier, RepeatFlag& repeatFlag)
+        : MusicPlayer(playOrder, std::move(sound), media, reporter, notifier, repeatFlag,
                       Timeouts{}) {}
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
@@ -94,6 +98,8 @@ class MusicPlayer {
     // Whether sound plays or is about to: a playback thread runs, or an
     // entry waits to start after the sound before it.
     bool isPlaying() const;
+    // Whether an entry has begun to play since the player was made.
+    bool hasPlayed() const { return hasPlayed_; }
 
     // Who is told as each entry starts; null for no one.
     void setEntryStartListener(EntryStartListener* listener) { startListener_ = listener; }
@@ -117,17 +123,33 @@ class MusicPlayer {
     void clearPlayList() { playOrder_.clear(); }
     void copyToCurrentPath(const char* path);
 
-    bool openMci();
-    void startMciThread();
-    bool openMp3();
+    // Readies the entry for the media thread, which opens it; fallback is
+    // the decoder's finding, told instead when the media layer cannot play
+    // the file either.
+    bool openMedia(StreamError fallback);
+    void startMediaThread();
+    void endMediaEntry(MediaPlayback& playback);
+    StreamError openMp3();
     void startMp3Thread();
     // Tells the user when the sound device fails.
     void noteSound(const Mp3Playback& playback);
 
+    // The decoder's messages as problems.
+    class ReportingBoxes final : public MessageBoxService {
+      public:
+        explicit ReportingBoxes(PlayerReporter& reporter) : reporter_(reporter) {}
+        MessageResult show(WindowHandle owner, std::string_view text, std::string_view caption,
+                           MessageButtons buttons, MessageIcon icon) override;
+
+      private:
+        PlayerReporter& reporter_;
+    };
+
     PlayOrder& playOrder_;
     std::shared_ptr<SoundOutput> sound_;
-    Mci& mci_;
-    MessageBoxService& messages_;
+    MediaLayer& media_;
+    PlayerReporter& reporter_;
+    ReportingBoxes messages_;
     EntryEndNotifier& notifier_;
     RepeatFlag& repeatFlag_;
     Timeouts timeouts_;
@@ -137,6 +159,7 @@ class MusicPlayer {
     bool playlistActive_ = false;
     bool readyToStart_ = false;
     bool started_ = false;
+    bool hasPlayed_ = false;
     // The open MPEG entry until its thread takes it, and that thread.
     std::unique_ptr<Mp3Entry> mp3Entry_;
     std::unique_ptr<Mp3Playback> mp3Playback_;
@@ -144,13 +167,13 @@ class MusicPlayer {
     // queued sound, or takes the next MPEG entry into the same stream.
     std::unique_ptr<Mp3Playback> retiring_;
     // What follows when the retiring thread has ended: the open entry's
-    // thread starts, or the entry at the play position is opened and started.
-    enum class Pending { None, StartEntry, PlayAtPosition };
+    // thread starts.
+    enum class Pending { None, StartEntry };
     Pending afterRetiring_ = Pending::None;
-    Thread mciThread_;
-    std::shared_ptr<MciControl> mciControl_;
-    std::array<char, 1024> mciReply_{};
-    std::array<char, 1024> mciFormatReply_{};
+    // The open media entry until its thread takes it, and that thread.
+    std::optional<MediaPlayback::Entry> mediaEntry_;
+    StreamError mediaFallback_ = StreamError::None;
+    std::unique_ptr<MediaPlayback> mediaPlayback_;
     std::uintptr_t generation_ = 0;
     // The sound device has played; it has failed and not played since; when
     // a failure was told.

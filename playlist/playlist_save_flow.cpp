@@ -7,7 +7,7 @@ namespace zenlith {
 namespace {
 
 constexpr FileTypeFilter kListFilters[] = {
-    {"Playlists (.txt, .lst, .m3u)", "*.lst;*.m3u;*.txt"},
+    {"Playlists (.txt, .lst, .m3u, .m3u8, .pls)", "*.lst;*.m3u;*.m3u8;*.pls;*.txt"},
     {"All Files (*.*)", "*.*"},
 };
 

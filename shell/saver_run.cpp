@@ -66,7 +66,7 @@ class SaverMusic final : public MusicControl {
 }  // namespace
 
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
-             const char* playlist) {
+             MessageBoxService& musicMessages, const char* playlist) {
     SaverSettings& settings = setup.settings;
     std::optional<DisplayMode> mode;
     if (switchesDisplayMode(settings.resolution)) mode = displayModeFor(settings.resolution);
@@ -91,7 +91,8 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
     // The player exists only with music: it needs the audio devices. It
     // goes before the flag it reads.
     RepeatFlag repeat{settings.repeatPlaylist != 0};
-    PlaylistMessages playlistProblems(messages);
+    PlaylistMessages playlistProblems(musicMessages);
+    MessageBoxReporter musicProblems(musicMessages);
     Playlist loadedPlaylist(playlistProblems);
     ExpandedPlaylist activePlaylist(playlistProblems);
     std::optional<PlaylistPlayOrder> order;
@@ -106,10 +107,10 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         if (!platform.claimMusic()) return;
         wantsMusic = false;
         std::shared_ptr<SoundOutput> sound = platform.soundOutput();
-        Mci& mediaLayer = platform.mediaLayer();
+        MediaLayer& mediaLayer = platform.mediaLayer();
         order.emplace(loadedPlaylist, activePlaylist);
-        player.emplace(*order, std::move(sound), mediaLayer, messages, platform.endNotices(),
-                       repeat);
+        player.emplace(*order, std::move(sound), mediaLayer, musicProblems,
+                       platform.endNotices(), repeat);
         music.attach(&*player);
         const SaverMusic::Call call(music);
         // A host's panel may have wrapped a long path it gives.

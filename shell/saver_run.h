@@ -5,7 +5,7 @@
 #include "platform/buffer_swap.h"
 #include "platform/frame_clock.h"
 #include "platform/key_store.h"
-#include "platform/mci.h"
+#include "platform/media_player.h"
 #include "platform/message_box.h"
 #include "platform/password_service.h"
 #include "platform/resource_source.h"
@@ -87,7 +87,7 @@ class SaverPlatform {
     // starts the system's audio and media layers. The sound output is
     // shared with the playback threads, which may outlive the run.
     virtual std::shared_ptr<SoundOutput> soundOutput() = 0;
-    virtual Mci& mediaLayer() = 0;
+    virtual MediaLayer& mediaLayer() = 0;
     // Where the player posts the end of an entry; pumpEvents brings it to
     // the window's events as onEntryEnded. Nothing comes before the window
     // is open or after it is closed.
@@ -111,8 +111,11 @@ class SaverPlatform {
 // the stored "Playlist" when it is null), and
 // the main loop of events and frames until the window's destroy handling
 // ends the saver. Returns the exit code: 1 when the window could not be
-// made (after its message, caption "Error"), 0 after the end.
+// made (after its message, caption "Error"), 0 after the end. The music's
+// messages (the list's and the player's) go to musicMessages, which must not
+// take the focus from a full-screen window: the saver would end.
 int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& messages,
+             MessageBoxService& musicMessages,
              const char* playlist = nullptr);
 
 }  // namespace zenlith

@@ -67,9 +67,9 @@ std::shared_ptr<SoundOutput> LinuxSaverPlatform::soundOutput() {
     return sound_;
 }
 
-Mci& LinuxSaverPlatform::mediaLayer() {
-    if (!mci_) mci_.emplace();
-    return *mci_;
+MediaLayer& LinuxSaverPlatform::mediaLayer() {
+    if (!media_) media_.emplace();
+    return *media_;
 }
 
 bool LinuxSaverPlatform::pumpEvents() {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/linux/alsa/alsa_sound_output.h"
-#include "platform/linux/gstreamer/gstreamer_mci.h"
+#include "platform/linux/gstreamer/gstreamer_media_layer.h"
 #include "platform/linux/x11/x11_saver_window.h"
 #include "platform/password_service.h"
 #include "platform/session_lock.h"
@@ -36,7 +36,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     PasswordService& passwords() override { return passwords_; }
     bool claimMusic() override;
     std::shared_ptr<SoundOutput> soundOutput() override;
-    Mci& mediaLayer() override;
+    MediaLayer& mediaLayer() override;
     EntryEndNotifier& endNotices() override { return notices_; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override { window_.waitForEvents(microseconds); }
@@ -57,7 +57,7 @@ class LinuxSaverPlatform final : public SaverPlatform {
     bool musicUnguarded_ = false;
     // Made when the music asks for them: GStreamer starts threads of its own.
     std::shared_ptr<AlsaSoundOutput> sound_;
-    std::optional<GstreamerMci> mci_;
+    std::optional<GstreamerMediaLayer> media_;
     NoticeQueue notices_;
     SystemClock clock_;
 };

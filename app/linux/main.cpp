@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/linux/alsa/alsa_sound_output.h"
-#include "platform/linux/gstreamer/gstreamer_mci.h"
+#include "platform/linux/gstreamer/gstreamer_media_layer.h"
 #include "app/linux/linux_saver_platform.h"
 #include "platform/linux/posix/settings_file_store.h"
 #include "platform/stderr_message_box.h"
@@ -27,14 +27,16 @@ int run(int argc, char** argv) {
     // about a file a list names that is not there: Yes, so that standard
     // error names every one.
     StderrMessageBox messages(MessageResult::Yes);
+    // The player's problems: one line each on standard error.
+    MessageBoxReporter musicProblems(messages);
     if (CommandLinePlayer::wanted(argc, argv)) {
         auto sound = std::make_shared<AlsaSoundOutput>(AlsaSoundOutput::deviceFromEnvironment());
-        GstreamerMci mci;
+        GstreamerMediaLayer media;
         PlaylistMessages playlistProblems(messages);
         Playlist loaded(playlistProblems);
         ExpandedPlaylist active(playlistProblems);
         PlaylistPlayOrder order(loaded, active);
-        CommandLinePlayer player(order, std::move(sound), mci, messages);
+        CommandLinePlayer player(order, std::move(sound), media, musicProblems);
         return player.run(argc, argv);
     }
 
@@ -83,7 +85,7 @@ int run(int argc, char** argv) {
             break;
     }
     LinuxSaverPlatform platform(options);
-    const int code = runSaver(platform, setup, messages);
+    const int code = runSaver(platform, setup, messages, messages);
     if (options.showFps && code == 0) platform.printFrameStatistics(stderr);
     return code;
 }

@@ -48,8 +48,12 @@ int run(int showCommand) {
         case RunMode::Saver:
             break;
     }
+    // Nothing modal while the saver runs: a box takes the focus, and the
+    // saver ends on losing it. The list's and the player's problems go to
+    // the debugger's output; entries that fail are skipped.
+    Win32DebugOutputMessages quiet;
     Win32SaverPlatform platform(showCommand);
-    return runSaver(platform, setup, messages);
+    return runSaver(platform, setup, messages, quiet);
 }
 
 }  // namespace

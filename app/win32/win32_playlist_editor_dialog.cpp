@@ -17,10 +17,12 @@ namespace zenlith {
 
 namespace {
 
-// The browser's file types, MP3 files first; the list ends with an empty
-// description.
+// The browser's file types, the music the player plays first (MPEG audio
+// through its decoder, the rest through MCI's media devices); the list ends
+// with an empty description.
 constexpr wchar_t kFilter[] =
-    L"MP3 files\0*.mp3\0"
+    L"Music files\0*.mp3;*.mp2;*.mp1;*.mpa;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wma;"
+    L"*.wav;*.mid;*.midi;*.rmi;*.aif;*.aiff;*.au\0"
     L"Playlists\0*.lst;*.m3u;*.m3u8;*.pls;*.txt\0"
     L"All files\0*.*\0";
 

@@ -34,7 +34,7 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     PasswordService& passwords() override { return passwords_; }
     bool claimMusic() override;
     std::shared_ptr<SoundOutput> soundOutput() override { return sound_; }
-    Mci& mediaLayer() override { return mci_; }
+    MediaLayer& mediaLayer() override { return media_; }
     EntryEndNotifier& endNotices() override { return *this; }
     bool pumpEvents() override;
     void waitForEvents(std::int64_t microseconds) override;
@@ -49,7 +49,7 @@ class Win32SaverPlatform final : public SaverPlatform, private EntryEndNotifier 
     Win32ResourceSource resources_;
     Win32PasswordService passwords_;
     std::shared_ptr<Win32WaveOut> sound_ = std::make_shared<Win32WaveOut>();
-    Win32Mci mci_;
+    Win32MediaLayer media_;
     SystemClock clock_;
     // Held while this instance plays the music of the logon session.
     SessionLock musicLock_;

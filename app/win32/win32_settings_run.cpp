@@ -70,7 +70,7 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     InitCommonControlsEx(&controls);
 
     auto sound = std::make_shared<Win32WaveOut>();
-    Win32Mci mci;
+    Win32MediaLayer media;
     // The player's lists and the editor's working list: Load List takes the
     // player's, OK builds the player's play order from the editor's.
     PlaylistMessages playlistProblems(messages);
@@ -80,7 +80,8 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     PlaylistPlayOrder order(loadedPlaylist, activePlaylist);
     NoticeQueue notices;
     RepeatFlag repeatFlag{setup.settings.repeatPlaylist != 0};
-    MusicPlayer player(order, std::move(sound), mci, messages, notices, repeatFlag);
+    MessageBoxReporter problems(messages);
+    MusicPlayer player(order, std::move(sound), media, problems, notices, repeatFlag);
     PlayerEditorHost host(player, setup.playlistPath);
     Win32SaveFileDialog saveDialog;
     StorePlaylistSettingWriter settingWriter(setup.store);

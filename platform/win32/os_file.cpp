@@ -88,7 +88,8 @@ void setBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 FileKind fileKind(const char* path) {
     const DWORD attributes = GetFileAttributesW(win32::toWidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::File;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Directory;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) ? FileKind::Other : FileKind::File;
 }
 
 namespace {

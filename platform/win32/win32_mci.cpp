@@ -44,4 +44,8 @@ bool Win32Mci::errorString(std::uint32_t error, char* text, std::uint32_t textSi
     return true;
 }
 
+std::unique_ptr<MediaPlayer> Win32MediaLayer::newPlayer() {
+    return std::make_unique<MciMediaPlayer>(std::make_shared<Win32Mci>());
+}
+
 }  // namespace zenlith

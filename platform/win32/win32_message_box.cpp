@@ -36,4 +36,22 @@ MessageResult Win32MessageBox::show(WindowHandle owner, std::string_view text,
     }
 }
 
+MessageResult Win32DebugOutputMessages::show(WindowHandle, std::string_view text,
+                                             std::string_view caption, MessageButtons buttons,
+                                             MessageIcon) {
+    std::string line = "zenlith2: ";
+    line.append(caption);
+    line.append(": ");
+    line.append(text);
+    line.push_back('\n');
+    OutputDebugStringW(win32::toWide(line).c_str());
+    switch (buttons) {
+        case MessageButtons::Ok: return MessageResult::Ok;
+        case MessageButtons::OkCancel: return MessageResult::Ok;
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel: return MessageResult::Yes;
+    }
+    return MessageResult::Ok;
+}
+
 }  // namespace zenlith

@@ -6,7 +6,8 @@
 # CASE: run-modes | draws-and-ends-on-key | ignores-close-and-counts-moves |
 #       no-display-mode | display-mode-switched | settings-defaults-and-ok | settings-cancel |
 #       settings-unlisted-star-number | settings-desktop-choice | desktop-resolution |
-#       editor | music | music-utf8-list | music-long-path |
+#       editor | music | music-utf8-list | music-long-path | music-media |
+#       music-missing-entry |
 #       missing-playlist | manifest | dialog-placement | editor-drop-and-move |
 #       editor-file-types | preview | preview-closed
 set -Eeuo pipefail
@@ -16,7 +17,7 @@ tools=$1 work=$2 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
 : "${DISPLAY:?the test sets DISPLAY}"
 : "${WINEPREFIX:?the test sets WINEPREFIX}"
-export DISPLAY WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY WINEPREFIX WINEDEBUG=${ZENLITH_WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 saver=$tools/zenlith2.scr
 driver=$tools/zenlith-test-driver.exe
 key='HKCU\Software\Corvane\Zenlith GL Saver'
@@ -141,6 +142,72 @@ wait_preview_picture() {
     sleep 0.2
   done
   return 1
+}
+
+# No window of the caption $1 shows within a few seconds: a box during the
+# run would take the saver's focus.
+expect_no_box() {
+  for _ in $(seq 1 20); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && fail "a box \"$1\" came up"
+    sleep 0.1
+  done
+  return 0
+}
+
+# The music cases: a PulseAudio server of the case's own with a null sink,
+# whose monitor start_recording records into $work/recording.raw (44.1 kHz
+# stereo); the music files go to $music.
+start_pulse() {
+  runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
+  music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime PULSE_SERVER=unix:$runtime/pulse/native
+  end_music() {
+    stop_leftovers
+    [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null || true
+    [ -n "${zeros:-}" ] && kill "$zeros" 2>/dev/null || true
+    if [ -n "${server:-}" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    rm -rf "$runtime" "$music"
+  }
+  trap end_music EXIT
+  # In the foreground of a background job, so that this test ends it (and
+  # so does the test's end by a signal: pdeathsig).
+  setpriv --pdeathsig TERM pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+    --load="module-null-sink sink_name=zenlith_null rate=44100" \
+    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null &
+  server=$!
+  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "pulseaudio did not start"
+  pactl set-default-sink zenlith_null || fail "no null sink"
+}
+# With "timed", a stream of zeros keeps the sink running, so that silence
+# between the saver's streams is recorded too and times can be read off.
+start_recording() {
+  if [ "${1:-}" = timed ]; then
+    setpriv --pdeathsig TERM pacat --playback --latency-msec=50 -d zenlith_null --raw --rate=44100 \
+      --channels=2 --format=s16le /dev/zero &
+    zeros=$!
+  fi
+  setpriv --pdeathsig TERM parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
+    > "$work/recording.raw" &
+  recorder=$!
+  if [ "${1:-}" = timed ]; then
+    # The recording has begun: its start is a time to measure from.
+    for _ in $(seq 1 300); do [ -s "$work/recording.raw" ] && break; sleep 0.05; done
+    [ -s "$work/recording.raw" ] || fail "nothing recorded"
+    recording_started=$(date +%s%N)
+  fi
+}
+stop_recording() {
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+}
+# The saver plays $music/$1 as its playlist.
+set_music_list() {
+  reset_settings
+  set_number Resolution 2
+  set_number PlayMP3 1
+  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\$1" /f >/dev/null
 }
 
 # The music folder of the editor's cases, with the names a Windows path
@@ -528,26 +595,7 @@ music|music-utf8-list|music-long-path)
   # beyond the ANSI code page and relative to the list's folder (the saver's
   # working folder is another), or the saver's own list at a path of 200
   # characters with spaces and letters beyond ASCII.
-  runtime=$(mktemp -d /tmp/zenlith-pulse.XXXXXX)
-  music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
-  chmod 700 "$runtime"
-  export XDG_RUNTIME_DIR=$runtime PULSE_SERVER=unix:$runtime/pulse/native
-  end_music() {
-    stop_leftovers
-    [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null || true
-    if [ -n "${server:-}" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    rm -rf "$runtime" "$music"
-  }
-  trap end_music EXIT
-  # In the foreground of a background job, so that this test ends it (and
-  # so does the test's end by a signal: pdeathsig).
-  setpriv --pdeathsig TERM pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
-    --load="module-null-sink sink_name=zenlith_null rate=44100" \
-    --load="module-native-protocol-unix" --log-target=stderr 2>/dev/null &
-  server=$!
-  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || fail "pulseaudio did not start"
-  pactl set-default-sink zenlith_null || fail "no null sink"
+  start_pulse
   # Music (5.2 s, 48 kHz mono, peaks near 3300), then a 1 kHz tone (8.2 s,
   # 44.1 kHz stereo, full scale).
   if [ "$case" = music-utf8-list ]; then
@@ -587,13 +635,8 @@ PY
       printf '%%BASE_DIR%%\\one.mp3\r\n\r\n%%BASE_DIR%%\\two.mp3\r\n\r\n' > "$music/$list"
     fi
   fi
-  reset_settings
-  set_number Resolution 2
-  set_number PlayMP3 1
-  wine reg add "$key" /v Playlist /t REG_SZ /d "Z:${music//\//\\}\\$list" /f >/dev/null
-  setpriv --pdeathsig TERM parec -d zenlith_null.monitor --raw --rate 44100 --channels 2 --format s16le \
-    > "$work/recording.raw" &
-  recorder=$!
+  set_music_list "$list"
+  start_recording
   start_saver "$saver" /s
   wait_window
   # 13.4 s of music: done once more than 10.5 s have sounded and the last
@@ -612,8 +655,7 @@ PY
   xdotool key a
   code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "exit $code"
-  kill "$recorder" 2>/dev/null || true
-  wait "$recorder" 2>/dev/null || true
+  stop_recording
   # What sounded, gaps left out (a decoder that falls behind on a loaded
   # machine leaves stretches of silence): its length, the loudness of its
   # first quarter second (the music peaks near 3300), and the peak and zero
@@ -645,16 +687,83 @@ PY
   echo "music: both files, in list order"
   ;;
 missing-playlist)
-  # The player's message about the list takes the focus from the saver,
-  # which then ends: it must not wait for itself inside that message.
+  # Nothing modal while the saver runs (a box would take the focus, and the
+  # saver would end): a list that does not open leaves the saver running
+  # without music, until a key ends it.
   reset_settings
   set_number Resolution 2
   set_number PlayMP3 1
   wine reg add "$key" /v Playlist /t REG_SZ /d 'Z:\nowhere\missing.lst' /f >/dev/null
   start_saver "$saver" /s
-  code=$(wait_saver 60)
+  wait_window
+  wait_scene
+  expect_no_box "Error opening playlist"
+  still_running || fail "the saver ended by itself"
+  xdotool key a
+  code=$(wait_saver 30)
   [ "$code" = 0 ] || fail "a missing playlist gave: $code"
-  echo "missing playlist: the saver ends, exit 0"
+  echo "missing playlist: no box, the saver runs until a key, exit 0"
+  ;;
+music-media)
+  # Files of the system's media layer (two wave files made by sox), one
+  # after the other, then an MP3 file: the player's media thread opens,
+  # plays, watches and closes each (MCI refuses a device opened on another
+  # thread). Each is heard, in list order; Wine's wave device, with its
+  # short buffers, drops much of the sound on a loaded machine.
+  # Between them a FLAC file (ffmpeg's), whose extension names no MCI
+  # device: it goes to DirectShow's, which plays what the system's codecs do.
+  start_pulse
+  sox -n -r 44100 -c 2 -b 16 "$music/low.wav" synth 1.5 sine 440 vol 0.5
+  sox -n -r 44100 -c 2 -b 16 "$music/mid.wav" synth 2.0 sine 660 vol 0.5
+  ffmpeg -hide_banner -loglevel error -i "$music/mid.wav" "$music/mid.flac"
+  rm "$music/mid.wav"
+  sox -n -r 44100 -c 2 -b 16 "$music/high.wav" synth 2.5 sine 1760 vol 0.5
+  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/tone.mp3"
+  printf '%%BASE_DIR%%\\%s\r\n' low.wav mid.flac high.wav tone.mp3 > "$music/media.lst"
+  set_music_list media.lst
+  start_recording timed
+  start_saver "$saver" /s
+  wait_window
+  # Done once a second of the MP3's tone (full scale) has sounded.
+  for _ in $(seq 1 120); do
+    python3 "$here/recording_figures.py" "$work/recording.raw" loud 1.0 && break
+    still_running || fail "the saver ended while playing"
+    sleep 0.5
+  done
+  still_running || fail "the saver ended while playing"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "exit $code"
+  stop_recording
+  python3 "$here/recording_figures.py" "$work/recording.raw" tones 440:0.2 660:0.2 1760:0.2 1000:0.2 ||
+    fail "the media entries were not heard in list order"
+  ;;
+music-missing-entry)
+  # A list whose first entry is not there: no box over the running saver
+  # (it would take the focus, and the saver would end), and the next entry
+  # plays.
+  start_pulse
+  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+  printf '%%BASE_DIR%%\\gone.mp3\r\n%%BASE_DIR%%\\two.mp3\r\n' > "$music/gap.lst"
+  set_music_list gap.lst
+  start_recording timed
+  start_saver "$saver" /s
+  saver_started=$(date +%s%N)
+  wait_window
+  for _ in $(seq 1 120); do
+    python3 "$here/recording_figures.py" "$work/recording.raw" loud 1.0 && break
+    still_running || fail "the saver ended: a box took its focus?"
+    sleep 0.5
+  done
+  still_running || fail "the saver ended: a box took its focus?"
+  expect_no_box Warning
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "exit $code"
+  stop_recording
+  python3 "$here/recording_figures.py" "$work/recording.raw" onset \
+    $(((saver_started - recording_started) / 1000000)) ||
+    fail "the entry after the missing one was not heard"
   ;;
 manifest)
   # The manifest as Windows reads it from the program's resources: well
@@ -764,7 +873,7 @@ editor-file-types)
   start_saver "$saver" /c
   wine "$driver" wait-dialog "Zenlith2 GL Settings" 60 press 1045 >/dev/null || fail "no settings dialog"
   types=$(wine "$driver" wait-dialog "Edit Playlist" 30 items 1136 | tr -d '\r' | paste -sd '|')
-  [ "$types" = "MP3 files|Playlists|All files" ] || fail "file types \"$types\""
+  [ "$types" = "Music files|Playlists|All files" ] || fail "file types \"$types\""
   echo "file types: $types"
   # What the browser lists under each type (the patterns at work), once
   # its list has followed the choice.
@@ -772,7 +881,7 @@ editor-file-types)
     wine "$driver" wait-dialog "Edit Playlist" 30 files | tr -d '\r' | sort | paste -sd ' '
   }
   open_folder "$folder" "$music"
-  for expected in "0:a.mp3 b.mp3" "1:list.lst list.m3u list.m3u8 list.pls notes.txt" \
+  for expected in "0:a.mp3 b.mp3 sound.wav" "1:list.lst list.m3u list.m3u8 list.pls notes.txt" \
                   "2:a.mp3 b.mp3 list.lst list.m3u list.m3u8 list.pls noext notes.txt sound.wav"; do
     wine "$driver" wait-dialog "Edit Playlist" 30 select 1136 "${expected%%:*}" >/dev/null
     for _ in $(seq 1 60); do

@@ -17,14 +17,16 @@ class CommandLinePlayerTest : public ::testing::Test {
   protected:
     int run(std::initializer_list<const char*> args) {
         std::vector<const char*> argv(args);
-        CommandLinePlayer player(order, sound, mci, messages);
+        MessageBoxReporter reporter(messages);
+        CommandLinePlayer player(order, sound, media, reporter);
         return player.run(static_cast<int>(argv.size()), argv.data());
     }
 
     testing::VectorPlayOrder order;
     std::shared_ptr<testing::FakeSoundOutput> sound =
         std::make_shared<testing::FakeSoundOutput>();
-    testing::FakeMci mci;
+    testing::FakeMciLayer media;
+    testing::FakeMci& mci = media.mci();
     testing::LockedMessageBox messages;
     const std::string layer1 = ZENLITH_TEST_DATA "/conformance/l1-fl4.bit";
 };

@@ -1,5 +1,6 @@
 #include "tests/player/fake_mci.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zenlith::testing {
@@ -8,11 +9,15 @@ std::uint32_t FakeMci::sendString(const char* command, char* reply, std::uint32_
     const std::lock_guard lock(mutex_);
     const std::string text = command;
     commands_.push_back(text);
+    threads_.push_back(std::this_thread::get_id());
     Answer result;
     if (text.rfind("status sounder position", 0) == 0 && !positions_.empty()) {
         result.reply = positions_.front();
         if (positions_.size() > 1) positions_.pop_front();
     } else {
+        // A medium whose position has reached its length has stopped, unless
+        // a test says otherwise.
+        if (text.rfind("status sounder mode", 0) == 0) result.reply = "stopped";
         for (const auto& [prefix, a] : answers_) {
             if (text.rfind(prefix, 0) == 0) {
                 result = a;
@@ -53,6 +58,28 @@ std::vector<std::string> FakeMci::commandsWithoutPolls() const {
         if (c != "status sounder position wait") kept.push_back(c);
     }
     return kept;
+}
+
+std::vector<std::size_t> FakeMci::threadsPerDevice() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::size_t> counts;
+    std::vector<std::thread::id> seen;
+    bool open = false;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (commands_[i].rfind("open ", 0) == 0 && !open) {
+            open = true;
+            seen.clear();
+        }
+        if (!open) continue;
+        if (std::find(seen.begin(), seen.end(), threads_[i]) == seen.end()) {
+            seen.push_back(threads_[i]);
+        }
+        if (commands_[i] == "close sounder wait") {
+            counts.push_back(seen.size());
+            open = false;
+        }
+    }
+    return counts;
 }
 
 }  // namespace zenlith::testing

@@ -1,6 +1,7 @@
 #include "player/music_player.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,22 @@ bool eventually(const std::function<bool()>& condition) {
 
 using Clock = std::chrono::steady_clock;
 
+// Hands the end notices to the player, as the saver window does, for as
+// long as the music goes on; false when it does not end.
+bool playOut(MusicPlayer& player, testing::QueuedNotifier& notices) {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < until) {
+        std::uintptr_t token = 0;
+        // A thread that has ended has posted its notice by then.
+        if (notices.next(token, 5) || (!player.isPlaying() && notices.next(token, 0))) {
+            player.handleEndNotice(token);
+        } else if (!player.isPlaying()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -64,7 +81,7 @@ class MusicPlayerTest : public ::testing::Test {
         char pattern[] = "/tmp/zenlith-player-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
-        player = std::make_unique<MusicPlayer>(order, sound, mci, messages, notifier, repeat,
+        player = std::make_unique<MusicPlayer>(order, sound, media, reporter, notifier, repeat,
                                                MusicPlayer::Timeouts{5000, 20000, 2});
     }
     void TearDown() override {
@@ -83,18 +100,7 @@ class MusicPlayerTest : public ::testing::Test {
     }
     // Hands the end notices to the player, as the saver window does, for as
     // long as the music goes on.
-    void playToEnd() {
-        const auto until = Clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            std::uintptr_t token = 0;
-            if (notifier.next(token, 5)) {
-                player->handleEndNotice(token);
-            } else if (!player->isPlaying()) {
-                return;
-            }
-            ASSERT_LT(Clock::now(), until) << "the music does not end";
-        }
-    }
+    void playToEnd() { ASSERT_TRUE(playOut(*player, notifier)) << "the music does not end"; }
     // The same while the condition does not hold.
     bool playUntil(const std::function<bool()>& condition) {
         const auto until = Clock::now() + std::chrono::seconds(30);
@@ -123,8 +129,10 @@ class MusicPlayerTest : public ::testing::Test {
     testing::VectorPlayOrder order;
     std::shared_ptr<testing::FakeSoundOutput> sound =
         std::make_shared<testing::FakeSoundOutput>();
-    testing::FakeMci mci;
+    testing::FakeMciLayer media;
+    testing::FakeMci& mci = media.mci();
     testing::LockedMessageBox messages;
+    MessageBoxReporter reporter{messages};
     testing::QueuedNotifier notifier;
     RepeatFlag repeat{false};
     std::unique_ptr<MusicPlayer> player;
@@ -156,7 +164,7 @@ TEST_F(MusicPlayerTest, EntriesOfOneFormatFollowInOneStream) {
         auto device = std::make_shared<testing::FakeSoundOutput>();
         device->playMs = 20;
         testing::QueuedNotifier notices;
-        MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
+        MusicPlayer p(order, device, media, reporter, notices, repeat, {5000, 20000, 2});
         order.lists["party.lst"] = c.entries;
         p.startFromPath("party.lst");
         const auto until = Clock::now() + std::chrono::seconds(30);
@@ -326,7 +334,7 @@ TEST_F(MusicPlayerTest, StopDropsTheSoundAtOnceWhereverPlaybackIs) {
         auto device = std::make_shared<testing::FakeSoundOutput>();
         device->playMs = 2000;  // every write would take two seconds
         testing::QueuedNotifier notices;
-        MusicPlayer p(order, device, mci, messages, notices, repeat, {5000, 20000, 2});
+        MusicPlayer p(order, device, media, reporter, notices, repeat, {5000, 20000, 2});
         p.startFromPath(c.path.c_str());
         if (c.atEnd) {
             // The end notice: nothing follows, the thread plays out.
@@ -384,7 +392,7 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
     for (const auto& c : cases) {
         auto device = std::make_shared<testing::FakeSoundOutput>();
         testing::QueuedNotifier notices;
-        auto quick = std::make_unique<MusicPlayer>(order, device, mci, messages, notices, repeat,
+        auto quick = std::make_unique<MusicPlayer>(order, device, media, reporter, notices, repeat,
                                                    MusicPlayer::Timeouts{200, 20000, 2});
         device->writeDelayMs = c.hang ? 0 : 1000;
         device->setWritesHang(c.hang);
@@ -491,7 +499,7 @@ TEST_F(MusicPlayerTest, MediaEntryAfterMp3OpensWhenTheMp3HasBeenHeard) {
     EXPECT_FALSE(player->isPlaying());
 }
 
-// ---- MCI ---------------------------------------------------------------------
+// ---- Media layer (MCI's command strings, as the Windows program sends them) -------
 
 TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
     const struct {
@@ -511,19 +519,19 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
         {"D:\\Track12.cda", "play sounder from 12 notify", {"12:02:59:70", "12:02:59:80"}, 2},
     };
     for (const auto& c : cases) {
-        testing::FakeMci cd;
+        testing::FakeMciLayer layer;
+        testing::FakeMci& cd = layer.mci();
         cd.answer("status sounder number of tracks", {0, "12"});
         cd.answer("status sounder length track", {0, "180000"});
         cd.queuePositions(c.positions);
         testing::QueuedNotifier notices;
-        MusicPlayer cdPlayer(order, sound, cd, messages, notices, repeat, {5000, 20000, 1});
+        MusicPlayer cdPlayer(order, sound, layer, reporter, notices, repeat, {5000, 20000, 1});
         cdPlayer.startFromPath(c.path);
         std::uintptr_t token = 0;
         ASSERT_TRUE(notices.next(token, 30000)) << c.path;
-        ASSERT_TRUE(eventually([&] { return !cdPlayer.isPlaying(); }));
         const std::string track = c.path[8] == '0' ? "5" : "12";
+        // Closed by the thread before its notice: the next entry may open at once.
         const std::vector<std::string> expected = {
-            "close sounder wait",
             "open cdaudio alias sounder shareable wait",
             "status sounder number of tracks wait",
             "set sounder time format ms wait",
@@ -531,12 +539,15 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
             "set sounder time format tmsf",
             c.play,
             "stop sounder",
+            "close sounder wait",
         };
         EXPECT_EQ(cd.commandsWithoutPolls(), expected) << c.path;
         const auto all = cd.commands();
         EXPECT_EQ(std::count(all.begin(), all.end(), "status sounder position wait"), c.polls);
+        // MCI refuses a device opened on another thread: all of them on one.
+        EXPECT_EQ(cd.threadsPerDevice(), std::vector<std::size_t>{1}) << c.path;
         cdPlayer.handleEndNotice(token);
-        EXPECT_EQ(cd.commands().back(), "close sounder wait");
+        EXPECT_FALSE(cdPlayer.isPlaying());
         // A second notice for the same entry changes nothing.
         const std::size_t before = cd.commands().size();
         cdPlayer.handleEndNotice(token);
@@ -551,32 +562,63 @@ TEST_F(MusicPlayerTest, MediaFileCommandsEndAndStop) {
     repeat = false;
     playList({"C:\\media\\song.wav", "C:\\media\\song.mid"});
     pumpNotices(1);
-    // The second entry polls at its end position as well: stop it by hand.
+    // The second entry stays short of its end: stop it by hand.
     mci.queuePositions({"10"});
+    ASSERT_TRUE(eventually([&] {
+        const auto commands = mci.commands();
+        return std::count(commands.begin(), commands.end(), "play sounder notify") == 2;
+    }));
     player->stopCurrent();
     const std::vector<std::string> expected = {
-        "close sounder wait",
         "open \"C:\\media\\song.wav\" alias sounder wait",
         "set sounder time format ms wait",
         "status sounder length wait",
         "play sounder notify",
+        // At its length, the device tells whether it has played it out.
+        "status sounder mode wait",
         "stop sounder",
-        "close sounder wait",
         "close sounder wait",
         "open \"C:\\media\\song.mid\" alias sounder wait",
         "set sounder time format ms wait",
         "status sounder length wait",
         "play sounder notify",
+        "stop sounder wait",
+        "close sounder wait",
     };
-    auto commands = mci.commandsWithoutPolls();
-    ASSERT_GE(commands.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + expected.size()),
-              expected);
-    EXPECT_EQ(commands.back(), "close sounder wait");
+    EXPECT_EQ(mci.commandsWithoutPolls(), expected);
+    EXPECT_EQ(mci.threadsPerDevice(), (std::vector<std::size_t>{1, 1}));
     EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
+TEST_F(MusicPlayerTest, AFileMciCannotPlaceGoesToTheMediaDevice) {
+    // No device of MCI's own for the extension: the one of the system's
+    // media layer.
+    const std::string path = folder + "/song.flac";
+    std::ofstream(path) << "fLaC and what a FLAC file holds";
+    mci.answer("open \"" + path + "\" alias", {MciStrings::kExtensionNotFound, ""});
+    mci.answer("status sounder length", {0, "3000"});
+    // That device's position falls back to 0 once it has played the file.
+    mci.queuePositions({"1500", "0"});
+    player->startFromPath(path.c_str());
+    pumpNotices(1);
+    const std::vector<std::string> expected = {
+        "open \"" + path + "\" alias sounder wait",
+        "open \"" + path + "\" type mpegvideo alias sounder wait",
+        "set sounder time format ms wait",
+        "status sounder length wait",
+        "play sounder notify",
+        "status sounder mode wait",
+        "stop sounder",
+        "close sounder wait",
+    };
+    EXPECT_EQ(mci.commandsWithoutPolls(), expected);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// A media entry that fails, wherever, is told once with MCI's text under
+// the step's caption and skipped: the next entry plays.
+TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaptionAndTheNextEntryPlays) {
     const struct {
         const char* failing;
         const char* path;
@@ -592,27 +634,74 @@ TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaption) {
         {"status sounder length", "x.wav", "Error getting length of multimedia file"},
         {"play sounder", "x.wav", "Could not play"},
         {"status sounder position", "x.wav", "Could not get position"},
+        {"stop sounder", "x.wav", "Could not stop device at end"},
         // A CD track whose play fails says nothing of it; the poll then fails.
         {"play sounder", "Track3.cda", "Could not get position"},
     };
     for (const auto& c : cases) {
-        testing::FakeMci failing;
-        failing.answer(c.failing, {Mci::kDeviceNotReady, ""});
+        testing::FakeMciLayer layer;
+        testing::FakeMci& failing = layer.mci();
+        failing.answer(c.failing, {MciStrings::kDeviceNotReady, ""});
         failing.answer("status sounder number of tracks", {0, "12"});
         failing.answer("status sounder length", {0, "180000"});
         if (std::string(c.failing) == "play sounder" && c.path[0] == 'T') {
-            failing.answer("status sounder position", {Mci::kDeviceNotReady, ""});
+            failing.answer("status sounder position", {MciStrings::kDeviceNotReady, ""});
+        } else if (std::string(c.failing) != "status sounder position") {
+            failing.queuePositions({"180000"});
         }
         testing::LockedMessageBox shown;
-        MusicPlayer p(order, sound, failing, shown, notifier, repeat, {5000, 20000, 1});
-        p.startFromPath(c.path);
-        ASSERT_TRUE(eventually([&] { return !p.isPlaying(); }));
+        MessageBoxReporter told(shown);
+        testing::QueuedNotifier notices;
+        auto device = std::make_shared<testing::FakeSoundOutput>();
+        MusicPlayer p(order, device, layer, told, notices, repeat, {5000, 20000, 1});
+        order.lists["two.lst"] = {c.path, kLayer1};
+        p.startFromPath("two.lst");
+        ASSERT_TRUE(playOut(p, notices)) << c.caption;
         const auto boxes = shown.shown();
         ASSERT_EQ(boxes.size(), 1u) << c.caption;
         EXPECT_EQ(boxes[0].caption, c.caption);
         EXPECT_EQ(boxes[0].text, "MCI error 276");
         EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(device->played(), devicePcm(kLayer1)) << c.caption;
+        // The device was closed on the thread that opened it.
+        const auto commands = failing.commands();
+        EXPECT_EQ(commands.back(), "close sounder wait") << c.caption;
+        EXPECT_EQ(failing.threadsPerDevice(), std::vector<std::size_t>{1}) << c.caption;
     }
+}
+
+TEST_F(MusicPlayerTest, AMediaEntryThatIsNoFileIsRefusedWithoutAnOpen) {
+    // A pipe under a wave file's name would hold whoever opens it.
+    const std::string pipe = folder + "/song.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string subfolder = folder + "/album.wav";
+    fs::create_directory(subfolder);
+    playList({pipe, subfolder, kLayer1});
+    playToEnd();
+    EXPECT_TRUE(mci.commands().empty());
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Error opening multimedia file");
+    EXPECT_EQ(shown[0].text, "Not a regular file: " + pipe);
+    EXPECT_EQ(shown[1].text, "Is a folder: " + subfolder);
+    EXPECT_EQ(sound->played(), devicePcm(kLayer1));
+}
+
+TEST_F(MusicPlayerTest, AFileWithoutMpegAudioGoesToTheMediaLayerAndIsToldAsTheDecoderSees) {
+    // Not a container the media layer names, no frames: the media layer
+    // tries it, and when it cannot play it either, the decoder's finding says why.
+    const std::string notes = textFile("notes.txt.song");
+    mci.answer("open \"" + notes + "\"", {296, ""});  // MCIERR_INVALID_FILE
+    playList({notes, kLayer1});
+    playToEnd();
+    const auto commands = mci.commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "open \"" + notes + "\" alias sounder wait");
+    const auto shown = messages.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "No header found!");
+    EXPECT_EQ(shown[0].caption, "File format error");
+    EXPECT_EQ(sound->played(), devicePcm(kLayer1));
 }
 
 TEST_F(MusicPlayerTest, QuoteInAPathNeverReachesMci) {
@@ -632,6 +721,7 @@ TEST_F(MusicPlayerTest, OverlongCdTrackNumberFailsTheEntry) {
     playToEnd();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].caption, "Error opening CD audio device");
+    EXPECT_EQ(messages.shown()[0].text, "MCI error 282");
     EXPECT_EQ(sound->played(), devicePcm(kLayer1));
 }
 

@@ -39,15 +39,16 @@ int main() {
     constexpr int kRounds = 20;
 
     testing::VectorPlayOrder order;
-    testing::FakeMci mci;
+    testing::FakeMciLayer media;
     testing::LockedMessageBox messages;
+    MessageBoxReporter reporter(messages);
     testing::QueuedNotifier notifier;
     RepeatFlag repeat{false};
     {
         // The device takes buffers as fast as they come: all the time spent is the thread's.
         std::shared_ptr<testing::FakeSoundOutput> sound =
         std::make_shared<testing::FakeSoundOutput>();
-        MusicPlayer player(order, sound, mci, messages, notifier, repeat);
+        MusicPlayer player(order, sound, media, reporter, notifier, repeat);
         const double before = cpuSeconds();
         for (int i = 0; i < kRounds; ++i) {
             player.startFromPath(stereo);
@@ -66,7 +67,7 @@ int main() {
         std::shared_ptr<testing::FakeSoundOutput> sound =
         std::make_shared<testing::FakeSoundOutput>();
         sound->playMs = 836;  // one buffer of 32 frames at 44.1 kHz
-        MusicPlayer player(order, sound, mci, messages, notifier, repeat);
+        MusicPlayer player(order, sound, media, reporter, notifier, repeat);
         double worst = 0;
         double total = 0;
         constexpr int kStops = 3;

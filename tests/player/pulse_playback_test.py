@@ -449,6 +449,187 @@ class RestartTest(PulseTestCase):
         self.assertLess(inserted, BYTES_PER_SECOND // 2, "the server ran dry too long")
 
 
+def tone_spans(recording, frequencies, block_ms=10):
+    """Where each sine tone sounds in the recording: (first sample, end
+    sample, blocks heard) of its longest stretch of blocks at its frequency
+    (a few blocks of another kind inside it allowed), the ends to the
+    sample; None for a tone not heard."""
+    samples = array.array("h", recording[:len(recording) // 4 * 4])[0::2]
+    size = RATE * block_ms // 1000
+    kinds = []
+    for at in range(0, len(samples) - size + 1, size):
+        block = samples[at:at + size]
+        peak = max(max(block), -min(block))
+        crossings = sum(1 for a, b in zip(block, block[1:]) if (a < 0) != (b < 0))
+        kinds.append((peak, crossings * 1000 / block_ms / 2))
+    spans = []
+    for frequency in frequencies:
+        best = run = None
+        for i, (peak, f) in enumerate(kinds):
+            if peak < 2000 or abs(f - frequency) > 0.1 * frequency:
+                continue
+            run = (run[0], i + 1, run[2] + 1) if run and i - run[1] <= 3 else (i, i + 1, 1)
+            if best is None or run[2] > best[2]:
+                best = run
+        if best is None:
+            spans.append(None)
+            continue
+        # To the sample: the first and last loud samples around the stretch.
+        first = max(best[0] - 1, 0) * size
+        while first < len(samples) and abs(samples[first]) < 1000:
+            first += 1
+        end = min(best[1] + 1, len(kinds)) * size
+        while end > first and abs(samples[end - 1]) < 1000:
+            end -= 1
+        spans.append((first, end, best[2]))
+    return spans
+
+
+class MediaFiles(PulseTestCase):
+    """Tones in the formats a library holds, made by the encoders users have."""
+
+    FORMATS = [("flac", 440), ("ogg", 587), ("opus", 784), ("m4a", 1047), ("wav", 1397)]
+
+    @staticmethod
+    def plays_aac():
+        """Whether GStreamer here has libav's plug-in, AAC's decoder (the
+        sanitizer build's tests run without it)."""
+        folders = os.environ.get("GST_PLUGIN_SYSTEM_PATH")
+        if folders is None:
+            folders = subprocess.run(["pkg-config", "--variable=pluginsdir", "gstreamer-1.0"],
+                                     capture_output=True, text=True).stdout.strip()
+        return any(os.path.exists(os.path.join(folder, "libgstlibav.so"))
+                   for folder in folders.split(":") if folder)
+
+    def tone(self, name, frequency, seconds=1.0):
+        path = os.path.join(self.folder, name + ".wav")
+        subprocess.run(["sox", "-n", "-r", str(RATE), "-c", "2", "-b", "16", path, "synth",
+                        str(seconds), "sine", str(frequency), "vol", "0.5"], check=True)
+        return path
+
+    def encoded(self, extension, frequency):
+        wav = self.tone("tone%d" % frequency, frequency)
+        if extension == "wav":
+            return wav
+        path = os.path.join(self.folder, "tone%d.%s" % (frequency, extension))
+        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", wav, path],
+                       check=True)
+        return path
+
+    def heard_in_order(self, recording, frequencies, what):
+        spans = tone_spans(recording, frequencies)
+        for frequency, span in zip(frequencies, spans):
+            self.assertIsNotNone(span, "%s: %d Hz was not heard" % (what, frequency))
+            # Each whole, but for what the monitor may miss of a stream's start.
+            self.assertGreater(span[2] * 10, 800, "%s: %d Hz cut short" % (what, frequency))
+        gaps = [ms(spans[k][0] - spans[k - 1][1], 1) for k in range(1, len(spans))]
+        print("%s: silence between entries: %s" % (what, ", ".join("%.1f ms" % g for g in gaps)))
+        for k, gap in enumerate(gaps):
+            # GStreamer's sink tells of its end while the server still
+            # plays its last few milliseconds, and the next stream starts.
+            self.assertGreater(gap, -30.0, "%s: entries %d and %d overlap" % (what, k, k + 1))
+        return gaps
+
+
+class MediaTest(MediaFiles):
+    """Every kind of file plays by what it is: MPEG audio through our
+    decoder, the rest through GStreamer; one after the other, the silence
+    between them measured."""
+
+    def test_every_format_plays_in_list_order_through_the_command_line_player(self):
+        entries = [self.encoded(extension, frequency) for extension, frequency in self.FORMATS]
+        # MPEG audio under a wave file's name goes to the decoder all the same.
+        mp3, pcm = self.encode(self.tone("mpeg", 1760), "mpeg")
+        disguised = os.path.join(self.folder, "mpeg audio.wav")
+        os.rename(mp3, disguised)
+        playlist = os.path.join(self.folder, "library.lst")
+        with open(playlist, "w") as f:
+            f.write("".join(path + "\n" for path in entries + [disguised]))
+        player = self.spawn_player(["--play", playlist], stderr=subprocess.PIPE)
+        errors = player.communicate(timeout=120)[1].decode(errors="replace")
+        self.assertEqual(player.returncode, 0, errors)
+        frequencies = [f for _, f in self.FORMATS] + [1760]
+        if self.plays_aac():
+            self.assertEqual(errors, "")
+        else:
+            # Without its plug-in an AAC file is told in one line and skipped.
+            aac = entries[[e for e, _ in self.FORMATS].index("m4a")]
+            self.assertEqual(errors, "Error opening multimedia file: %s: Your GStreamer "
+                             "installation is missing a plug-in.\n" % aac)
+            frequencies.remove(1047)
+        recording = self.recorded()
+        gaps = self.heard_in_order(recording, frequencies, "--play")
+        # Each follows at once; how soon is the benchmark's figure (a loaded
+        # machine opens files slowly).
+        self.assertLess(max(gaps), 1000.0)
+        probe_at = len(pcm) // 2 // 4 * 4
+        self.assertGreaterEqual(find(recording, pcm[probe_at:probe_at + 8000]), 0,
+                                "the disguised MPEG file was not heard as our decoder decodes it")
+
+    def test_the_saver_plays_them_and_refuses_a_pipe_at_once(self):
+        # A pipe under a wave file's name would block whoever opens it: it is
+        # refused without an open, said once, and the next entry plays.
+        pipe = os.path.join(self.folder, "song.wav")
+        os.mkfifo(pipe, 0o600)
+        entries = [pipe, self.encoded("flac", 440), self.encoded("opus", 784)]
+        playlist = os.path.join(self.folder, "saver.lst")
+        with open(playlist, "w") as f:
+            f.write("".join(path + "\n" for path in entries))
+        display = xvfb.VirtualDisplay()
+        self.addCleanup(display.stop)
+        env = dict(self.env, DISPLAY=display.start(),
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        env.pop("XSCREENSAVER_WINDOW", None)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        errors = open(os.path.join(self.folder, "stderr.txt"), "w+")
+        self.addCleanup(errors.close)
+        saver = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", ZENLITH2, "-window",
+                                  "-small-stars", "50", "-music", "-playlist", playlist],
+                                 env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        self.processes.append(saver)
+
+        def both_heard():
+            with open(self.recording, "rb") as f:
+                spans = tone_spans(f.read(), [440, 784])
+            return spans[1] is not None and spans[1][2] >= 90
+        self.assertTrue(wait_until(both_heard, 90, 0.2), "the saver's entries were not heard")
+        self.assertIsNone(saver.poll(), "the saver ended early")
+        took = self.stop_and_time(saver)
+        self.assertLess(took, 6000)
+        gaps = self.heard_in_order(self.recorded(), [440, 784], "the saver")
+        self.assertLess(max(gaps), 1000.0)
+        errors.seek(0)
+        said = errors.read()
+        self.assertEqual(said.count("\n"), 1, said)
+        self.assertIn("Error opening multimedia file: Not a regular file: %s" % pipe, said)
+
+
+class MediaGapBenchmark(MediaFiles):
+    """The silence between media entries in a row, as heard: a figure,
+    printed, never a pass or fail on time."""
+
+    def test_silence_between_media_entries(self):
+        rounds = 3
+        entries, frequencies = [], []
+        for k in range(rounds):
+            for n, (extension, _) in enumerate(self.FORMATS):
+                # Apart by more than the tolerance of tone_spans.
+                frequency = round(300 * 1.25 ** (k * len(self.FORMATS) + n))
+                entries.append(self.encoded(extension, frequency))
+                frequencies.append(frequency)
+        playlist = os.path.join(self.folder, "gaps.lst")
+        with open(playlist, "w") as f:
+            f.write("".join(path + "\n" for path in entries))
+        player = self.spawn_player(["--play", playlist])
+        self.assertEqual(player.wait(timeout=300), 0)
+        spans = tone_spans(self.recorded(), frequencies)
+        gaps = sorted(ms(spans[k][0] - spans[k - 1][1], 1) for k in range(1, len(spans))
+                      if spans[k] and spans[k - 1])
+        print("silence between %d media entries in a row (FLAC, Vorbis, Opus, AAC, WAV): "
+              "median %.1f ms, largest %.1f ms, smallest %.1f ms"
+              % (len(gaps) + 1, gaps[len(gaps) // 2], gaps[-1], gaps[0]))
+
+
 def nonzero_span(pcm):
     """Bytes from the first sample frame that is not silent to the last."""
     samples = array.array("h", pcm)

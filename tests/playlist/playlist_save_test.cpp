@@ -485,7 +485,7 @@ TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
     EXPECT_EQ(dialog.title, "Save List As");
     EXPECT_EQ(dialog.defaultExtension, "LST");
     EXPECT_EQ(dialog.filters,
-              (std::vector<std::string>{"Playlists (.txt, .lst, .m3u)|*.lst;*.m3u;*.txt",
+              (std::vector<std::string>{"Playlists (.txt, .lst, .m3u, .m3u8, .pls)|*.lst;*.m3u;*.m3u8;*.pls;*.txt",
                                         "All Files (*.*)|*.*"}));
     EXPECT_EQ(dialog.proposed, "");
     dialog.outcome = SaveDialogOutcome::Cancelled;

@@ -18,6 +18,7 @@
 #include "player/notice_queue.h"
 #include "shell/scene_settings.h"
 #include "tests/player/fake_mci.h"
+#include "tests/support/temp_dir.h"
 #include "tests/player/fake_sound_output.h"
 #include "tests/scene/recording_gl.h"
 #include "tests/scene/scene_fakes.h"
@@ -55,9 +56,9 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
         log.push_back("sound output");
         return device;
     }
-    Mci& mediaLayer() override {
+    MediaLayer& mediaLayer() override {
         log.push_back("media layer");
-        return mci;
+        return media;
     }
     EntryEndNotifier& endNotices() override { return notices; }
     bool pumpEvents() override {
@@ -98,7 +99,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     testing::FakeResources pictures;
     NoPasswordService noPasswords;
     std::shared_ptr<testing::FakeSoundOutput> device = std::make_shared<testing::FakeSoundOutput>();
-    testing::FakeMci mci;
+    testing::FakeMciLayer media;
     NoticeQueue notices;
 };
 
@@ -117,7 +118,7 @@ class SaverRunTest : public ::testing::Test {
 
 TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
     platform.opens = false;
-    EXPECT_EQ(runSaver(platform, setup, messages), 1);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 1);
     EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
     // The platform's words, under the run's caption.
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -165,7 +166,7 @@ std::pair<float, float> firstViewport() {
 
 TEST_F(SaverRunTest, EventsAndFramesAlternateUntilTheWindowHasEnded) {
     testing::GlRecorder::instance().reset(true);
-    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 0);
     // No music: the audio devices are never made.
     EXPECT_EQ(platform.log, std::vector<std::string>{"open 1024x768"});
     EXPECT_EQ(platform.pumps, 4);
@@ -191,7 +192,7 @@ TEST_F(SaverRunTest, TheResolutionChoosesTheModeOrTheDesktop) {
         FakeSaverPlatform run;
         setup.settings.resolution = c.resolution;
         testing::GlRecorder::instance().reset(true);
-        EXPECT_EQ(runSaver(run, setup, messages), 0);
+        EXPECT_EQ(runSaver(run, setup, messages, messages), 0);
         EXPECT_EQ(run.log.front(), c.opened);
         EXPECT_EQ(firstViewport(), std::make_pair(c.width, c.height));
     }
@@ -206,7 +207,7 @@ TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
         if (platform.pumps == 2) platform.size = {900, 700};
         return platform.pumps <= 3;
     };
-    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 0);
     std::vector<std::pair<float, float>> viewports;
     for (const testing::GlCall& call : gl.calls) {
         if (call.op == testing::GlOp::Viewport) viewports.emplace_back(call.f[0], call.f[1]);
@@ -222,7 +223,7 @@ TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
 TEST_F(SaverRunTest, FramesComeAtMostSixtyASecondAndTheRunSleepsBetween) {
     platform.pumpMicroseconds = 2000;
     platform.keepRunning = [&] { return platform.clock.now < 1'000'000 + 1'000'000; };
-    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 0);
     EXPECT_LE(platform.swap.swaps, 61);
     EXPECT_GE(platform.swap.swaps, 55);
     // Most of the second went into waits.
@@ -239,11 +240,30 @@ TEST_F(SaverRunTest, MusicPlaysThroughThePlatformsSoundOutput) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return std::chrono::steady_clock::now() < deadline;
     };
-    EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages, stream.c_str()), 0);
     EXPECT_FALSE(platform.device->played().empty());
     EXPECT_EQ(platform.log, (std::vector<std::string>{"open 1024x768", "claim music", "sound output",
                                                       "media layer"}));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// What goes wrong with the music is told where the program says, never as
+// the window's own messages: during a full-screen run a box would take the
+// focus and end the saver.
+TEST_F(SaverRunTest, TheMusicsProblemsGoWhereTheProgramSays) {
+    setup.settings.playMusic = 1;
+    testing::TempDir dir;
+    const std::string list = dir.write("music.lst", dir.file("gone.mp3") + "\n" +
+                                                        dir.write("notes.mp3", "no frames\n") +
+                                                        "\n");
+    testing::RecordingMessageBox music;
+    music.answer = MessageResult::Yes;
+    EXPECT_EQ(runSaver(platform, setup, messages, music, list.c_str()), 0);
+    EXPECT_TRUE(messages.shown.empty());
+    std::vector<std::string> captions;
+    for (const auto& shown : music.shown) captions.push_back(shown.caption);
+    // The missing entry is refused while the list is read; the other has no frames.
+    EXPECT_EQ(captions, (std::vector<std::string>{"Warning", "File format error"}));
 }
 
 // A preview, or another instance that plays the music: this one draws
@@ -259,7 +279,7 @@ TEST_F(SaverRunTest, WithoutTheMusicTheRunDrawsOnlyAndAsksAgainEachSecond) {
     };
 
     platform.grantsMusic = [](std::int64_t) { return false; };
-    EXPECT_EQ(runSaver(platform, setup, messages, stream.c_str()), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages, stream.c_str()), 0);
     EXPECT_EQ(claims(), 4);  // at the start, then after 1, 2 and 3 s
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "sound output"), 0);
     EXPECT_GT(platform.swap.swaps, 150);
@@ -269,7 +289,7 @@ TEST_F(SaverRunTest, WithoutTheMusicTheRunDrawsOnlyAndAsksAgainEachSecond) {
         return later.clock.now < start + 3'500'000 && later.device->played().empty();
     };
     later.grantsMusic = [&](std::int64_t now) { return now >= start + 1'500'000; };
-    EXPECT_EQ(runSaver(later, setup, messages, stream.c_str()), 0);
+    EXPECT_EQ(runSaver(later, setup, messages, messages, stream.c_str()), 0);
     EXPECT_EQ(later.log, (std::vector<std::string>{"open 1024x768", "claim music", "claim music",
                                                    "claim music", "sound output", "media layer"}));
     EXPECT_TRUE(messages.shown.empty());
@@ -278,7 +298,7 @@ TEST_F(SaverRunTest, WithoutTheMusicTheRunDrawsOnlyAndAsksAgainEachSecond) {
 TEST_F(SaverRunTest, WithoutARunsPlaylistTheStoredOneIsPlayed) {
     setup.settings.playMusic = 1;
     setup.playlistPath = "/nowhere/missing.lst";
-    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 0);
     // The missing list is reported, and the saver goes on without music.
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.front().text.find("missing.lst"), std::string::npos)

@@ -75,7 +75,8 @@ void setBinaryStdout() {}
 FileKind fileKind(const char* path) {
     struct stat info {};
     if (::stat(path, &info) != 0) return FileKind::Missing;
-    return S_ISDIR(info.st_mode) ? FileKind::Directory : FileKind::File;
+    if (S_ISDIR(info.st_mode)) return FileKind::Directory;
+    return S_ISREG(info.st_mode) ? FileKind::File : FileKind::Other;
 }
 
 namespace {
