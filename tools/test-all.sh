@@ -23,19 +23,14 @@ bash tools/install-deps.sh
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# Side by side, the sanitizer chain, the longest, builds at full width and
-# the other two at half width and nice level 5 (a third of the share of a
-# compile of the sanitizer build): its tests, the longest, start sooner, and
-# the other builds fill the processors it leaves. Only builds give way,
-# never a test.
+# Side by side, the sanitizer build, the longest, runs at full width and the
+# other two at half width.
 if [ "$jobs" -ge 8 ]; then
   side_by_side=1
   minor_jobs=$(((jobs + 1) / 2))
-  minor_nice=5
 else
   side_by_side=0
   minor_jobs=$jobs
-  minor_nice=0
 fi
 
 # step CHAIN NAME COMMAND...: one step of a chain, its output appended to the
@@ -59,7 +54,7 @@ build() {  # PRESET [CMAKE_BUILD_ARGUMENT...]
   if [ "$preset" = asan ]; then
     cmake --build --preset "$preset" -j"$jobs" "$@"
   else
-    nice -n "$minor_nice" cmake --build --preset "$preset" -j"$minor_jobs" "$@"
+    cmake --build --preset "$preset" -j"$minor_jobs" "$@"
   fi
 }
 
