@@ -24,6 +24,12 @@ struct WindowArea {
     bool operator==(const WindowArea&) const = default;
 };
 
+// The parts of the monitors that a window covers, in the window's pixels:
+// the window and the monitors are given in the screen's (the virtual
+// desktop's) pixels; a monitor the window does not reach is left out.
+std::vector<WindowArea> monitorsInWindow(const WindowArea& window,
+                                         const std::vector<WindowArea>& monitors);
+
 // What the saver window's procedure asks of its window, on the main thread.
 class SaverWindowHost {
   public:

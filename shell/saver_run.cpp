@@ -10,8 +10,8 @@
 #include "player/playlist_play_order.h"
 #include "playlist/expanded_playlist.h"
 #include "playlist/playlist_messages.h"
-#include "scene/scene.h"
 #include "shell/frame_pacer.h"
+#include "shell/monitor_scenes.h"
 #include "shell/saver_window_logic.h"
 #include "shell/scene_settings.h"
 #include "shell/unwrapped_path.h"
@@ -79,14 +79,13 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         return 1;
     }
 
-    // The picture takes the window's size: the mode's when the display was
-    // switched, the desktop's or the window's otherwise.
+    // A picture per monitor the window covers, each at its monitor's size:
+    // the mode's when the display was switched, the desktop's monitors or
+    // the window's otherwise.
     WindowSize size = platform.windowSize();
-    SceneParameters scene = sceneParametersFor(settings);
-    scene.screenWidth = static_cast<float>(size.width);
-    scene.screenHeight = static_cast<float>(size.height);
-    Scene picture(scene, clock, platform.resources(), platform.bufferSwap());
-    picture.setUpScene();
+    MonitorScenes pictures(sceneParametersFor(settings), clock, platform.resources(),
+                           platform.bufferSwap());
+    pictures.layOut(size, platform.windowHost().monitors());
 
     // The player exists only with music: it needs the audio devices. It
     // goes before the flag it reads.
@@ -128,15 +127,15 @@ int runSaver(SaverPlatform& platform, SaverSetup& setup, MessageBoxService& mess
         const WindowSize now = platform.windowSize();
         if (now != size) {
             size = now;
-            picture.resize(size.width, size.height);
+            pictures.layOut(size, platform.windowHost().monitors());
         }
         const int steps = pacer.stepsDue();
         if (steps == 0) {
             platform.waitForEvents(pacer.microsecondsToNextFrame());
             continue;
         }
-        for (int i = 0; i < steps; ++i) picture.step();
-        picture.draw();
+        for (int i = 0; i < steps; ++i) pictures.step();
+        pictures.draw();
     }
     music.attach(nullptr);
     return 0;

@@ -26,6 +26,13 @@ std::optional<WindowFailure> Win32SaverWindow::create(const Area& area, bool swi
         events_ = nullptr;
         return failure;
     }
+    // The mode changes the primary monitor only: the window then reaches
+    // over the others as well, each with its own picture.
+    if (switchMode && GetSystemMetrics(SM_CMONITORS) > 1) {
+        const Area desktop = desktopArea();
+        SetWindowPos(display_.handle(), HWND_TOP, desktop.x, desktop.y, desktop.width,
+                     desktop.height, SWP_NOACTIVATE);
+    }
     // Where the window ended up: over the mode, or over the desktop when the
     // display had no mode of the size.
     RECT placed{};
@@ -165,18 +172,13 @@ BOOL CALLBACK addMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
 std::vector<WindowArea> Win32SaverWindow::monitors() const {
     std::vector<RECT> found;
     EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
-    std::vector<WindowArea> areas;
+    std::vector<WindowArea> screens;
     for (const RECT& r : found) {
-        // The parts of the monitors that the window covers, in its pixels.
-        const LONG left = r.left > area_.x ? r.left : area_.x;
-        const LONG top = r.top > area_.y ? r.top : area_.y;
-        const LONG right = r.right < area_.x + width_ ? r.right : area_.x + width_;
-        const LONG bottom = r.bottom < area_.y + height_ ? r.bottom : area_.y + height_;
-        if (right > left && bottom > top) {
-            areas.push_back({static_cast<int>(left - area_.x), static_cast<int>(top - area_.y),
-                             static_cast<int>(right - left), static_cast<int>(bottom - top)});
-        }
+        screens.push_back({static_cast<int>(r.left), static_cast<int>(r.top),
+                           static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)});
     }
+    std::vector<WindowArea> areas =
+        monitorsInWindow({area_.x, area_.y, width_, height_}, screens);
     if (areas.empty()) areas.push_back({0, 0, width_, height_});
     return areas;
 }

@@ -120,7 +120,9 @@ class TwoMonitorTest(xscreensaver_test.XScreenSaverTest):
                            step=0.5)
         self.assertTrue(drawn, "not both monitors drawn: %s" % self.monitors_lit("two-monitors"))
         playing = wait_until(self.streams, 60, step=0.1)
-        self.assertTrue(playing, "no music: " + self.log_of("xscreensaver"))
+        self.assertTrue(playing, "no music: %s\nxscreensaver said:\n%s\npulseaudio said:\n%s" % (
+            self.pactl("list", "sink-inputs"), self.log_of("xscreensaver"),
+            self.log_of("pulseaudio")))
 
         # One stream, from one of the two, for a while.
         most = 0

@@ -104,6 +104,11 @@ void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
            {GlOp::Viewport, 0, 0, x, y, {static_cast<float>(width), static_cast<float>(height)}});
 }
 
+void GLAPIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    record(rec(),
+           {GlOp::Scissor, 0, 0, x, y, {static_cast<float>(width), static_cast<float>(height)}});
+}
+
 void GLAPIENTRY glMatrixMode(GLenum mode) {
     record(rec(), {GlOp::MatrixMode, mode});
 }

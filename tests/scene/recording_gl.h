@@ -23,6 +23,7 @@ enum class GlOp {
     TexEnvi,
     PixelStorei,
     Viewport,
+    Scissor,
     MatrixMode,
     LoadIdentity,
     Ortho2D,

@@ -19,11 +19,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "screenshot"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import xorg_dummy  # noqa: E402
 import xvfb  # noqa: E402
 import xwd_to_png  # noqa: E402
 
 ZENLITH2 = None
 DISPLAY = None  # the running test's display
+SHOTS = os.environ.get("ZENLITH_SCREENSHOT_DIR", "")
 OWN_KEY = "Software\\Corvane\\Zenlith GL Saver"
 
 
@@ -97,9 +99,12 @@ def screen_mode():
 
 
 class SaverTestCase(unittest.TestCase):
+    def make_display(self):
+        return xvfb.VirtualDisplay()
+
     def setUp(self):
         global DISPLAY
-        self.display = xvfb.VirtualDisplay()
+        self.display = self.make_display()
         DISPLAY = self.display.start()
         self.addCleanup(self.display.stop)
         self.folder = tempfile.mkdtemp(prefix="zenlith-x11-")
@@ -410,6 +415,89 @@ class ForeignWindowTest(SaverTestCase):
         saver = self.start("/s", env={"DISPLAY": ""})
         self.assert_ends(saver, 1)
         self.assertIn("DISPLAY is not set", self.stderr_text())
+
+
+def halves(shot):
+    """The two monitors' parts of a screenshot of the two-monitor desktop."""
+    width, height, rows = shot
+    parts = []
+    for x, _, w, _ in xorg_dummy.MONITORS:
+        parts.append((w, height, [row[x * 3:(x + w) * 3] for row in rows]))
+    return parts
+
+
+def keep(shot, name):
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        xwd_to_png.write_png(os.path.join(SHOTS, name + ".png"), *shot)
+
+
+@unittest.skipUnless(xorg_dummy.available(), "needs root, Xorg and its dummy driver")
+class TwoMonitorTest(SaverTestCase):
+    """Run by hand on a desktop of two monitors side by side (Xinerama):
+    a picture per monitor, each at its monitor's size and centred on it,
+    over the whole desktop; input on either monitor ends the full-screen
+    saver."""
+
+    def make_display(self):
+        return xorg_dummy.TwoMonitorDisplay()
+
+    def wait_both_drawn(self, process, name, lit=0.8):
+        def drawn():
+            self.assertIsNone(process.poll(), "the saver ended early: " + self.stderr_text())
+            shot = screenshot()
+            if shot is None or shot[0] != 2 * xorg_dummy.WIDTH:
+                return None
+            parts = [Picture(part) for part in halves(shot)]
+            return shot if min(p.lit_fraction() for p in parts) > lit else None
+        shot = wait_until(drawn, 60, step=0.5)
+        self.assertIsNotNone(shot, "not both monitors drawn")
+        keep(shot, name)
+        return shot
+
+    def test_root_draws_a_picture_per_monitor(self):
+        # The still image alone: with a picture per monitor the two halves
+        # show the same image, each whole; one picture over both would show
+        # the image's left half on the left, its right half on the right.
+        saver = self.start("-root", "-background", "0", "-no-random-background",
+                           "-small-stars", "0", "-big-stars", "0")
+        # A night sky: a dark image.
+        left, right = halves(self.wait_both_drawn(saver, "two-monitors-root-image", lit=0.3))
+        same = sum(1 for a, b in zip(left[2], right[2])
+                   for i in range(0, len(a), 3)
+                   if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) < 24)
+        share = same / (xorg_dummy.WIDTH * xorg_dummy.HEIGHT)
+        print("the monitors' pictures agree in %.1f %% of their pixels" % (share * 100))
+        self.assertGreater(share, 0.97)
+        # The root's input is not the saver's.
+        run_x("xdotool", "key", "space")
+        self.assert_runs(saver, 0.5)
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ends(saver, 0)
+
+        # The tunnel, a flight on each monitor.
+        saver = self.start("-root")
+        self.wait_both_drawn(saver, "two-monitors-root")
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ends(saver, 0)
+
+    def test_full_screen_ends_on_a_key_or_a_move_on_either_monitor(self):
+        # A key with the pointer on the second monitor.
+        run_x("xdotool", "mousemove", "1920", "512")
+        saver = self.start("/s")
+        self.wait_both_drawn(saver, "two-monitors-full-screen")
+        self.assert_runs(saver, 0.5)
+        run_x("xdotool", "key", "space")
+        self.assert_ends(saver, 0)
+        # The pointer moved from the second monitor over the first: the
+        # fourth move farther than 50 pixels ends it.
+        saver = self.start("/s")
+        self.wait_both_drawn(saver, "two-monitors-full-screen-moves")
+        for i, x in enumerate((1200, 900, 640, 400)):
+            self.assertIsNone(saver.poll(), "ended after %d far moves" % i)
+            run_x("xdotool", "mousemove", str(x), "500")
+            time.sleep(0.1)
+        self.assert_ends(saver, 0)
 
 
 class MusicTest(SaverTestCase):

@@ -79,7 +79,10 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     void showPointer(bool) override {}
     void markPointerOrigin() override {}
     void closeWindow() override {}
-    std::vector<WindowArea> monitors() const override { return {{0, 0, size.width, size.height}}; }
+    std::vector<WindowArea> monitors() const override {
+        if (!monitorAreas.empty()) return monitorAreas;
+        return {{0, 0, size.width, size.height}};
+    }
 
     struct FakeFrameClock final : FrameClock {
         std::int64_t microseconds() override { return now; }
@@ -91,6 +94,7 @@ class FakeSaverPlatform final : public SaverPlatform, public SaverWindowHost {
     std::int64_t pumpMicroseconds = 16667;
     std::int64_t waited = 0;
     WindowSize size{1280, 1024};  // the desktop's, until a mode is switched to
+    std::vector<WindowArea> monitorAreas;  // none: one over the window
     std::function<bool()> keepRunning = [this] { return pumps <= 3; };
     std::function<bool(std::int64_t)> grantsMusic = [](std::int64_t) { return true; };
     int pumps = 0;
@@ -215,6 +219,24 @@ TEST_F(SaverRunTest, ThePictureFollowsTheWindowsSize) {
     ASSERT_FALSE(viewports.empty());
     EXPECT_EQ(viewports.front(), std::make_pair(1280.0f, 1024.0f));
     EXPECT_EQ(viewports.back(), std::make_pair(900.0f, 700.0f));
+    gl.reset(false);
+}
+
+// A desktop of two monitors: a picture on each, in its part of the window,
+// shown by one swap a frame.
+TEST_F(SaverRunTest, APicturePerMonitorTheWindowCovers) {
+    setup.settings.resolution = SaverSettings::kDesktopResolution;
+    platform.size = {2560, 1024};
+    platform.monitorAreas = {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
+    testing::GlRecorder& gl = testing::GlRecorder::instance();
+    gl.reset(true);
+    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    std::vector<int> scissorsAt;
+    for (const testing::GlCall& call : gl.calls) {
+        if (call.op == testing::GlOp::Scissor) scissorsAt.push_back(call.i0);
+    }
+    EXPECT_EQ(scissorsAt, (std::vector<int>{0, 1280, 0, 1280, 0, 1280}));
+    EXPECT_EQ(platform.swap.swaps, 3);
     gl.reset(false);
 }
 

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <signal.h>
@@ -659,23 +660,37 @@ std::string X11SaverWindow::displayKey() const {
 
 std::vector<WindowArea> X11SaverWindow::monitors() const {
     const State& s = *state_;
-    std::vector<WindowArea> areas;
-    int count = 0;
+    const WindowArea whole{0, 0, s.width, s.height};
     // A window of our own or the root starts at the root's origin; another's
     // window, or an ordinary one, is one area.
     const bool covers = s.request.kind == Kind::FullScreen || s.request.kind == Kind::Root;
-    XRRMonitorInfo* found = covers && s.display != nullptr
-                                ? XRRGetMonitors(s.display, s.root, True, &count)
-                                : nullptr;
-    for (int i = 0; i < count; ++i) {
-        const int left = std::max(found[i].x, 0);
-        const int top = std::max(found[i].y, 0);
-        const int right = std::min(found[i].x + found[i].width, s.width);
-        const int bottom = std::min(found[i].y + found[i].height, s.height);
-        if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+    if (!covers || s.display == nullptr) return {whole};
+    std::vector<WindowArea> found;
+    int eventBase = 0;
+    int errorBase = 0;
+    int count = 0;
+    if (XRRQueryExtension(s.display, &eventBase, &errorBase)) {
+        if (XRRMonitorInfo* monitors = XRRGetMonitors(s.display, s.root, True, &count)) {
+            for (int i = 0; i < count; ++i) {
+                found.push_back({monitors[i].x, monitors[i].y, monitors[i].width,
+                                 monitors[i].height});
+            }
+            XRRFreeMonitors(monitors);
+        }
     }
-    if (found != nullptr) XRRFreeMonitors(found);
-    if (areas.empty()) areas.push_back({0, 0, s.width, s.height});
+    // A server of several screens joined by Xinerama has no RandR.
+    if (found.empty() && XineramaQueryExtension(s.display, &eventBase, &errorBase) &&
+        XineramaIsActive(s.display)) {
+        if (XineramaScreenInfo* screens = XineramaQueryScreens(s.display, &count)) {
+            for (int i = 0; i < count; ++i) {
+                found.push_back({screens[i].x_org, screens[i].y_org, screens[i].width,
+                                 screens[i].height});
+            }
+            XFree(screens);
+        }
+    }
+    std::vector<WindowArea> areas = monitorsInWindow(whole, found);
+    if (areas.empty()) areas.push_back(whole);
     return areas;
 }
 
