@@ -230,7 +230,7 @@ TEST_F(SaverRunTest, APicturePerMonitorTheWindowCovers) {
     platform.monitorAreas = {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
     testing::GlRecorder& gl = testing::GlRecorder::instance();
     gl.reset(true);
-    EXPECT_EQ(runSaver(platform, setup, messages), 0);
+    EXPECT_EQ(runSaver(platform, setup, messages, messages), 0);
     std::vector<int> scissorsAt;
     for (const testing::GlCall& call : gl.calls) {
         if (call.op == testing::GlOp::Scissor) scissorsAt.push_back(call.i0);
