@@ -10,11 +10,11 @@ As a module: TwoMonitorDisplay, a context manager; available() says whether
 the machine can run one.
 """
 import os
-import select
 import shutil
 import subprocess
 import tempfile
-import time
+
+import xvfb
 
 WIDTH, HEIGHT = 1280, 1024
 DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
@@ -98,26 +98,12 @@ class TwoMonitorDisplay:
         finally:
             os.close(write_end)
             log.close()
-        number = b""
-        deadline = time.monotonic() + timeout
-        with os.fdopen(read_end, "rb", buffering=0) as reader:
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    break
-                ready, _, _ = select.select([reader], [], [], min(remaining, 0.5))
-                if ready:
-                    chunk = reader.read(16)
-                    if not chunk:
-                        break
-                    number += chunk
-                elif self.process.poll() is not None:
-                    break
-        if not number.strip().isdigit():
+        number = xvfb.display_number(read_end, self.process, timeout)
+        if number is None:
             said = self.log()
             self.stop()
             raise RuntimeError("Xorg did not start:\n" + said)
-        self.name = ":" + number.decode().strip()
+        self.name = ":" + number
         return self.name
 
     def log(self):

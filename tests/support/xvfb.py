@@ -17,6 +17,27 @@ import time
 SCREEN = "1024x768x24"
 
 
+def display_number(read_end, process, timeout):
+    """The display number an X server started with -displayfd writes into
+    the pipe once it takes clients, or None when it ends or takes longer."""
+    number = b""
+    deadline = time.monotonic() + timeout
+    with os.fdopen(read_end, "rb", buffering=0) as reader:
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                break
+            ready, _, _ = select.select([reader], [], [], min(remaining, 0.5))
+            if ready:
+                chunk = reader.read(16)
+                if not chunk:
+                    break
+                number += chunk
+            elif process.poll() is not None:
+                break
+    return number.decode().strip() if number.strip().isdigit() else None
+
+
 class VirtualDisplay:
     def __init__(self, screen=SCREEN):
         self.screen = screen
@@ -36,25 +57,11 @@ class VirtualDisplay:
         finally:
             os.close(write_end)
             log.close()
-        number = b""
-        deadline = time.monotonic() + timeout
-        with os.fdopen(read_end, "rb", buffering=0) as reader:
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    break
-                ready, _, _ = select.select([reader], [], [], min(remaining, 0.5))
-                if ready:
-                    chunk = reader.read(16)
-                    if not chunk:
-                        break
-                    number += chunk
-                elif self.process.poll() is not None:
-                    break
-        if not number.strip().isdigit():
+        number = display_number(read_end, self.process, timeout)
+        if number is None:
             self.stop()
             raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
+        self.name = ":" + number
         return self.name
 
     def stop(self):
