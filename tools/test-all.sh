@@ -78,16 +78,6 @@ native_chain() (
 asan_chain() (
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # libav's GStreamer plug-in (AAC) loads libraries whose start-up leaves
-  # GLib allocations that LeakSanitizer reports in every program starting
-  # GStreamer: these tests see every other plug-in, in a registry of their own.
-  plugins=$root/build/asan/gstreamer-plugins
-  rm -rf "$plugins"
-  mkdir -p "$plugins"
-  for plugin in "$(pkg-config --variable=pluginsdir gstreamer-1.0)"/*.so; do
-    [ "${plugin##*/}" = libgstlibav.so ] || ln -s "$plugin" "$plugins/"
-  done
-  export GST_PLUGIN_SYSTEM_PATH=$plugins GST_REGISTRY=$root/build/asan/gst-registry.bin
   step asan "sanitizer build" build asan &&
     step asan "sanitizer and fuzz tests" run_tests asan -LE 'wine-integration|benchmark'
 )

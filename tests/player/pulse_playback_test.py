@@ -120,8 +120,13 @@ class PulseTestCase(unittest.TestCase):
                 os.nice(PLAYER_NICENESS - os.nice(0))
             except OSError:
                 pass
+        # What is heard, in real time: the sanitizer build's leak check of
+        # the player is the end-to-end test's, whose whole stacks (see the
+        # tests' CMake file) would slow GStreamer too much here.
+        env = dict(env or self.env)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", ZENLITH2] + args,
-                                   env=env or self.env, stdout=subprocess.DEVNULL,
+                                   env=env, stdout=subprocess.DEVNULL,
                                    stderr=stderr, preexec_fn=raise_priority)
         self.processes.append(process)
         return process
@@ -490,17 +495,6 @@ class MediaFiles(PulseTestCase):
 
     FORMATS = [("flac", 440), ("ogg", 587), ("opus", 784), ("m4a", 1047), ("wav", 1397)]
 
-    @staticmethod
-    def plays_aac():
-        """Whether GStreamer here has libav's plug-in, AAC's decoder (the
-        sanitizer build's tests run without it)."""
-        folders = os.environ.get("GST_PLUGIN_SYSTEM_PATH")
-        if folders is None:
-            folders = subprocess.run(["pkg-config", "--variable=pluginsdir", "gstreamer-1.0"],
-                                     capture_output=True, text=True).stdout.strip()
-        return any(os.path.exists(os.path.join(folder, "libgstlibav.so"))
-                   for folder in folders.split(":") if folder)
-
     def tone(self, name, frequency, seconds=1.0):
         path = os.path.join(self.folder, name + ".wav")
         subprocess.run(["sox", "-n", "-r", str(RATE), "-c", "2", "-b", "16", path, "synth",
@@ -549,14 +543,7 @@ class MediaTest(MediaFiles):
         errors = player.communicate(timeout=120)[1].decode(errors="replace")
         self.assertEqual(player.returncode, 0, errors)
         frequencies = [f for _, f in self.FORMATS] + [1760]
-        if self.plays_aac():
-            self.assertEqual(errors, "")
-        else:
-            # Without its plug-in an AAC file is told in one line and skipped.
-            aac = entries[[e for e, _ in self.FORMATS].index("m4a")]
-            self.assertEqual(errors, "Error opening multimedia file: %s: Your GStreamer "
-                             "installation is missing a plug-in.\n" % aac)
-            frequencies.remove(1047)
+        self.assertEqual(errors, "")
         recording = self.recorded()
         gaps = self.heard_in_order(recording, frequencies, "--play")
         # Each follows at once; how soon is the benchmark's figure (a loaded
