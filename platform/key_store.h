@@ -1,54 +1,77 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace zenlith {
 
-// A store of keys and typed values under the current user, shaped after the
-// registry calls: results are the registry's error codes, value data is raw
-// bytes with the size the caller stored. Windows keeps it in the registry,
-// Linux in a settings file.
+// The keys the product keeps named values under, for the current user.
+enum class StoreKey {
+    Product,      // the product's own settings
+    SystemSaver,  // the system's screen-saver settings ("Password Delay")
+};
+
+// The key as the registry names it; the Linux settings file names its
+// section so.
+constexpr const char* storeKeyPath(StoreKey key) {
+    return key == StoreKey::Product ? "Software\\Corvane\\Zenlith GL Saver"
+                                    : "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers";
+}
+
+// A value: a 32-bit number or a text (UTF-8).
+using StoredData = std::variant<std::int32_t, std::string>;
+enum class ValueKind { Number, Text };
+
+struct ValueRequest {
+    const char* name;
+    ValueKind kind;
+};
+
+struct StoredValue {
+    const char* name;
+    StoredData data;
+};
+
+// Why a change was not stored, with the store's own words where it has them.
+struct StoreError {
+    enum class Fault {
+        None,
+        AccessDenied,  // the system refuses this user the change
+        Unreadable,    // what is stored cannot be read, so it is not written over
+        WriteFailed,   // anything else on the way (a full disc)
+    };
+    Fault fault = Fault::None;
+    std::string reason;  // e.g. "/home/me/.config/zenlith2/settings.ini: No space left on device"
+
+    explicit operator bool() const { return fault != Fault::None; }
+};
+
+// The product's settings storage: the registry on Windows, a settings file
+// on Linux. Names ignore ASCII case, as the registry's do.
 class KeyStore {
   public:
-    using KeyHandle = std::uintptr_t;
-    static constexpr KeyHandle kNoKey = 0;
-
-    // Results, with the registry's numbers.
-    enum Result : std::int32_t {
-        kSuccess = 0,
-        kFileNotFound = 2,  // no such key or value
-        kAccessDenied = 5,
-        kInvalidHandle = 6,
-        kWriteFault = 29,  // the store could not be saved
-        kInvalidParameter = 87,
-        kMoreData = 234,  // the buffer is too small; size holds the stored size
-    };
-
-    // Value types, with the registry's numbers.
-    static constexpr std::uint32_t kTypeString = 1;  // REG_SZ
-    static constexpr std::uint32_t kTypeBinary = 3;  // REG_BINARY
-    static constexpr std::uint32_t kTypeDword = 4;   // REG_DWORD
-
-    enum class Access { Read, ReadWrite };
-
     virtual ~KeyStore() = default;
 
-    // Opens an existing key ("Software\Vendor\Product", backslashes).
-    virtual Result openKey(const char* subKey, Access access, KeyHandle& key) = 0;
-    // Opens the key, creating it and its parents when missing.
-    virtual Result createKey(const char* subKey, KeyHandle& key) = 0;
-    // Reads a value: type receives its type; size holds the buffer's size on
-    // entry and the stored size on return. A null data asks for type and size
-    // only; a buffer too small gives kMoreData and copies nothing.
-    virtual Result queryValue(KeyHandle key, const char* name, std::uint32_t& type, void* data,
-                              std::uint32_t& size) = 0;
-    virtual Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
-                            std::uint32_t size) = 0;
-    virtual Result closeKey(KeyHandle key) = 0;
-    // Why the last change failed, in words, where the store can tell more
-    // than its result; empty otherwise.
-    virtual std::string failureReason() const { return {}; }
+    // One answer per request, in its order; none for a value, or a key,
+    // that is not there. The stored type is not looked at: a number is the
+    // value's data read through four bytes, little-endian (longer data is
+    // none), a text its data up to the first NUL.
+    virtual std::vector<std::optional<StoredData>> read(StoreKey key,
+                                                        std::span<const ValueRequest> wanted) = 0;
+    // Stores the values in the key, which is made when missing, as one
+    // change; a number as a 32-bit number, a text as a text.
+    virtual StoreError write(StoreKey key, std::span<const StoredValue> values) = 0;
 };
+
+// How a store that keeps raw data reads and writes a value: a number as its
+// four bytes, little-endian; a text as its bytes and a NUL.
+std::optional<StoredData> decodeStoredData(ValueKind kind, const std::uint8_t* data,
+                                           std::size_t size);
+std::vector<std::uint8_t> encodeStoredData(const StoredData& data);
 
 }  // namespace zenlith

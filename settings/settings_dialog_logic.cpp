@@ -125,7 +125,7 @@ bool SettingsDialogLogic::groupBoxClicked(int button) {
     return true;
 }
 
-void SettingsDialogLogic::accept() {
+StoreError SettingsDialogLogic::accept() {
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.field == nullptr) continue;
         std::int32_t& field = settings_.*setting.field;
@@ -153,7 +153,7 @@ void SettingsDialogLogic::accept() {
                 break;
         }
     }
-    store_.writeSettings();
+    return store_.writeSettings();
 }
 
 const char* SettingsDialogLogic::readMeText() {

@@ -99,8 +99,9 @@ class SettingsDialogLogic {
     // the clicked box ends checked, the others of its group clear. False for
     // other controls.
     bool groupBoxClicked(int button);
-    // OK: the controls into the record, then the store.
-    void accept();
+    // OK: the controls into the record, then the store; what the store
+    // answered.
+    StoreError accept();
 
     // The settings dialog's information text.
     static const char* readMeText();

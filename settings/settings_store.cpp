@@ -1,101 +1,55 @@
 #include "settings/settings_store.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/open_key.h"
 #include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
 
 namespace zenlith {
-namespace {
-
-// A number value read through a 4-byte buffer, whatever its stored type; a
-// longer value does not fit and counts as missing.
-bool readNumber(OpenKey& key, const char* name, std::int32_t& out) {
-    unsigned char bytes[4] = {};
-    std::uint32_t type = 0;
-    std::uint32_t size = sizeof bytes;
-    if (key.store().queryValue(key.handle(), name, type, bytes, size) != KeyStore::kSuccess) {
-        return false;
-    }
-    out = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
-    return true;
-}
-
-void writeNumber(OpenKey& key, const char* name, std::int32_t value) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(value);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    key.store().setValue(key.handle(), name, KeyStore::kTypeDword, bytes, sizeof bytes);
-}
-
-}  // namespace
 
 void SettingsStore::readSystemSaverSettings() {
     settings_.passwordDelay = 5;
-    OpenKey key(keys_);
-    if (key.open(kSystemSaverKey, KeyStore::Access::Read) != KeyStore::kSuccess) return;
-    readNumber(key, "Password Delay", settings_.passwordDelay);
+    const ValueRequest delay[] = {{"Password Delay", ValueKind::Number}};
+    const auto found = keys_.read(StoreKey::SystemSaver, delay);
+    if (found[0]) settings_.passwordDelay = std::get<std::int32_t>(*found[0]);
 }
 
 void SettingsStore::readSettings() {
-    OpenKey key(keys_);
-    if (key.open(kOwnKey, KeyStore::Access::Read) != KeyStore::kSuccess) return;
+    std::vector<const SettingDescription*> stored;
+    std::vector<ValueRequest> wanted;
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.storedName == nullptr) continue;
-        if (setting.kind == SettingKind::Text) {
-            if (readPlaylist(key, setting.storedName)) {
-                SettingCatalogue::markGiven(settings_, setting);
-            }
-        } else if (readNumber(key, setting.storedName, settings_.*setting.field)) {
-            SettingCatalogue::markGiven(settings_, setting);
+        stored.push_back(&setting);
+        wanted.push_back({setting.storedName, setting.kind == SettingKind::Text
+                                                  ? ValueKind::Text
+                                                  : ValueKind::Number});
+    }
+    const auto found = keys_.read(StoreKey::Product, wanted);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (!found[i]) continue;
+        if (const auto* text = std::get_if<std::string>(&*found[i])) {
+            playlistPath_ = *text;
+        } else {
+            settings_.*stored[i]->field = std::get<std::int32_t>(*found[i]);
         }
+        SettingCatalogue::markGiven(settings_, *stored[i]);
     }
 }
 
-bool SettingsStore::readPlaylist(OpenKey& key, const char* name) {
-    // Asked for its size first: a path of any length reads whole.
-    std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    if (keys_.queryValue(key.handle(), name, type, nullptr, size) != KeyStore::kSuccess) {
-        return false;
-    }
-    std::string text(size, '\0');
-    if (size > 0 &&
-        keys_.queryValue(key.handle(), name, type, text.data(), size) != KeyStore::kSuccess) {
-        return false;
-    }
-    text.resize(std::min<std::size_t>(size, text.size()));
-    // The stored terminating NUL, and anything after a NUL, is no part of it.
-    text.resize(std::strlen(text.c_str()));
-    playlistPath_ = text;
-    return true;
-}
-
-void SettingsStore::writeSettings() {
-    OpenKey key(keys_);
-    if (key.create(kOwnKey) != KeyStore::kSuccess) return;
+StoreError SettingsStore::writeSettings() {
+    std::vector<StoredValue> values;
     for (const SettingDescription& setting : SettingCatalogue::all()) {
         if (setting.storedName == nullptr || setting.kind == SettingKind::Text) continue;
-        writeNumber(key, setting.storedName, settings_.*setting.field);
+        values.push_back({setting.storedName, settings_.*setting.field});
     }
+    return keys_.write(StoreKey::Product, values);
 }
 
 SettingsStore::PlaylistSaved SettingsStore::savePlaylistSetting(std::string_view path) {
     if (path.size() > os::kMaxPathLength) return PlaylistSaved::TooLong;
-    OpenKey key(keys_);
-    if (key.create(kOwnKey) != KeyStore::kSuccess) return PlaylistSaved::NotWritten;
-    const std::string text(path);
-    const KeyStore::Result written =
-        keys_.setValue(key.handle(), SettingCatalogue::playlist().storedName,
-                       KeyStore::kTypeString, text.c_str(),
-                       static_cast<std::uint32_t>(text.size() + 1));
-    return written == KeyStore::kSuccess ? PlaylistSaved::Saved : PlaylistSaved::NotWritten;
+    const StoredValue value[] = {{SettingCatalogue::playlist().storedName, std::string(path)}};
+    return keys_.write(StoreKey::Product, value) ? PlaylistSaved::NotWritten : PlaylistSaved::Saved;
 }
 
 }  // namespace zenlith

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "platform/key_store.h"
-#include "platform/open_key.h"
 #include "settings/saver_settings.h"
 
 namespace zenlith {
@@ -12,10 +11,6 @@ namespace zenlith {
 // setting of the catalogue.
 class SettingsStore {
   public:
-    static constexpr const char* kSystemSaverKey =
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers";
-    static constexpr const char* kOwnKey = "Software\\Corvane\\Zenlith GL Saver";
-
     SettingsStore(KeyStore& keys, SaverSettings& settings, PlaylistPath& playlistPath)
         : keys_(keys), settings_(settings), playlistPath_(playlistPath) {}
 
@@ -24,18 +19,15 @@ class SettingsStore {
     // The own key's values into the record, each marked given; a missing key
     // or value leaves its field as it is.
     void readSettings();
-    // Every stored number and flag of the own key, in the catalogue's order;
-    // silent on failure.
-    void writeSettings();
+    // Every stored number and flag of the own key, in the catalogue's order,
+    // as one change.
+    StoreError writeSettings();
     enum class PlaylistSaved { Saved, TooLong, NotWritten };
     // "Playlist" as text, unless the path is longer than the platform's
     // paths (os::kMaxPathLength); playlistPath is not changed.
     PlaylistSaved savePlaylistSetting(std::string_view path);
 
   private:
-    // "Playlist" into playlistPath; false when it is missing.
-    bool readPlaylist(OpenKey& key, const char* name);
-
     KeyStore& keys_;
     SaverSettings& settings_;
     PlaylistPath& playlistPath_;

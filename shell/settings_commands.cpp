@@ -4,19 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/open_key.h"
 #include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
-#include "settings/settings_store.h"
 
 namespace zenlith {
 namespace {
-
-// ": <reason>" when the store tells why it failed.
-std::string reasonOf(const KeyStore& keys) {
-    const std::string reason = keys.failureReason();
-    return reason.empty() ? std::string() : ": " + reason;
-}
 
 std::string trimmed(const std::string& text) {
     std::size_t begin = 0;
@@ -48,41 +40,27 @@ void SettingsCommands::print(std::FILE* out, const std::string& filePath,
     }
 }
 
-bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std::string& error) {
+SettingsCommands::Assignment SettingsCommands::readAssignment(const std::string& assignment) {
     const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos) {
-        error = "\"" + assignment + "\" is not NAME=VALUE";
-        return false;
-    }
+    if (equals == std::string::npos) return {{}, "\"" + assignment + "\" is not NAME=VALUE"};
     const std::string name = trimmed(assignment.substr(0, equals));
     const std::string value = trimmed(assignment.substr(equals + 1));
     const SettingDescription* setting = SettingCatalogue::find(name);
-    if (setting == nullptr) {
-        error = "\"" + name + "\" is not a setting";
-        return false;
-    }
+    if (setting == nullptr) return {{}, "\"" + name + "\" is not a setting"};
     if (setting->storedName == nullptr) {
-        error = "\"" + name + "\" is an option of one run (-" + setting->option +
-                "), not a stored setting";
-        return false;
+        return {{},
+                "\"" + name + "\" is an option of one run (-" + setting->option +
+                    "), not a stored setting"};
     }
-    OpenKey key(keys);
     if (setting->kind == SettingKind::Text) {
         // No longer than a path the platform takes.
         if (value.size() > os::kMaxPathLength) {
-            error = std::string(setting->storedName) + ": the path has " +
-                    std::to_string(value.size()) + " bytes; at most " +
-                    std::to_string(os::kMaxPathLength) + " make a path here";
-            return false;
+            return {{},
+                    std::string(setting->storedName) + ": the path has " +
+                        std::to_string(value.size()) + " bytes; at most " +
+                        std::to_string(os::kMaxPathLength) + " make a path here"};
         }
-        if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
-            keys.setValue(key.handle(), setting->storedName, KeyStore::kTypeString, value.c_str(),
-                          static_cast<std::uint32_t>(value.size() + 1)) != KeyStore::kSuccess) {
-            error = std::string(setting->storedName) + ": the settings could not be written" +
-                    reasonOf(keys);
-            return false;
-        }
-        return true;
+        return {StoredValue{setting->storedName, value}, {}};
     }
     errno = 0;
     char* end = nullptr;
@@ -90,35 +68,34 @@ bool SettingsCommands::assign(KeyStore& keys, const std::string& assignment, std
     const bool isNumber = !value.empty() && *end == '\0' && errno == 0;
     if (!isNumber || number < INT32_MIN || number > INT32_MAX ||
         !SettingCatalogue::dialogAccepts(*setting, static_cast<std::int32_t>(number))) {
-        error = std::string(setting->storedName) + ": \"" + value + "\" is not one of " +
-                SettingCatalogue::dialogChoices(*setting);
-        return false;
+        return {{},
+                std::string(setting->storedName) + ": \"" + value + "\" is not one of " +
+                    SettingCatalogue::dialogChoices(*setting)};
     }
-    const std::uint32_t bits = static_cast<std::uint32_t>(number);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    if (key.create(SettingsStore::kOwnKey) != KeyStore::kSuccess ||
-        keys.setValue(key.handle(), setting->storedName, KeyStore::kTypeDword, bytes,
-                      sizeof bytes) != KeyStore::kSuccess) {
-        error = std::string(setting->storedName) + ": the settings could not be written" +
-                reasonOf(keys);
-        return false;
-    }
-    return true;
+    return {StoredValue{setting->storedName, static_cast<std::int32_t>(number)}, {}};
 }
 
 int SettingsCommands::assignAll(KeyStore& keys, const std::vector<std::string>& assignments,
                                 std::FILE* errors) {
-    int failures = 0;
-    std::string error;
-    for (const std::string& assignment : assignments) {
-        if (!assign(keys, assignment, error)) {
-            std::fprintf(errors, "zenlith2: %s\n", error.c_str());
-            ++failures;
+    bool refused = false;
+    std::vector<StoredValue> values;
+    for (const std::string& text : assignments) {
+        Assignment assignment = readAssignment(text);
+        if (assignment.value) {
+            values.push_back(std::move(*assignment.value));
+        } else {
+            std::fprintf(errors, "zenlith2: %s\n", assignment.refusal.c_str());
+            refused = true;
         }
     }
-    return failures == 0 ? 0 : 1;
+    if (values.empty()) return refused ? 1 : 0;
+    const StoreError error = keys.write(StoreKey::Product, values);
+    if (!error) return refused ? 1 : 0;
+    for (const StoredValue& value : values) {
+        std::fprintf(errors, "zenlith2: %s: the settings could not be written%s%s\n", value.name,
+                     error.reason.empty() ? "" : ": ", error.reason.c_str());
+    }
+    return 1;
 }
 
 void SettingsCommands::reportUnreadable(std::FILE* errors, const std::string& filePath,

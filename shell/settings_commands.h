@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@
 namespace zenlith {
 
 // The settings on the command line, where Windows shows the settings dialog:
-// a report of what is stored, and the storing of one value at a time with
-// the checks the dialog applies.
+// a report of what is stored, and the storing of values with the checks the
+// dialog applies.
 class SettingsCommands {
   public:
     // "NAME = VALUE" lines for every stored setting, after the settings
@@ -19,12 +20,18 @@ class SettingsCommands {
     // and the defaults alone (a run of XScreenSaver's).
     static void print(std::FILE* out, const std::string& filePath, const SaverSettings& settings,
                       const PlaylistPath& playlistPath);
-    // Stores "NAME=VALUE"; NAME is a stored name ("Small Star Number") or an
-    // option name ("small-stars"). False with the reason when the name is
-    // unknown, the value is not one the dialog offers, or the store fails.
-    static bool assign(KeyStore& keys, const std::string& assignment, std::string& error);
-    // Every assignment of --set in turn, each failure said on errors; the
-    // exit code: 0 when all were stored, 1 otherwise.
+    // What one "NAME=VALUE" stores, or why it stores nothing.
+    struct Assignment {
+        std::optional<StoredValue> value;
+        std::string refusal;  // in the user's words; empty when there is a value
+    };
+    // NAME is a stored name ("Small Star Number") or an option name
+    // ("small-stars"); refused when the name is unknown or the value is not
+    // one the dialog offers.
+    static Assignment readAssignment(const std::string& assignment);
+    // Every assignment of --set: each refused one said on errors, the others
+    // stored as one change (and each said when that fails); the exit code:
+    // 0 when all were stored, 1 otherwise.
     static int assignAll(KeyStore& keys, const std::vector<std::string>& assignments,
                          std::FILE* errors);
     // Says on errors which lines of the settings file could not be read (their

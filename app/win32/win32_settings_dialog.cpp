@@ -64,6 +64,8 @@ bool Win32SettingsDialog::command(HWND dialog, int id, int notification) {
     switch (id) {
         case SettingsDialogLogic::kOk:
             readControls(dialog);
+            // A store that fails is not told: the dialog shows no message of
+            // its own, and the saver starts with what was stored before.
             logic_.accept();
             EndDialog(dialog, SettingsDialogLogic::kOk);
             return true;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/win32/win32_text.h"
@@ -10,95 +9,110 @@
 namespace zenlith {
 namespace {
 
-HKEY toHkey(KeyStore::KeyHandle key) {
-    return reinterpret_cast<HKEY>(key);
-}
+// An open key, closed once.
+class RegistryKey {
+  public:
+    RegistryKey() = default;
+    ~RegistryKey() {
+        if (key_ != nullptr) RegCloseKey(key_);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    HKEY* out() { return &key_; }
+    HKEY get() const { return key_; }
 
-KeyStore::Result toResult(LONG status) {
-    return static_cast<KeyStore::Result>(status);
-}
+  private:
+    HKEY key_ = nullptr;
+};
 
 bool isText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ;
 }
 
-}  // namespace
-
-// Key and value names and text values are UTF-8 here and UTF-16 in the
-// registry, so that a playlist path with any name survives the round trip.
-KeyStore::Result RegistryStore::openKey(const char* subKey, Access access, KeyHandle& key) {
-    HKEY opened = nullptr;
-    const REGSAM sam = access == Access::Read ? KEY_READ : KEY_READ | KEY_WRITE;
-    const LONG status =
-        RegOpenKeyExW(HKEY_CURRENT_USER, win32::toWide(subKey).c_str(), 0, sam, &opened);
-    key = status == ERROR_SUCCESS ? reinterpret_cast<KeyHandle>(opened) : kNoKey;
-    return toResult(status);
-}
-
-KeyStore::Result RegistryStore::createKey(const char* subKey, KeyHandle& key) {
-    HKEY opened = nullptr;
-    const LONG status =
-        RegCreateKeyExW(HKEY_CURRENT_USER, win32::toWide(subKey).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &opened, nullptr);
-    key = status == ERROR_SUCCESS ? reinterpret_cast<KeyHandle>(opened) : kNoKey;
-    return toResult(status);
-}
-
-KeyStore::Result RegistryStore::queryValue(KeyHandle key, const char* name, std::uint32_t& type,
-                                           void* data, std::uint32_t& size) {
-    const std::wstring valueName = win32::toWide(name);
-    DWORD valueType = 0;
-    DWORD stored = 0;
-    LONG status =
-        RegQueryValueExW(toHkey(key), valueName.c_str(), nullptr, &valueType, nullptr, &stored);
-    type = valueType;
-    if (status != ERROR_SUCCESS) return toResult(status);
-    if (!isText(valueType)) {
-        DWORD valueSize = size;
-        status = RegQueryValueExW(toHkey(key), valueName.c_str(), nullptr, &valueType,
-                                  static_cast<BYTE*>(data), &valueSize);
-        size = valueSize;
-        return toResult(status);
+// The value's data as the product reads it: a text in UTF-8 with its NUL,
+// anything else as stored. None when it is missing.
+std::optional<std::string> queryData(HKEY key, const std::wstring& name) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    std::wstring wide(stored / sizeof(wchar_t) + 1, L'\0');
+    if (!isText(type)) {
+        std::string bytes(size, '\0');
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(bytes.data()), &size) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        bytes.resize(size);
+        return bytes;
+    }
+    std::wstring wide(size / sizeof(wchar_t) + 1, L'\0');
     DWORD wideSize = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-    status = RegQueryValueExW(toHkey(key), valueName.c_str(), nullptr, &valueType,
-                              reinterpret_cast<BYTE*>(wide.data()), &wideSize);
-    if (status != ERROR_SUCCESS) return toResult(status);
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(wide.data()),
+                         &wideSize) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
     wide.resize(wideSize / sizeof(wchar_t));
     while (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-    const std::string text = win32::toUtf8(wide);
-    const std::uint32_t needed = static_cast<std::uint32_t>(text.size() + 1);
-    if (data == nullptr) {
-        size = needed;
-        return kSuccess;
-    }
-    if (needed > size) {
-        size = needed;
-        return kMoreData;
-    }
-    std::memcpy(data, text.c_str(), needed);
-    size = needed;
-    return kSuccess;
+    return win32::toUtf8(wide) + '\0';
 }
 
-KeyStore::Result RegistryStore::setValue(KeyHandle key, const char* name, std::uint32_t type,
-                                         const void* data, std::uint32_t size) {
-    const std::wstring valueName = win32::toWide(name);
-    if (!isText(type) || data == nullptr) {
-        return toResult(RegSetValueExW(toHkey(key), valueName.c_str(), 0, type,
-                                       static_cast<const BYTE*>(data), size));
+LONG setValue(HKEY key, const StoredValue& value) {
+    const std::wstring name = win32::toWide(value.name);
+    if (const auto* text = std::get_if<std::string>(&value.data)) {
+        const std::wstring wide = win32::toWide(*text);
+        return RegSetValueExW(key, name.c_str(), 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(wide.c_str()),
+                              static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     }
-    std::string text(static_cast<const char*>(data), size);
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    const std::wstring wide = win32::toWide(text);
-    return toResult(RegSetValueExW(toHkey(key), valueName.c_str(), 0, type,
-                                   reinterpret_cast<const BYTE*>(wide.c_str()),
-                                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))));
+    const DWORD number = static_cast<DWORD>(std::get<std::int32_t>(value.data));
+    return RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                          sizeof number);
 }
 
-KeyStore::Result RegistryStore::closeKey(KeyHandle key) {
-    return toResult(RegCloseKey(toHkey(key)));
+StoreError failure(StoreKey key, LONG status) {
+    return {status == ERROR_ACCESS_DENIED ? StoreError::Fault::AccessDenied
+                                          : StoreError::Fault::WriteFailed,
+            std::string("HKEY_CURRENT_USER\\") + storeKeyPath(key) + ": " +
+                win32::systemMessage(static_cast<unsigned long>(status))};
+}
+
+}  // namespace
+
+// Names and texts are UTF-8 here and UTF-16 in the registry, so that a
+// playlist path with any name survives the round trip.
+std::vector<std::optional<StoredData>> RegistryStore::read(StoreKey key,
+                                                           std::span<const ValueRequest> wanted) {
+    std::vector<std::optional<StoredData>> found(wanted.size());
+    RegistryKey opened;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, win32::toWide(storeKeyPath(key)).c_str(), 0, KEY_READ,
+                      opened.out()) != ERROR_SUCCESS) {
+        return found;
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const std::optional<std::string> data = queryData(opened.get(), win32::toWide(wanted[i].name));
+        if (!data) continue;
+        found[i] = decodeStoredData(wanted[i].kind,
+                                    reinterpret_cast<const std::uint8_t*>(data->data()),
+                                    data->size());
+    }
+    return found;
+}
+
+// Every value is set, in order, whatever an earlier one did; the first
+// failure is the answer.
+StoreError RegistryStore::write(StoreKey key, std::span<const StoredValue> values) {
+    RegistryKey opened;
+    const LONG created = RegCreateKeyExW(
+        HKEY_CURRENT_USER, win32::toWide(storeKeyPath(key)).c_str(), 0, nullptr,
+        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, opened.out(), nullptr);
+    if (created != ERROR_SUCCESS) return failure(key, created);
+    StoreError error;
+    for (const StoredValue& value : values) {
+        const LONG status = setValue(opened.get(), value);
+        if (status != ERROR_SUCCESS && !error) error = failure(key, status);
+    }
+    return error;
 }
 
 }  // namespace zenlith

@@ -14,5 +14,8 @@ std::string toUtf8(std::wstring_view text);
 // A path for the file calls: UTF-16, and with the long-path prefix when it is
 // absolute and longer than the classic limit of MAX_PATH characters.
 std::wstring toWidePath(const char* path);
+// The system's words for an error code (GetLastError's, a registry call's
+// result), without the closing full stop; "error N" where it has none.
+std::string systemMessage(unsigned long code);
 
 }  // namespace zenlith::win32

@@ -9,42 +9,32 @@
 
 namespace zenlith::testing {
 
-// A key store in memory that behaves like the registry for the calls the
-// product makes, logs every call and can be told to fail.
+// A key store in memory that keeps each value's data as the registry does,
+// logs every read and write, and can be told to fail its writes.
 class MemoryKeyStore final : public KeyStore {
   public:
-    struct Value {
-        std::uint32_t type = 0;
-        std::vector<std::uint8_t> data;
-    };
     struct Call {
-        std::string operation;  // "open", "create", "query", "set", "close"
-        std::string key;
-        std::string name;
-        Access access = Access::Read;
+        bool write = false;
+        StoreKey key = StoreKey::Product;
+        std::vector<std::string> names;  // in the order asked or written
     };
 
-    Result openKey(const char* subKey, Access access, KeyHandle& key) override;
-    Result createKey(const char* subKey, KeyHandle& key) override;
-    Result queryValue(KeyHandle key, const char* name, std::uint32_t& type, void* data,
-                      std::uint32_t& size) override;
-    Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
-                    std::uint32_t size) override;
-    Result closeKey(KeyHandle key) override;
-    std::string failureReason() const override { return failure; }
+    std::vector<std::optional<StoredData>> read(StoreKey key,
+                                                std::span<const ValueRequest> wanted) override;
+    StoreError write(StoreKey key, std::span<const StoredValue> values) override;
 
-    void putNumber(const std::string& key, const std::string& name, std::uint32_t number);
-    void putText(const std::string& key, const std::string& name, const std::string& text);
-    std::size_t openCount() const { return opened_.size(); }
+    void putNumber(StoreKey key, const std::string& name, std::uint32_t number);
+    void putText(StoreKey key, const std::string& name, const std::string& text);
+    // What a value of the product's key holds; none when it is missing.
+    std::optional<StoredData> value(const std::string& name) const;
+    std::size_t productValueCount() const;
 
-    std::map<std::string, std::map<std::string, Value>> keys;
+    std::map<StoreKey, std::map<std::string, StoredData>> keys;
+    // Data that is neither a number nor a text as the product writes them,
+    // read as the store's decoding reads it (a value of five bytes).
+    std::map<std::string, std::vector<std::uint8_t>> rawProductValues;
     std::vector<Call> calls;
-    bool failCreate = false;
-    std::string failure;  // what failureReason tells
-
-  private:
-    std::map<KeyHandle, std::string> opened_;
-    KeyHandle next_ = 1;
+    StoreError failWrites;  // what every write answers while it is set
 };
 
 }  // namespace zenlith::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,7 +13,7 @@ namespace zenlith {
 namespace {
 
 using Logic = SettingsDialogLogic;
-constexpr const char* kOwn = SettingsStore::kOwnKey;
+constexpr StoreKey kOwn = StoreKey::Product;
 
 class SettingsDialogLogicTest : public ::testing::Test {
   protected:
@@ -25,10 +26,10 @@ class SettingsDialogLogicTest : public ::testing::Test {
         logic.open();
     }
     std::int32_t stored(const std::string& name) const {
-        const auto& value = keys.keys.at(kOwn).at(name);
-        std::int32_t number = 0;
-        std::memcpy(&number, value.data.data(), sizeof number);
-        return number;
+        const std::optional<StoredData> value = keys.value(name);
+        const auto* number = value ? std::get_if<std::int32_t>(&*value) : nullptr;
+        EXPECT_NE(number, nullptr) << name;
+        return number != nullptr ? *number : -1;
     }
     std::string comboText(int combo) const {
         const int item = logic.selection(combo);
@@ -242,8 +243,7 @@ TEST_F(SettingsDialogLogicTest, OkWithoutResolutionKeepsIt) {
 TEST_F(SettingsDialogLogicTest, OkWritesAllElevenValuesEvenUnchanged) {
     openWith();
     logic.accept();
-    const auto& values = keys.keys.at(kOwn);
-    EXPECT_EQ(values.size(), 11u);
+    EXPECT_EQ(keys.productValueCount(), 11u);
     EXPECT_EQ(stored("Show Background"), 1);
     EXPECT_EQ(stored("Background Number"), 7);
     EXPECT_EQ(stored("Small Star Speed"), 1);

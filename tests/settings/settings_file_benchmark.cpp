@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/linux/posix/settings_file_store.h"
-#include "platform/open_key.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -64,12 +63,8 @@ int main() {
         int changes = 0;
         const double set = bestMilliseconds(5, [&] {
             SettingsFileStore keys(where);
-            OpenKey key(keys);
-            const unsigned char value[4] = {static_cast<unsigned char>(changes++), 0, 0, 0};
-            if (key.create(SettingsStore::kOwnKey) == KeyStore::kSuccess) {
-                keys.setValue(key.handle(), "Resolution", KeyStore::kTypeDword, value,
-                              sizeof value);
-            }
+            const StoredValue value[] = {{"Resolution", std::int32_t{changes++ & 0xff}}};
+            keys.write(StoreKey::Product, value);
         });
         std::printf(
             "settings.ini of %d names (%zu bytes): start-up read %.2f ms, one change "

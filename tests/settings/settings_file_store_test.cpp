@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/open_key.h"
 #include "settings/settings_store.h"
 #include "tests/support/crashed_save.h"
 
@@ -53,11 +52,27 @@ class SettingsFileStoreTest : public ::testing::Test {
     std::string folder;
 };
 
+// A value's number, or -1 when the key or value is missing.
+long dwordOf(KeyStore& store, StoreKey key, const char* name) {
+    const ValueRequest wanted[] = {{name, ValueKind::Number}};
+    const auto found = store.read(key, wanted);
+    return found[0] ? std::get<std::int32_t>(*found[0]) : -1;
+}
+
+StoreError setNumber(KeyStore& store, const char* name, std::int32_t number) {
+    const StoredValue value[] = {{name, number}};
+    return store.write(StoreKey::Product, value);
+}
+
+constexpr StoreKey kOwn = StoreKey::Product;
+
 TEST_F(SettingsFileStoreTest, MissingFileHasNoKeysAndWritesNothing) {
     SettingsFileStore store(folder);
-    KeyStore::KeyHandle key = KeyStore::kNoKey;
-    EXPECT_EQ(store.openKey("Software\\Corvane\\Zenlith GL Saver", KeyStore::Access::Read, key),
-              KeyStore::kFileNotFound);
+    const ValueRequest wanted[] = {{"Random", ValueKind::Number}, {"Playlist", ValueKind::Text}};
+    const auto found = store.read(kOwn, wanted);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_FALSE(found[0]);
+    EXPECT_FALSE(found[1]);
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -103,7 +118,7 @@ TEST_F(SettingsFileStoreTest, PasswordDelayComesFromItsOwnSection) {
 TEST_F(SettingsFileStoreTest, DamagedFileIsReadAsFarAsPossibleAndKeptOnWrite) {
     writeFile(
         "; my notes\n"
-        "[Software\\Corvane\\Zenlith GL Saver]\n"
+        "[software\\corvane\\zenlith gl saver]\n"
         "\"Show Trails\"=dword:00000000\n"
         "\"Resolution\"=dword:zz\n"
         "garbage \x01 line\n"
@@ -111,26 +126,13 @@ TEST_F(SettingsFileStoreTest, DamagedFileIsReadAsFarAsPossibleAndKeptOnWrite) {
         "\"Bytes\"=hex:0a,0\n"
         "\"Text\"=\"unterminated\n"
         "[Software\\Corvane\\Zenlith GL Saver\n");
+    // Key and value names in any case.
     SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.open("software\\corvane\\zenlith gl saver", KeyStore::Access::ReadWrite),
-              KeyStore::kSuccess);
-    std::uint32_t type = 0;
-    std::uint8_t data[8] = {};
-    std::uint32_t size = sizeof data;
-    EXPECT_EQ(store.queryValue(key.handle(), "show trails", type, data, size), KeyStore::kSuccess);
-    EXPECT_EQ(type, KeyStore::kTypeDword);
-    EXPECT_EQ(size, 4u);
-    size = sizeof data;
-    EXPECT_EQ(store.queryValue(key.handle(), "Random", type, data, size), KeyStore::kSuccess);
-    EXPECT_EQ(data[0], 1);
-    size = sizeof data;
-    EXPECT_EQ(store.queryValue(key.handle(), "Resolution", type, data, size),
-              KeyStore::kFileNotFound);
+    EXPECT_EQ(dwordOf(store, kOwn, "show trails"), 0);
+    EXPECT_EQ(dwordOf(store, kOwn, "Random"), 1);
+    EXPECT_EQ(dwordOf(store, kOwn, "Resolution"), -1);
 
-    const std::uint8_t one[4] = {1, 0, 0, 0};
-    EXPECT_EQ(store.setValue(key.handle(), "Show Trails", KeyStore::kTypeDword, one, 4),
-              KeyStore::kSuccess);
+    EXPECT_FALSE(setNumber(store, "Show Trails", 1));
     const std::string text = fileText();
     for (const char* kept :
          {"; my notes", "\"Resolution\"=dword:zz", "garbage \x01 line", "\"Bytes\"=hex:0a,0",
@@ -141,42 +143,40 @@ TEST_F(SettingsFileStoreTest, DamagedFileIsReadAsFarAsPossibleAndKeptOnWrite) {
     EXPECT_EQ(text.find("dword:00000000"), std::string::npos);
 }
 
-TEST_F(SettingsFileStoreTest, RegistryResultsForSizesAccessAndParents) {
-    SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.create("Software\\Corvane\\Zenlith GL Saver"), KeyStore::kSuccess);
-    const char text[] = "hello";
-    ASSERT_EQ(store.setValue(key.handle(), "Playlist", KeyStore::kTypeString, text, sizeof text),
-              KeyStore::kSuccess);
-    std::uint32_t type = 0;
-    char small[4] = {};
-    std::uint32_t size = sizeof small;
-    EXPECT_EQ(store.queryValue(key.handle(), "Playlist", type, small, size), KeyStore::kMoreData);
-    EXPECT_EQ(size, sizeof text);
-    size = 0;
-    EXPECT_EQ(store.queryValue(key.handle(), "Playlist", type, nullptr, size), KeyStore::kSuccess);
-    EXPECT_EQ(size, sizeof text);
-    EXPECT_EQ(type, KeyStore::kTypeString);
-
-    OpenKey parent(store);
-    EXPECT_EQ(parent.open("Software\\Corvane", KeyStore::Access::Read), KeyStore::kSuccess);
-    EXPECT_EQ(store.setValue(parent.handle(), "x", KeyStore::kTypeString, text, sizeof text),
-              KeyStore::kAccessDenied);
-    EXPECT_EQ(store.closeKey(12345), KeyStore::kInvalidHandle);
-
-    // Texts with control characters round-trip through the hex form.
-    const char odd[] = "a\nb";
-    ASSERT_EQ(store.setValue(key.handle(), "Odd", KeyStore::kTypeString, odd, sizeof odd),
-              KeyStore::kSuccess);
-    SettingsFileStore again(folder);
-    OpenKey reopened(again);
-    ASSERT_EQ(reopened.open("Software\\Corvane\\Zenlith GL Saver", KeyStore::Access::Read),
-              KeyStore::kSuccess);
-    char back[8] = {};
-    size = sizeof back;
-    EXPECT_EQ(again.queryValue(reopened.handle(), "Odd", type, back, size), KeyStore::kSuccess);
-    EXPECT_EQ(size, sizeof odd);
-    EXPECT_STREQ(back, odd);
+// The file's notation for each value the product writes, and what it reads
+// back as; a value is read as what is asked, whatever its stored type.
+TEST_F(SettingsFileStoreTest, ValuesInTheFilesNotation) {
+    const struct {
+        StoredValue value;
+        const char* line;
+        long asNumber;  // -1: none
+    } cases[] = {
+        {{"Playlist", std::string("hello")}, "\"Playlist\"=\"hello\"", -1},
+        {{"Short", std::string("ab")}, "\"Short\"=\"ab\"", 'a' | 'b' << 8},
+        // Texts with control characters round-trip through the hex form.
+        {{"Odd", std::string("a\nb")}, "\"Odd\"=hex(1):61,0a,62,00", 0x00620a61},
+        {{"Minus", std::int32_t{-1}}, "\"Minus\"=dword:ffffffff", -1},
+        {{"Big", std::int32_t{0x12345678}}, "\"Big\"=dword:12345678", 0x12345678},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SettingsFileStore store(folder);
+        const StoredValue value[] = {c.value};
+        ASSERT_FALSE(store.write(kOwn, value));
+        EXPECT_NE(fileText().find(std::string(c.line) + "\n"), std::string::npos) << fileText();
+        SettingsFileStore again(folder);
+        const ValueRequest wanted[] = {{c.value.name, ValueKind::Text},
+                                       {c.value.name, ValueKind::Number}};
+        const auto found = again.read(kOwn, wanted);
+        if (const auto* text = std::get_if<std::string>(&c.value.data)) {
+            EXPECT_EQ(found[0], StoredData{*text});
+        }
+        if (c.asNumber == -1 && std::holds_alternative<std::string>(c.value.data)) {
+            EXPECT_FALSE(found[1]);
+        } else {
+            EXPECT_EQ(found[1], StoredData{static_cast<std::int32_t>(c.asNumber)});
+        }
+    }
 }
 
 // Runs body in a child process; its exit code (0 for success).
@@ -188,19 +188,6 @@ int inChild(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-const char kOwn[] = "Software\\Corvane\\Zenlith GL Saver";
-const std::uint8_t kZero[4] = {};
-
-// A value's four bytes as a number, or -1 when the key or value is missing.
-long dwordOf(KeyStore& store, const char* key, const char* name) {
-    OpenKey opened(store);
-    if (opened.open(key, KeyStore::Access::Read) != KeyStore::kSuccess) return -1;
-    std::uint32_t type = 0;
-    std::uint8_t data[4] = {};
-    std::uint32_t size = sizeof data;
-    if (store.queryValue(opened.handle(), name, type, data, size) != KeyStore::kSuccess) return -1;
-    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<long>(data[3]) << 24;
-}
 
 TEST_F(SettingsFileStoreTest, FileOfManyNamesKeepsEveryNameAndItsPlace) {
     // A name given twice (in any case) is the later line, in the place of
@@ -212,7 +199,8 @@ TEST_F(SettingsFileStoreTest, FileOfManyNamesKeepsEveryNameAndItsPlace) {
         text += line;
     }
     text +=
-        "\"NAME 7\"=dword:00000063\n[Other\\Key]\n\"Name 7\"=dword:00000001\n"
+        "\"NAME 7\"=dword:00000063\n"
+        "[Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers]\n\"Name 7\"=dword:00000001\n"
         "[software\\corvane\\zenlith gl saver]\n\"name 8\"=dword:00000064\n";
     writeFile(text);
     SettingsFileStore store(folder);
@@ -220,14 +208,10 @@ TEST_F(SettingsFileStoreTest, FileOfManyNamesKeepsEveryNameAndItsPlace) {
     EXPECT_EQ(dwordOf(store, kOwn, "name 2999"), 2999);
     EXPECT_EQ(dwordOf(store, kOwn, "Name 7"), 99);
     EXPECT_EQ(dwordOf(store, kOwn, "Name 8"), 100);
-    EXPECT_EQ(dwordOf(store, "Other\\Key", "Name 7"), 1);
+    EXPECT_EQ(dwordOf(store, StoreKey::SystemSaver, "Name 7"), 1);
     EXPECT_EQ(dwordOf(store, kOwn, "Name 3000"), -1);
 
-    OpenKey key(store);
-    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-    const std::uint8_t five[4] = {5, 0, 0, 0};
-    ASSERT_EQ(store.setValue(key.handle(), "Name 1500", KeyStore::kTypeDword, five, 4),
-              KeyStore::kSuccess);
+    ASSERT_FALSE(setNumber(store, "Name 1500", 5));
     const std::string after = fileText();
     EXPECT_NE(after.find("\"Name 1499\"=dword:000005db\n\"Name 1500\"=dword:00000005\n"
                          "\"Name 1501\"=dword:000005dd\n"),
@@ -246,20 +230,13 @@ TEST_F(SettingsFileStoreTest, ChangesMadeBehindTheStoreAreSeenAtOnce) {
     writeFile("[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000002\n");
     EXPECT_EQ(dwordOf(store, kOwn, "Random"), 2);
     SettingsFileStore other(folder);
-    OpenKey key(other);
-    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-    const std::uint8_t three[4] = {3, 0, 0, 0};
-    ASSERT_EQ(other.setValue(key.handle(), "Random", KeyStore::kTypeDword, three, 4),
-              KeyStore::kSuccess);
+    ASSERT_FALSE(setNumber(other, "Random", 3));
     EXPECT_EQ(dwordOf(store, kOwn, "Random"), 3);
     // A change by this store starts from what the file holds now.
     writeFile(
         "[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000004\n"
         "\"Move Random\"=dword:00000000\n");
-    OpenKey mine(store);
-    ASSERT_EQ(mine.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-    ASSERT_EQ(store.setValue(mine.handle(), "Resolution", KeyStore::kTypeDword, three, 4),
-              KeyStore::kSuccess);
+    ASSERT_FALSE(setNumber(store, "Resolution", 3));
     EXPECT_EQ(dwordOf(store, kOwn, "Random"), 4);
     EXPECT_EQ(dwordOf(store, kOwn, "Move Random"), 0);
     EXPECT_EQ(dwordOf(store, kOwn, "Resolution"), 3);
@@ -271,16 +248,12 @@ TEST_F(SettingsFileStoreTest, FailedWriteLeavesTheOldFile) {
     // A file size limit fails the write as a full disc does.
     const int code = inChild([this] {
         SettingsFileStore store(folder);
-        OpenKey key(store);
-        if (key.open(kOwn, KeyStore::Access::ReadWrite) != KeyStore::kSuccess) return 10;
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        if (store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4) !=
-            KeyStore::kWriteFault) {
-            return 11;
-        }
-        return store.failureReason().find("settings.ini") != std::string::npos ? 0 : 12;
+        const StoreError error = setNumber(store, "Random", 0);
+        if (error.fault != StoreError::Fault::WriteFailed) return 11;
+        return error.reason.find("settings.ini") != std::string::npos ? 0 : 12;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(fileText(), before);
@@ -313,18 +286,14 @@ TEST_F(SettingsFileStoreTest, SaveKilledMidWriteLeavesAFileAsPrivateAsTheOldAndT
         mode_t umask;
     } cases[] = {{0600, 022}, {0640, 077}, {0644, 077}, {0600, 0}};
     const std::string file = folder + "/settings.ini";
-    const std::uint8_t one[4] = {1, 0, 0, 0};
     for (const auto& c : cases) {
         SCOPED_TRACE(modeText(c.mode) + " under umask " + modeText(c.umask));
         writeFile(manyValues(4000));
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
         const std::string before = fileText();
-        ASSERT_TRUE(testing::killedWhileSaving(8192, c.umask, [this, &one] {
+        ASSERT_TRUE(testing::killedWhileSaving(8192, c.umask, [this] {
             SettingsFileStore store(folder);
-            OpenKey key(store);
-            if (key.open(kOwn, KeyStore::Access::ReadWrite) == KeyStore::kSuccess) {
-                store.setValue(key.handle(), "Random", KeyStore::kTypeDword, one, 4);
-            }
+            setNumber(store, "Random", 1);
         }));
         EXPECT_EQ(fileText(), before);
         const std::vector<std::string> left =
@@ -335,10 +304,7 @@ TEST_F(SettingsFileStoreTest, SaveKilledMidWriteLeavesAFileAsPrivateAsTheOldAndT
 
         const mode_t saved = ::umask(c.umask);
         SettingsFileStore store(folder);
-        OpenKey key(store);
-        ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-        EXPECT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, one, 4),
-                  KeyStore::kSuccess);
+        EXPECT_FALSE(setNumber(store, "Random", 1));
         ::umask(saved);
         EXPECT_TRUE(testing::namesStartingWith(folder, ".settings.ini.").empty());
         EXPECT_EQ(modeOf(file), modeText(c.mode));
@@ -399,10 +365,7 @@ TEST_F(SettingsFileStoreTest, SaveRemovesItsOwnLeftoversAndNothingElse) {
     }
 
     SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-    EXPECT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4),
-              KeyStore::kSuccess);
+    EXPECT_FALSE(setNumber(store, "Random", 0));
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ::close(ready[0]);
@@ -429,17 +392,10 @@ TEST_F(SettingsFileStoreTest, WritersInSeveralProcessesLoseNoValue) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             SettingsFileStore store(folder);
-            OpenKey key(store);
-            if (key.create(kOwn) != KeyStore::kSuccess) _exit(2);
             for (int round = 0; round < kRounds; ++round) {
                 const std::string name =
                     "Writer " + std::to_string(writer) + " round " + std::to_string(round);
-                const std::uint8_t data[4] = {static_cast<std::uint8_t>(writer),
-                                              static_cast<std::uint8_t>(round), 0, 0};
-                if (store.setValue(key.handle(), name.c_str(), KeyStore::kTypeDword, data, 4) !=
-                    KeyStore::kSuccess) {
-                    _exit(3);
-                }
+                if (setNumber(store, name.c_str(), writer | round << 8)) _exit(3);
             }
             _exit(0);
         }
@@ -451,21 +407,12 @@ TEST_F(SettingsFileStoreTest, WritersInSeveralProcessesLoseNoValue) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.open(kOwn, KeyStore::Access::Read), KeyStore::kSuccess);
     int found = 0;
     for (int writer = 0; writer < kWriters; ++writer) {
         for (int round = 0; round < kRounds; ++round) {
             const std::string name =
                 "Writer " + std::to_string(writer) + " round " + std::to_string(round);
-            std::uint32_t type = 0;
-            std::uint8_t data[4] = {};
-            std::uint32_t size = sizeof data;
-            if (store.queryValue(key.handle(), name.c_str(), type, data, size) ==
-                    KeyStore::kSuccess &&
-                data[0] == writer && data[1] == round) {
-                ++found;
-            }
+            if (dwordOf(store, kOwn, name.c_str()) == (writer | round << 8)) ++found;
         }
     }
     EXPECT_EQ(found, kWriters * kRounds);
@@ -478,15 +425,9 @@ TEST_F(SettingsFileStoreTest, FileThatCannotBeReadIsNeverWrittenOver) {
     // stays as it was.
     const auto tryWrite = [this, &file] {
         SettingsFileStore store(folder);
-        OpenKey key(store);
-        const KeyStore::Result created = key.create(kOwn);
-        if (created == KeyStore::kSuccess &&
-            store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4) ==
-                KeyStore::kSuccess) {
-            return 20;
-        }
-        const std::string reason = store.failureReason();
-        return reason.find(file + ": cannot read it: ") == 0 ? 0 : 21;
+        const StoreError error = setNumber(store, "Random", 0);
+        if (error.fault != StoreError::Fault::Unreadable) return 20;
+        return error.reason.find(file + ": cannot read it: ") == 0 ? 0 : 21;
     };
     // A file of another user's that this one may not read, as when it was
     // once written with sudo.
@@ -523,10 +464,7 @@ TEST_F(SettingsFileStoreTest, LinkedSettingsFileStaysALink) {
         << "[Software\\Corvane\\Zenlith GL Saver]\n\"Random\"=dword:00000001\n";
     fs::create_symlink("../../dotfiles/settings.ini", folder + "/settings.ini");
     SettingsFileStore store(folder);
-    OpenKey key(store);
-    ASSERT_EQ(key.open(kOwn, KeyStore::Access::ReadWrite), KeyStore::kSuccess);
-    ASSERT_EQ(store.setValue(key.handle(), "Random", KeyStore::kTypeDword, kZero, 4),
-              KeyStore::kSuccess);
+    ASSERT_FALSE(setNumber(store, "Random", 0));
     EXPECT_TRUE(fs::is_symlink(folder + "/settings.ini"));
     EXPECT_NE(fileText().find("\"Random\"=dword:00000000"), std::string::npos);
 }

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/path_style.h"
 #include "settings/setting_catalogue.h"
@@ -12,7 +13,7 @@
 namespace zenlith {
 namespace {
 
-constexpr const char* kOwn = SettingsStore::kOwnKey;
+constexpr StoreKey kOwn = StoreKey::Product;
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
@@ -49,22 +50,22 @@ TEST_F(SettingsStoreTest, FirstStartWithoutKeysKeepsDefaults) {
     // Nothing was read: the scene keeps its own start values.
     EXPECT_EQ(settings.givenValues, 0u);
     EXPECT_TRUE(playlistPath.empty());
-    EXPECT_EQ(keys.openCount(), 0u);
 }
 
-TEST_F(SettingsStoreTest, KeysAreOpenedForReadingOnly) {
-    keys.putNumber(SettingsStore::kSystemSaverKey, "Password Delay", 30);
+// Each key is read once, every stored setting of it at once; nothing is
+// written.
+TEST_F(SettingsStoreTest, StartUpReadsEachKeyOnceAndWritesNothing) {
+    keys.putNumber(StoreKey::SystemSaver, "Password Delay", 30);
     keys.putNumber(kOwn, "Resolution", 2);
     startUp();
     EXPECT_EQ(settings.passwordDelay, 30);
     EXPECT_EQ(settings.resolution, 2);
-    for (const auto& call : keys.calls) {
-        if (call.operation == "open") {
-            EXPECT_EQ(call.access, KeyStore::Access::Read) << call.key;
-        }
-        EXPECT_NE(call.operation, "set");
-    }
-    EXPECT_EQ(keys.openCount(), 0u);
+    ASSERT_EQ(keys.calls.size(), 2u);
+    EXPECT_EQ(keys.calls[0].key, StoreKey::SystemSaver);
+    EXPECT_EQ(keys.calls[0].names, std::vector<std::string>{"Password Delay"});
+    EXPECT_EQ(keys.calls[1].key, kOwn);
+    EXPECT_EQ(keys.calls[1].names.size(), 12u);
+    for (const auto& call : keys.calls) EXPECT_FALSE(call.write);
 }
 
 TEST_F(SettingsStoreTest, StoredValuesAreReadAndMarkedGiven) {
@@ -99,7 +100,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreReadAndMarkedGiven) {
 }
 
 TEST_F(SettingsStoreTest, NumberLongerThanFourBytesCountsAsMissing) {
-    keys.keys[kOwn]["Background Number"] = {KeyStore::kTypeBinary, {2, 0, 0, 0, 0}};
+    keys.rawProductValues["Background Number"] = {2, 0, 0, 0, 0};
     startUp();
     EXPECT_EQ(settings.backgroundNumber, 7);
     EXPECT_FALSE(given("Background Number"));
@@ -120,17 +121,20 @@ TEST_F(SettingsStoreTest, APlaylistOfAnyLengthIsRead) {
         EXPECT_EQ(playlistPath, path);
         EXPECT_TRUE(given("Playlist"));
     }
-    // Bytes stored without their NUL are the text they hold.
-    keys.keys[kOwn]["Playlist"] = {KeyStore::kTypeString, std::vector<std::uint8_t>(50, 'c')};
+    // Bytes stored without their NUL are the text they hold, and a NUL ends it.
+    keys.rawProductValues["Playlist"] = std::vector<std::uint8_t>(50, 'c');
     startUp();
     EXPECT_EQ(playlistPath, std::string(50, 'c'));
+    keys.rawProductValues["Playlist"] = {'a', 'b', 0, 'c', 0};
+    startUp();
+    EXPECT_EQ(playlistPath, "ab");
 }
 
-TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
+TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrderAsOneChange) {
     keys.putText(kOwn, "Playlist", "C:\\Music\\party.lst");
     settings.backgroundNumber = 2;
     settings.repeatPlaylist = 1;
-    store.writeSettings();
+    EXPECT_FALSE(store.writeSettings());
 
     const char* expected[] = {"Show Background",   "Background Number",
                               "Small Star Speed",  "Small Star Number",
@@ -138,28 +142,24 @@ TEST_F(SettingsStoreTest, WriteStoresExactlyElevenNumbersInOrder) {
                               "Resolution",        "PlayMP3",
                               "RepeatMP3",         "Random",
                               "Move Random"};
-    std::vector<std::string> written;
-    for (const auto& call : keys.calls) {
-        if (call.operation == "set") written.push_back(call.name);
-    }
-    ASSERT_EQ(written.size(), std::size(expected));
-    for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], expected[i]);
+    ASSERT_EQ(keys.calls.size(), 1u);
+    EXPECT_TRUE(keys.calls[0].write);
+    EXPECT_EQ(keys.calls[0].names, std::vector<std::string>(std::begin(expected), std::end(expected)));
     for (const char* name : expected) {
-        const auto& value = keys.keys[kOwn][name];
-        EXPECT_EQ(value.type, KeyStore::kTypeDword) << name;
-        EXPECT_EQ(value.data.size(), 4u) << name;
+        EXPECT_TRUE(keys.value(name) && std::holds_alternative<std::int32_t>(*keys.value(name)))
+            << name;
     }
-    EXPECT_EQ(keys.keys[kOwn]["RepeatMP3"].data[0], 1);
-    EXPECT_EQ(keys.keys[kOwn]["Background Number"].data[0], 2);
-    const auto& playlist = keys.keys[kOwn]["Playlist"].data;
-    EXPECT_EQ(std::string(playlist.begin(), playlist.end() - 1), "C:\\Music\\party.lst");
-    EXPECT_EQ(keys.keys[kOwn].size(), 12u);
-    EXPECT_EQ(keys.openCount(), 0u);
+    EXPECT_EQ(keys.value("RepeatMP3"), StoredData{1});
+    EXPECT_EQ(keys.value("Background Number"), StoredData{2});
+    EXPECT_EQ(keys.value("Playlist"), StoredData{"C:\\Music\\party.lst"});
+    EXPECT_EQ(keys.productValueCount(), 12u);
 }
 
-TEST_F(SettingsStoreTest, WriteFailureIsSilentAndTheSettingSaysSo) {
-    keys.failCreate = true;
-    store.writeSettings();
+TEST_F(SettingsStoreTest, AWriteThatFailsSaysWhy) {
+    keys.failWrites = {StoreError::Fault::WriteFailed, "settings.ini: No space left on device"};
+    const StoreError error = store.writeSettings();
+    EXPECT_EQ(error.fault, StoreError::Fault::WriteFailed);
+    EXPECT_EQ(error.reason, "settings.ini: No space left on device");
     EXPECT_EQ(store.savePlaylistSetting("x.lst"), SettingsStore::PlaylistSaved::NotWritten);
     EXPECT_TRUE(keys.keys.empty());
 }
@@ -167,10 +167,7 @@ TEST_F(SettingsStoreTest, WriteFailureIsSilentAndTheSettingSaysSo) {
 TEST_F(SettingsStoreTest, ALongPlaylistIsStoredWholeAndUsedAtTheNextStart) {
     const std::string path(200, 'p');
     EXPECT_EQ(store.savePlaylistSetting(path), SettingsStore::PlaylistSaved::Saved);
-    const auto& value = keys.keys[kOwn]["Playlist"];
-    EXPECT_EQ(value.type, KeyStore::kTypeString);
-    ASSERT_EQ(value.data.size(), 201u);
-    EXPECT_EQ(value.data.back(), 0);
+    EXPECT_EQ(keys.value("Playlist"), StoredData{path});
     EXPECT_TRUE(playlistPath.empty());  // this run keeps what it read
     startUp();
     EXPECT_EQ(playlistPath, path);

@@ -138,9 +138,9 @@ TEST_F(SaverRunTest, AWindowThatDoesNotOpenEndsWithOneBeforeAnythingElse) {
 // every other run reads the store.
 TEST(SaverSetupTest, TheDefaultsSourceReadsNothingAndGivesEverySetting) {
     testing::MemoryKeyStore keys;
-    keys.putNumber(SettingsStore::kOwnKey, "PlayMP3", 1);
-    keys.putNumber(SettingsStore::kOwnKey, "Show Background", 0);
-    keys.putText(SettingsStore::kOwnKey, "Playlist", "/stored.lst");
+    keys.putNumber(StoreKey::Product, "PlayMP3", 1);
+    keys.putNumber(StoreKey::Product, "Show Background", 0);
+    keys.putText(StoreKey::Product, "Playlist", "/stored.lst");
 
     const SaverSetup stored(keys);
     EXPECT_EQ(stored.settings.playMusic, 1);

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/path_style.h"
-#include "settings/settings_store.h"
 #include "tests/settings/memory_key_store.h"
 
 namespace zenlith {
@@ -18,13 +17,16 @@ namespace {
 
 using testing::MemoryKeyStore;
 
-std::uint32_t storedNumber(const MemoryKeyStore& keys, const char* name) {
-    const auto& value = keys.keys.at(SettingsStore::kOwnKey).at(name);
-    EXPECT_EQ(value.type, KeyStore::kTypeDword);
-    EXPECT_EQ(value.data.size(), 4u);
-    std::uint32_t number = 0;
-    std::memcpy(&number, value.data.data(), 4);
-    return number;
+// What a command writes to a stream, as text.
+template <typename Write>
+std::string written(Write write) {
+    char buffer[2048] = {};
+    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return {};
+    write(out);
+    std::fclose(out);
+    return buffer;
 }
 
 struct Assignment {
@@ -39,17 +41,19 @@ class SetTest : public ::testing::TestWithParam<Assignment> {};
 TEST_P(SetTest, StoresOnlyWhatTheDialogCould) {
     const Assignment& a = GetParam();
     MemoryKeyStore keys;
-    std::string error;
-    EXPECT_EQ(SettingsCommands::assign(keys, a.text, error), a.accepted) << a.text;
+    int code = -1;
+    const std::string errors = written([&](std::FILE* out) {
+        code = SettingsCommands::assignAll(keys, {a.text}, out);
+    });
+    EXPECT_EQ(code, a.accepted ? 0 : 1) << a.text;
     if (a.accepted) {
-        EXPECT_TRUE(error.empty());
-        ASSERT_EQ(keys.keys[SettingsStore::kOwnKey].size(), 1u) << "one value written";
-        EXPECT_EQ(storedNumber(keys, a.name), a.value);
+        EXPECT_TRUE(errors.empty()) << errors;
+        ASSERT_EQ(keys.productValueCount(), 1u) << "one value written";
+        EXPECT_EQ(keys.value(a.name), StoredData{static_cast<std::int32_t>(a.value)});
     } else {
-        EXPECT_FALSE(error.empty());
-        EXPECT_TRUE(keys.keys[SettingsStore::kOwnKey].empty()) << "nothing written";
+        EXPECT_EQ(errors.rfind("zenlith2: ", 0), 0u) << errors;
+        EXPECT_TRUE(keys.calls.empty()) << "nothing written";
     }
-    EXPECT_EQ(keys.openCount(), 0u) << "every key closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,33 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
         Assignment{"Resolution", false, "", 0}));
 
 TEST(SetPlaylist, StoresAPathOfAnyLengthThePlatformTakes) {
-    MemoryKeyStore keys;
-    std::string error;
     // Beyond the 49 characters that fitted before, with spaces and letters
     // of more than one byte.
     std::string path = "/home/me/Music/Test T\xc3\xb6ne \xe2\x80\x93 Gapless Sweep/";
     while (path.size() < 195) path += "folder/";
     path += "a.m3u";
-    ASSERT_TRUE(SettingsCommands::assign(keys, "Playlist=" + path, error)) << error;
-    const auto& value = keys.keys[SettingsStore::kOwnKey]["Playlist"];
-    EXPECT_EQ(value.type, KeyStore::kTypeString);
-    EXPECT_EQ(std::string(value.data.begin(), value.data.end()), path + '\0');
+    const SettingsCommands::Assignment spaced = SettingsCommands::readAssignment("Playlist=" + path);
+    ASSERT_TRUE(spaced.value) << spaced.refusal;
+    EXPECT_STREQ(spaced.value->name, "Playlist");
+    EXPECT_EQ(spaced.value->data, StoredData{path});
     const std::string longest(os::kMaxPathLength, 'a');
-    EXPECT_TRUE(SettingsCommands::assign(keys, "playlist=" + longest, error)) << error;
-    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=" + longest + "b", error));
-    EXPECT_NE(error.find(std::to_string(os::kMaxPathLength)), std::string::npos) << error;
-    EXPECT_EQ(keys.keys[SettingsStore::kOwnKey]["Playlist"].data.size(), longest.size() + 1);
+    const SettingsCommands::Assignment fits = SettingsCommands::readAssignment("playlist=" + longest);
+    ASSERT_TRUE(fits.value) << fits.refusal;
+    EXPECT_EQ(fits.value->data, StoredData{longest});
+    const SettingsCommands::Assignment over =
+        SettingsCommands::readAssignment("Playlist=" + longest + "b");
+    EXPECT_FALSE(over.value);
+    EXPECT_NE(over.refusal.find(std::to_string(os::kMaxPathLength)), std::string::npos)
+        << over.refusal;
 }
 
-TEST(SetFailure, AStoreThatCannotWriteIsReported) {
+TEST(SetFailure, AStoreThatCannotWriteIsReportedForEachValue) {
     MemoryKeyStore keys;
-    keys.failCreate = true;
-    keys.failure = "/home/me/.config/zenlith2/settings.ini: cannot read it: Permission denied";
-    std::string error;
-    EXPECT_FALSE(SettingsCommands::assign(keys, "Resolution=1", error));
-    EXPECT_EQ(error, "Resolution: the settings could not be written: " + keys.failure);
-    EXPECT_FALSE(SettingsCommands::assign(keys, "Playlist=/a.lst", error));
-    EXPECT_EQ(error, "Playlist: the settings could not be written: " + keys.failure);
+    keys.failWrites = {StoreError::Fault::Unreadable,
+                       "/home/me/.config/zenlith2/settings.ini: cannot read it: Permission denied"};
+    const std::string errors = written([&](std::FILE* out) {
+        EXPECT_EQ(SettingsCommands::assignAll(keys, {"Resolution=1", "Playlist=/a.lst"}, out), 1);
+    });
+    EXPECT_EQ(errors, "zenlith2: Resolution: the settings could not be written: " +
+                          keys.failWrites.reason + "\nzenlith2: Playlist: the settings could not "
+                          "be written: " + keys.failWrites.reason + "\n");
 }
 
 TEST(Report, NamesTheFileAndEveryValue) {
@@ -129,19 +136,7 @@ TEST(Report, NamesTheFileAndEveryValue) {
     }
 }
 
-// What a command writes to a stream, as text.
-template <typename Write>
-std::string written(Write write) {
-    char buffer[2048] = {};
-    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-    EXPECT_NE(out, nullptr);
-    if (out == nullptr) return {};
-    write(out);
-    std::fclose(out);
-    return buffer;
-}
-
-TEST(SetAll, StoresEveryGoodValueAndSaysWhichFailed) {
+TEST(SetAll, StoresEveryGoodValueAsOneChangeAndSaysWhichFailed) {
     MemoryKeyStore keys;
     int code = -1;
     const std::string errors = written([&](std::FILE* out) {
@@ -149,8 +144,10 @@ TEST(SetAll, StoresEveryGoodValueAndSaysWhichFailed) {
                                            out);
     });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(storedNumber(keys, "Resolution"), 1u);
-    EXPECT_EQ(storedNumber(keys, "Small Star Number"), 200u);
+    ASSERT_EQ(keys.calls.size(), 1u);
+    EXPECT_EQ(keys.calls[0].names, (std::vector<std::string>{"Resolution", "Small Star Number"}));
+    EXPECT_EQ(keys.value("Resolution"), StoredData{1});
+    EXPECT_EQ(keys.value("Small Star Number"), StoredData{200});
     EXPECT_EQ(errors.rfind("zenlith2: ", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 

@@ -16,6 +16,11 @@
 namespace zenlith {
 namespace {
 
+// The registry's type numbers, which the file's notation writes.
+constexpr std::uint32_t kTypeString = 1;  // REG_SZ
+constexpr std::uint32_t kTypeBinary = 3;  // REG_BINARY
+constexpr std::uint32_t kTypeDword = 4;   // REG_DWORD
+
 // Registry names ignore ASCII case: the index holds them folded.
 std::string folded(std::string_view text) {
     std::string out(text);
@@ -30,10 +35,6 @@ std::string normalizedKey(std::string_view key) {
     while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
     while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
     return std::string(key);
-}
-
-std::string normalizedKey(const char* subKey) {
-    return normalizedKey(std::string_view(subKey != nullptr ? subKey : ""));
 }
 
 int hexDigit(char c) {
@@ -241,11 +242,6 @@ void SettingsFileStore::appendValueLine(std::string& out, const Line& value) {
     }
 }
 
-SettingsFileStore::Line* SettingsFileStore::Section::findValue(std::string_view name) {
-    const auto it = values.find(folded(name));
-    return it == values.end() ? nullptr : &lines[it->second];
-}
-
 const SettingsFileStore::Line* SettingsFileStore::Section::findValue(std::string_view name) const {
     const auto it = values.find(folded(name));
     return it == values.end() ? nullptr : &lines[it->second];
@@ -260,11 +256,6 @@ void SettingsFileStore::Section::setValue(Line value) {
     }
 }
 
-SettingsFileStore::Section* SettingsFileStore::Document::findSection(const std::string& key) {
-    const auto it = keys.find(folded(key));
-    return it == keys.end() ? nullptr : &sections[it->second];
-}
-
 const SettingsFileStore::Section* SettingsFileStore::Document::findSection(
     const std::string& key) const {
     const auto it = keys.find(folded(key));
@@ -275,17 +266,6 @@ SettingsFileStore::Section& SettingsFileStore::Document::section(const std::stri
     const auto [it, added] = keys.try_emplace(folded(key), sections.size());
     if (added) sections.push_back({key, {}, {}});
     return sections[it->second];
-}
-
-bool SettingsFileStore::Document::keyExists(const std::string& key) const {
-    if (key.empty()) return true;
-    if (findSection(key) != nullptr) return true;
-    // A parent of a stored key exists as well.
-    const std::string parent = folded(key) + '\\';
-    for (const auto& [name, index] : keys) {
-        if (name.starts_with(parent)) return true;
-    }
-    return false;
 }
 
 bool SettingsFileStore::readFile(std::string& content, std::string& error) const {
@@ -405,26 +385,25 @@ std::vector<std::string> SettingsFileStore::unreadableLines() const {
     return lines;
 }
 
-KeyStore::Result SettingsFileStore::change(const std::function<void(Document&)>& edit) {
-    failure_.clear();
+StoreError SettingsFileStore::change(const std::function<void(Document&)>& edit) {
     // Create the folder and its parents as needed.
     for (std::size_t slash = 1; slash <= folder_.size(); ++slash) {
         if (slash == folder_.size() || folder_[slash] == '/') {
             const std::string part = folder_.substr(0, slash);
             if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-                failure_ = part + ": " + std::strerror(errno);
-                return kWriteFault;
+                return {StoreError::Fault::WriteFailed, part + ": " + std::strerror(errno)};
             }
         }
     }
     const FileLock lock(filePath_ + ".lock");
-    if (!lock.held()) {
-        failure_ = lock.error();
-        return kWriteFault;
-    }
+    if (!lock.held()) return {StoreError::Fault::WriteFailed, lock.error()};
     // Read again under the lock: another process may have changed the file.
     std::string content;
-    if (!readFile(content, failure_)) return kAccessDenied;
+    StoreError error;
+    if (!readFile(content, error.reason)) {
+        error.fault = StoreError::Fault::Unreadable;
+        return error;
+    }
     Document document = cacheValid_ && content == cachedContent_ ? cached_ : parse(content);
     // A new file is the user's alone, as settings files are; the save keeps
     // the mode of the file it replaces.
@@ -432,91 +411,40 @@ KeyStore::Result SettingsFileStore::change(const std::function<void(Document&)>&
     if (made >= 0) ::close(made);
     edit(document);
     cacheValid_ = false;
-    return os::replaceFile(filePath_.c_str(), format(document), failure_) ? kSuccess : kWriteFault;
-}
-
-std::string SettingsFileStore::failureReason() const {
-    const std::lock_guard lock(mutex_);
-    return failure_;
-}
-
-const SettingsFileStore::OpenedKey* SettingsFileStore::find(KeyHandle key) const {
-    const auto it = opened_.find(key);
-    return it == opened_.end() ? nullptr : &it->second;
-}
-
-KeyStore::KeyHandle SettingsFileStore::remember(std::string key, bool writable) {
-    const KeyHandle handle = nextHandle_++;
-    opened_[handle] = OpenedKey{std::move(key), writable};
-    return handle;
-}
-
-KeyStore::Result SettingsFileStore::openKey(const char* subKey, Access access, KeyHandle& key) {
-    const std::lock_guard lock(mutex_);
-    key = kNoKey;
-    std::string name = normalizedKey(subKey);
-    if (!loadForReading().keyExists(name)) return kFileNotFound;
-    key = remember(std::move(name), access == Access::ReadWrite);
-    return kSuccess;
-}
-
-KeyStore::Result SettingsFileStore::createKey(const char* subKey, KeyHandle& key) {
-    const std::lock_guard lock(mutex_);
-    key = kNoKey;
-    std::string name = normalizedKey(subKey);
-    if (name.empty()) return kInvalidParameter;
-    if (loadForReading().findSection(name) == nullptr) {
-        const Result made = change([&name](Document& document) { document.section(name); });
-        if (made != kSuccess) return made;
+    if (!os::replaceFile(filePath_.c_str(), format(document), error.reason)) {
+        error.fault = StoreError::Fault::WriteFailed;
     }
-    key = remember(std::move(name), true);
-    return kSuccess;
+    return error;
 }
 
-KeyStore::Result SettingsFileStore::queryValue(KeyHandle key, const char* name, std::uint32_t& type,
-                                               void* data, std::uint32_t& size) {
+std::vector<std::optional<StoredData>> SettingsFileStore::read(
+    StoreKey key, std::span<const ValueRequest> wanted) {
     const std::lock_guard lock(mutex_);
-    const OpenedKey* opened = find(key);
-    if (opened == nullptr || name == nullptr) return kInvalidHandle;
-    const Section* section = loadForReading().findSection(opened->key);
-    if (section == nullptr) return kFileNotFound;
-    const Line* line = section->findValue(name);
-    if (line == nullptr) return kFileNotFound;
-    type = line->type;
-    const std::uint32_t stored = static_cast<std::uint32_t>(line->data.size());
-    if (data == nullptr) {
-        size = stored;
-        return kSuccess;
+    std::vector<std::optional<StoredData>> found(wanted.size());
+    const Section* section = loadForReading().findSection(storeKeyPath(key));
+    if (section == nullptr) return found;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const Line* line = section->findValue(wanted[i].name);
+        if (line != nullptr) {
+            found[i] = decodeStoredData(wanted[i].kind, line->data.data(), line->data.size());
+        }
     }
-    if (stored > size) {
-        size = stored;
-        return kMoreData;
-    }
-    if (stored > 0) std::memcpy(data, line->data.data(), stored);
-    size = stored;
-    return kSuccess;
+    return found;
 }
 
-KeyStore::Result SettingsFileStore::setValue(KeyHandle key, const char* name, std::uint32_t type,
-                                             const void* data, std::uint32_t size) {
+StoreError SettingsFileStore::write(StoreKey key, std::span<const StoredValue> values) {
     const std::lock_guard lock(mutex_);
-    const OpenedKey* opened = find(key);
-    if (opened == nullptr || name == nullptr) return kInvalidHandle;
-    if (!opened->writable) return kAccessDenied;
-    if (data == nullptr && size > 0) return kInvalidParameter;
-    Line value;
-    value.isValue = true;
-    value.name = name;
-    value.type = type;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (size > 0) value.data.assign(bytes, bytes + size);
-    const std::string& keyName = opened->key;
-    return change([&](Document& document) { document.section(keyName).setValue(value); });
-}
-
-KeyStore::Result SettingsFileStore::closeKey(KeyHandle key) {
-    const std::lock_guard lock(mutex_);
-    return opened_.erase(key) == 1 ? kSuccess : kInvalidHandle;
+    return change([&](Document& document) {
+        Section& section = document.section(storeKeyPath(key));
+        for (const StoredValue& value : values) {
+            Line line;
+            line.isValue = true;
+            line.name = value.name;
+            line.type = std::holds_alternative<std::string>(value.data) ? kTypeString : kTypeDword;
+            line.data = encodeStoredData(value.data);
+            section.setValue(std::move(line));
+        }
+    });
 }
 
 }  // namespace zenlith

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,7 +16,7 @@ namespace zenlith {
 // section per key ("[Software\Corvane\Zenlith GL Saver]"), a line per value in
 // the registry editor's notation ("Name"=dword:00000001, "Name"="text",
 // "Name"=hex(N):01,02). Every change holds an exclusive lock on
-// "settings.ini.lock" beside it while it reads the file, changes one value and
+// "settings.ini.lock" beside it while it reads the file, changes its values and
 // renames a new file over the old (the target, when settings.ini is a
 // symbolic link): writers in other processes lose none of each other's values,
 // and a crash leaves the old or the new file, never half of one. A file that
@@ -35,15 +34,10 @@ class SettingsFileStore final : public KeyStore {
     // and blank lines aside): what they held reads as missing.
     std::vector<std::string> unreadableLines() const;
 
-    Result openKey(const char* subKey, Access access, KeyHandle& key) override;
-    Result createKey(const char* subKey, KeyHandle& key) override;
-    Result queryValue(KeyHandle key, const char* name, std::uint32_t& type, void* data,
-                      std::uint32_t& size) override;
-    Result setValue(KeyHandle key, const char* name, std::uint32_t type, const void* data,
-                    std::uint32_t size) override;
-    Result closeKey(KeyHandle key) override;
-    // The file and the reason, when the last change could not be made.
-    std::string failureReason() const override;
+    std::vector<std::optional<StoredData>> read(StoreKey key,
+                                                std::span<const ValueRequest> wanted) override;
+    // A failure's reason names the file or folder.
+    StoreError write(StoreKey key, std::span<const StoredValue> values) override;
 
   private:
     struct Line {
@@ -60,7 +54,6 @@ class SettingsFileStore final : public KeyStore {
         std::string key;
         std::vector<Line> lines;
         NameIndex values;  // folded value name -> its line
-        Line* findValue(std::string_view name);
         const Line* findValue(std::string_view name) const;
         // The value's line, stored over an older line of that name.
         void setValue(Line value);
@@ -69,14 +62,8 @@ class SettingsFileStore final : public KeyStore {
         std::vector<std::string> preamble;  // lines before the first section
         std::vector<Section> sections;
         NameIndex keys;  // folded key -> its section
-        Section* findSection(const std::string& key);
         const Section* findSection(const std::string& key) const;
         Section& section(const std::string& key);
-        bool keyExists(const std::string& key) const;
-    };
-    struct OpenedKey {
-        std::string key;
-        bool writable = false;
     };
 
     // The file's bytes; false (with the reason) when it exists but cannot be
@@ -86,12 +73,10 @@ class SettingsFileStore final : public KeyStore {
     static std::string format(const Document& document);
     // The file as last read, read again only when its bytes changed.
     const Document& loadForReading() const;
-    // Reads the file under the lock, lets change alter it and saves it.
-    Result change(const std::function<void(Document&)>& edit);
+    // Reads the file under the lock, lets edit alter it and saves it.
+    StoreError change(const std::function<void(Document&)>& edit);
     static bool parseValueLine(std::string_view line, Line& value);
     static void appendValueLine(std::string& out, const Line& value);
-    const OpenedKey* find(KeyHandle key) const;
-    KeyHandle remember(std::string key, bool writable);
 
     std::string folder_;
     std::string filePath_;
@@ -100,9 +85,6 @@ class SettingsFileStore final : public KeyStore {
     mutable std::string cachedContent_;
     mutable Document cached_;
     mutable bool cacheValid_ = false;
-    std::string failure_;
-    std::map<KeyHandle, OpenedKey> opened_;
-    KeyHandle nextHandle_ = 1;
 };
 
 }  // namespace zenlith
