@@ -558,12 +558,12 @@ TEST_F(MusicPlayerTest, CdTrackCommandsAndEnd) {
 
 TEST_F(MusicPlayerTest, MediaFileCommandsEndAndStop) {
     mci.answer("status sounder length", {0, "3000"});
-    mci.queuePositions({"0", "1500", "3000"});
+    // The second entry stays short of its end (the last position holds):
+    // stop it by hand.
+    mci.queuePositions({"0", "1500", "3000", "10"});
     repeat = false;
     playList({"C:\\media\\song.wav", "C:\\media\\song.mid"});
     pumpNotices(1);
-    // The second entry stays short of its end: stop it by hand.
-    mci.queuePositions({"10"});
     ASSERT_TRUE(eventually([&] {
         const auto commands = mci.commands();
         return std::count(commands.begin(), commands.end(), "play sounder notify") == 2;
