@@ -2,10 +2,9 @@
 
 #include <string_view>
 
-namespace zenlith {
+#include "platform/window_handle.h"
 
-// Opaque owner window of a message box (an HWND on Windows); null for none.
-using WindowHandle = void*;
+namespace zenlith {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Stop, Question, Exclamation, Information };

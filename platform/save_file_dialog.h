@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/message_box.h"
+#include "platform/window_handle.h"
 
 namespace zenlith {
 

@@ -9,8 +9,8 @@ namespace zenlith {
 
 PlaylistEditor::PlaylistEditor(Playlist& working, ExpandedPlaylist& active,
                                PlaylistEditorHost& host, PlaylistSaveFlow& saveFlow,
-                               MessageBoxService& messages)
-    : working_(working), active_(active), host_(host), saveFlow_(saveFlow), messages_(messages) {
+                               PlaylistEditorPrompts& prompts)
+    : working_(working), active_(active), host_(host), saveFlow_(saveFlow), prompts_(prompts) {
     rows_.reserve(Playlist::kSlotCount);
     selected_.reserve(Playlist::kSlotCount);
 }
@@ -253,10 +253,12 @@ void PlaylistEditor::moveSelectedDown() {
     listHasFocus_ = true;
 }
 
-void PlaylistEditor::saveList() {
+ListSaveOutcome PlaylistEditor::saveList() {
     working_.setName("Zenlith");
     host_.setPlaylistActive();
-    saveFlow_.run(working_, panel_, host_.playlistActive());
+    const ListSaveOutcome outcome = saveFlow_.run(working_, panel_, host_.playlistActive());
+    prompts_.listSaved(outcome, panel_);
+    return outcome;
 }
 
 void PlaylistEditor::loadList() {
@@ -279,11 +281,7 @@ void PlaylistEditor::cancel() {
 }
 
 void PlaylistEditor::deleteAll() {
-    if (working_.count() == 0) return;
-    const MessageResult answer =
-        messages_.show(nullptr, "Are you sure you want to delete all list items?",
-                       "Confirm keyboard event", MessageButtons::YesNo, MessageIcon::Exclamation);
-    if (answer != MessageResult::Yes) return;
+    if (working_.count() == 0 || !prompts_.confirmDeleteAll()) return;
     for (int i = 0; i < working_.count(); ++i) working_.entry(i).removeMark = true;
     working_.removeMarked();
     refreshFrom(0);

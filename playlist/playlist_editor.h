@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/message_box.h"
 #include "platform/path_style.h"
+#include "platform/window_handle.h"
 #include "playlist/expanded_playlist.h"
 #include "playlist/playlist.h"
 #include "playlist/playlist_editor_host.h"
+#include "playlist/playlist_editor_prompts.h"
 #include "playlist/playlist_save_flow.h"
 
 namespace zenlith {
@@ -41,6 +42,7 @@ enum EditorKey : int {
 // panel, the command-line tool, a test) shows this state and reports the
 // user's selection back. Rows from takeFirstChangedRow() on were made anew
 // by the commands since it was last called; rows before it are as they were.
+// What the user is asked or told goes to its PlaylistEditorPrompts.
 class PlaylistEditor {
   public:
     static constexpr std::size_t kFileNameBufferSize = 16384;
@@ -48,7 +50,7 @@ class PlaylistEditor {
     static constexpr std::size_t kMaxDroppedPathLength = os::kMaxPathLength;
 
     PlaylistEditor(Playlist& working, ExpandedPlaylist& active, PlaylistEditorHost& host,
-                   PlaylistSaveFlow& saveFlow, MessageBoxService& messages);
+                   PlaylistSaveFlow& saveFlow, PlaylistEditorPrompts& prompts);
 
     void setPanelWindow(WindowHandle panel) { panel_ = panel; }
 
@@ -69,7 +71,7 @@ class PlaylistEditor {
     void removeSelected();
     void moveSelectedUp();
     void moveSelectedDown();
-    void saveList();
+    ListSaveOutcome saveList();
     void loadList();
     void ok();
     void cancel();
@@ -111,7 +113,7 @@ class PlaylistEditor {
     ExpandedPlaylist& active_;
     PlaylistEditorHost& host_;
     PlaylistSaveFlow& saveFlow_;
-    MessageBoxService& messages_;
+    PlaylistEditorPrompts& prompts_;
     WindowHandle panel_ = nullptr;
 
     std::vector<std::string> rows_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/message_box.h"
+#include "playlist/playlist_editor_prompts.h"
 #include "playlist/playlist_problems.h"
 
 namespace zenlith {
@@ -15,6 +16,20 @@ class PlaylistMessages final : public PlaylistProblems {
     bool entryRefused(std::string_view path) override;
     void nestingTooDeep() override;
     void listUnreadable(std::string_view path) override;
+
+  private:
+    MessageBoxService& messages_;
+};
+
+// The editor's question and Save List's outcome as message boxes: the
+// question without an owner window, the outcome owned by the panel; a
+// cancelled save says nothing.
+class PlaylistEditorMessages final : public PlaylistEditorPrompts {
+  public:
+    explicit PlaylistEditorMessages(MessageBoxService& messages) : messages_(messages) {}
+
+    bool confirmDeleteAll() override;
+    void listSaved(ListSaveOutcome outcome, WindowHandle owner) override;
 
   private:
     MessageBoxService& messages_;

@@ -13,8 +13,8 @@ constexpr FileTypeFilter kListFilters[] = {
 
 }  // namespace
 
-bool PlaylistSaveFlow::run(Playlist& list, WindowHandle owner, bool playlistActive) {
-    if (!playlistActive) return false;
+ListSaveOutcome PlaylistSaveFlow::run(Playlist& list, WindowHandle owner, bool playlistActive) {
+    if (!playlistActive) return ListSaveOutcome::NotReady;
     SaveFileDialogOptions options;
     options.title = "Save List As";
     options.filters = kListFilters;
@@ -25,38 +25,22 @@ bool PlaylistSaveFlow::run(Playlist& list, WindowHandle owner, bool playlistActi
     fileName_.back() = '\0';  // whatever the dialog did, the name stays a text
     const SaveDialogOutcome outcome = dialog_.show(owner, options, fileName_);
     fileName_.back() = '\0';
-    if (outcome == SaveDialogOutcome::Failed) {
-        messages_.show(owner, "Could not save list. 2", "Warning", MessageButtons::Ok,
-                       MessageIcon::Stop);
-        return false;
+    if (outcome == SaveDialogOutcome::Failed) return ListSaveOutcome::DialogFailed;
+    if (outcome != SaveDialogOutcome::Chosen || fileName_[0] == '\0') {
+        return ListSaveOutcome::Cancelled;
     }
-    if (outcome != SaveDialogOutcome::Chosen || fileName_[0] == '\0') return false;
     const std::string path(fileName_.data());
-    if (!list.save(path)) {
-        messages_.show(owner, "Could not save list.", "Warning", MessageButtons::Ok,
-                       MessageIcon::Stop);
-        return false;
-    }
-    // Confirmed only once the setting holds the path.
+    if (!list.save(path)) return ListSaveOutcome::NotWritten;
+    // Saved only once the setting holds the path.
     switch (settings_.savePlaylistSetting(path)) {
         case PlaylistSettingWriter::Result::Set:
-            messages_.show(owner, "This has been set as the Zenlith playlist.", "Sucess!",
-                           MessageButtons::Ok, MessageIcon::None);
-            return true;
+            return ListSaveOutcome::Saved;
         case PlaylistSettingWriter::Result::TooLong:
-            messages_.show(owner,
-                           "The list was saved, but its path is too long to be set as the "
-                           "Zenlith playlist.",
-                           "Warning", MessageButtons::Ok, MessageIcon::Stop);
-            return false;
+            return ListSaveOutcome::PathTooLong;
         case PlaylistSettingWriter::Result::NotWritten:
             break;
     }
-    messages_.show(owner,
-                   "The list was saved, but it could not be set as the Zenlith playlist: the "
-                   "settings could not be written.",
-                   "Warning", MessageButtons::Ok, MessageIcon::Stop);
-    return false;
+    return ListSaveOutcome::SettingNotWritten;
 }
 
 }  // namespace zenlith

@@ -85,8 +85,9 @@ void runSettingsDialog(HWND owner, SaverSetup& setup, MessageBoxService& message
     PlayerEditorHost host(player, setup.playlistPath);
     Win32SaveFileDialog saveDialog;
     StorePlaylistSettingWriter settingWriter(setup.store);
-    PlaylistSaveFlow saveFlow(saveDialog, messages, settingWriter);
-    PlaylistEditor editor(editorPlaylist, activePlaylist, host, saveFlow, messages);
+    PlaylistSaveFlow saveFlow(saveDialog, settingWriter);
+    PlaylistEditorMessages editorMessages(messages);
+    PlaylistEditor editor(editorPlaylist, activePlaylist, host, saveFlow, editorMessages);
     Win32PlaylistEditorDialog editorDialog(editor);
 
     SettingsDialogLogic logic(setup.settings, setup.store);

@@ -114,8 +114,9 @@ class Editor : public ::testing::Test {
     FakePlayer player{loaded, active};
     FixedSaveDialog dialog;
     RecordingSettings settings;
-    PlaylistSaveFlow saveFlow{dialog, messages, settings};
-    PlaylistEditor editor{working, active, player, saveFlow, messages};
+    PlaylistSaveFlow saveFlow{dialog, settings};
+    PlaylistEditorMessages prompts{messages};
+    PlaylistEditor editor{working, active, player, saveFlow, prompts};
     std::string sep{os::kPathSeparator};
 };
 
@@ -284,13 +285,15 @@ TEST_F(Editor, RandomizeRemakesEveryRow) {
 TEST_F(Editor, SaveListNamesTheListAndMakesItTheConfiguredOne) {
     fillWorking(1);
     dialog.path = folder.file("mine.lst");
-    editor.runCommand(kEditorSaveList);
+    editor.setPanelWindow(&dialog);
+    EXPECT_EQ(editor.saveList(), ListSaveOutcome::Saved);
     EXPECT_TRUE(player.active);
     EXPECT_EQ(working.name(), "Zenlith");
     EXPECT_EQ(settings.written, std::vector<std::string>{dialog.path});
     EXPECT_EQ(testing::readWholeFile(dialog.path), "#n Zenlith\r\ne0.mp3\r\n\r\n");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Sucess!");
+    EXPECT_EQ(messages.shown[0].owner, &dialog) << "owned by the panel";
 
     // OK drops the name and builds the play order; a later save names it again.
     editor.runCommand(kEditorOk);

@@ -404,46 +404,44 @@ class RecordingSettings final : public PlaylistSettingWriter {
     std::vector<std::string> written;
 };
 
+// Each way a save ends, and what the editor's messages then tell the user.
 TEST_F(PlaylistSave, SaveFlowOutcomes) {
     struct Case {
         const char* what;
         bool playlistActive;
         SaveDialogOutcome outcome;
         std::string answer;
-        bool result;
+        ListSaveOutcome result;
         const char* caption;  // nullptr: no message
         const char* text;
         MessageIcon icon;
         PlaylistSettingWriter::Result setting = PlaylistSettingWriter::Result::Set;
     };
     const Case cases[] = {
-        {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"), true, "Sucess!",
+        {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"),
+         ListSaveOutcome::Saved, "Sucess!",
          "This has been set as the Zenlith playlist.", MessageIcon::None},
         // The list is written, but the setting cannot take its path: never
         // confirmed.
-        {"path_too_long", true, SaveDialogOutcome::Chosen, folder.file("long.lst"), false,
-         "Warning",
+        {"path_too_long", true, SaveDialogOutcome::Chosen, folder.file("long.lst"),
+         ListSaveOutcome::PathTooLong, "Warning",
          "The list was saved, but its path is too long to be set as the Zenlith playlist.",
          MessageIcon::Stop, PlaylistSettingWriter::Result::TooLong},
-        {"setting_not_written", true, SaveDialogOutcome::Chosen, folder.file("unset.lst"), false,
-         "Warning",
+        {"setting_not_written", true, SaveDialogOutcome::Chosen, folder.file("unset.lst"),
+         ListSaveOutcome::SettingNotWritten, "Warning",
          "The list was saved, but it could not be set as the Zenlith playlist: the settings "
          "could not be written.",
          MessageIcon::Stop, PlaylistSettingWriter::Result::NotWritten},
-        {"not_writable", true, SaveDialogOutcome::Chosen, folder.file("none/x.lst"), false,
-         "Warning", "Could not save list.", MessageIcon::Stop},
-        {"dialog_failed", true, SaveDialogOutcome::Failed, "", false, "Warning",
-         "Could not save list. 2", MessageIcon::Stop},
-        {"cancelled", true, SaveDialogOutcome::Cancelled, "", false, nullptr, "", {}},
-        {"player_not_ready",
-         false,
-         SaveDialogOutcome::Chosen,
-         folder.file("p.lst"),
-         false,
-         nullptr,
-         "",
-         {}},
+        {"not_writable", true, SaveDialogOutcome::Chosen, folder.file("none/x.lst"),
+         ListSaveOutcome::NotWritten, "Warning", "Could not save list.", MessageIcon::Stop},
+        {"dialog_failed", true, SaveDialogOutcome::Failed, "", ListSaveOutcome::DialogFailed,
+         "Warning", "Could not save list. 2", MessageIcon::Stop},
+        {"cancelled", true, SaveDialogOutcome::Cancelled, "", ListSaveOutcome::Cancelled, nullptr,
+         "", {}},
+        {"player_not_ready", false, SaveDialogOutcome::Chosen, folder.file("p.lst"),
+         ListSaveOutcome::NotReady, nullptr, "", {}},
     };
+    PlaylistEditorMessages told(messages);
     int owner = 0;
     for (const Case& c : cases) {
         ScriptedSaveDialog dialog;
@@ -452,14 +450,18 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         RecordingSettings settings;
         settings.result = c.setting;
         messages.shown.clear();
-        PlaylistSaveFlow flow(dialog, messages, settings);
+        PlaylistSaveFlow flow(dialog, settings);
         Playlist list(problems);
         list.appendPath("Track1.cda");
-        EXPECT_EQ(flow.run(list, &owner, c.playlistActive), c.result) << c.what;
+        const ListSaveOutcome result = flow.run(list, &owner, c.playlistActive);
+        EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(dialog.shown, c.playlistActive ? 1 : 0) << c.what;
+        const bool saved = result == ListSaveOutcome::Saved;
         EXPECT_EQ(settings.written,
-                  c.result ? std::vector<std::string>{c.answer} : std::vector<std::string>{})
+                  saved ? std::vector<std::string>{c.answer} : std::vector<std::string>{})
             << c.what;
+        EXPECT_TRUE(messages.shown.empty()) << c.what << ": the flow itself tells nothing";
+        told.listSaved(result, &owner);
         if (c.caption == nullptr) {
             EXPECT_TRUE(messages.shown.empty()) << c.what;
             continue;
@@ -469,7 +471,7 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         EXPECT_EQ(messages.shown[0].text, c.text) << c.what;
         EXPECT_EQ(messages.shown[0].icon, c.icon) << c.what;
         EXPECT_EQ(messages.shown[0].owner, &owner) << c.what;
-        if (c.result || c.setting != PlaylistSettingWriter::Result::Set) {
+        if (saved || c.setting != PlaylistSettingWriter::Result::Set) {
             EXPECT_EQ(readWholeFile(c.answer), "Track1.cda\r\n\r\n") << c.what;
         }
     }
@@ -478,10 +480,10 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
 TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
     ScriptedSaveDialog dialog;
     RecordingSettings settings;
-    PlaylistSaveFlow flow(dialog, messages, settings);
+    PlaylistSaveFlow flow(dialog, settings);
     Playlist list(problems);
     dialog.answer = folder.file("first.lst");
-    ASSERT_TRUE(flow.run(list, nullptr, true));
+    ASSERT_EQ(flow.run(list, nullptr, true), ListSaveOutcome::Saved);
     EXPECT_EQ(dialog.title, "Save List As");
     EXPECT_EQ(dialog.defaultExtension, "LST");
     EXPECT_EQ(dialog.filters,
@@ -489,7 +491,7 @@ TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
                                         "All Files (*.*)|*.*"}));
     EXPECT_EQ(dialog.proposed, "");
     dialog.outcome = SaveDialogOutcome::Cancelled;
-    EXPECT_FALSE(flow.run(list, nullptr, true));
+    EXPECT_EQ(flow.run(list, nullptr, true), ListSaveOutcome::Cancelled);
     EXPECT_EQ(dialog.proposed, folder.file("first.lst"));
     EXPECT_EQ(settings.written.size(), 1u);
 }

@@ -291,8 +291,9 @@ int run(const std::string& listPath, const std::string& command,
     NoPlayer player;
     NoSaveDialog dialog;
     NoSettings settings;
-    PlaylistSaveFlow saveFlow(dialog, messages, settings);
-    PlaylistEditor editor(working, active, player, saveFlow, messages);
+    PlaylistSaveFlow saveFlow(dialog, settings);
+    PlaylistEditorMessages prompts(messages);
+    PlaylistEditor editor(working, active, player, saveFlow, prompts);
     editor.start();
     const Snapshot before = snapshot(working);
     std::vector<int> rows;
