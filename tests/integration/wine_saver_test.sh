@@ -765,6 +765,27 @@ music-missing-entry)
     $(((saver_started - recording_started) / 1000000)) ||
     fail "the entry after the missing one was not heard"
   ;;
+music-no-device)
+  # No sound device (Wine's audio drivers turned off): the picture goes on
+  # without music, nothing modal comes up over the running saver (the
+  # reason goes to the debugger's output), and a key ends it as always.
+  music=$(mktemp -d /tmp/zenlith-music.XXXXXX)
+  trap 'stop_leftovers; rm -rf "$music"' EXIT
+  cp "$here/../data/conformance/l3-sin1k0db.bit" "$music/two.mp3"
+  printf '%%BASE_DIR%%\\two.mp3\r\n' > "$music/silent.lst"
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null
+  set_music_list silent.lst
+  start_saver "$saver" /s
+  wait_window
+  wait_scene
+  # The player tries the device again each second meanwhile.
+  expect_no_box "Audio playback error"
+  still_running || fail "the saver ended without a sound device"
+  xdotool key a
+  code=$(wait_saver 30)
+  [ "$code" = 0 ] || fail "exit $code"
+  echo "no sound device: the saver ran without music, no box, exit 0 on a key"
+  ;;
 manifest)
   # The manifest as Windows reads it from the program's resources: well
   # formed, the version 6 common controls, per-monitor DPI awareness, and no
