@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/egl/egl_offscreen_context.h"
+#include "resources/background_catalogue.h"
 #include "resources/embedded_resource_source.h"
 #include "scene/scene.h"
 #include "tools/snapshot/stepped_clock.h"
@@ -20,7 +21,11 @@ namespace {
 
 using zenlith::SceneParameters;
 
-constexpr const char* kUsage =
+constexpr int kLastBackground = zenlith::kBackgroundCount - 1;
+
+// The usage around its line of the backgrounds, whose range is the
+// catalogue's and whose default the scene's.
+constexpr const char* kUsageHead =
     "usage: zenlith-snapshot [options] -o OUTPUT.png\n"
     "       zenlith-snapshot [options] --bench FRAMES\n"
     "Renders frame N of the starfield offscreen (Mesa, EGL) and writes a PNG;\n"
@@ -31,8 +36,8 @@ constexpr const char* kUsage =
     "  --time SECONDS          calendar time at the first frame; it advances one second\n"
     "                          every --fps frames (defaults 1000000000 and 60)\n"
     "  --fps N\n"
-    "  --show-background 0|1   (default 1)\n"
-    "  --background 0..7       (default 7)\n"
+    "  --show-background 0|1   (default 1)\n";
+constexpr const char* kUsageTail =
     "  --speed F               small-star speed (default 1)\n"
     "  --stars N               small stars, 0..400 (default 300)\n"
     "  --big-stars N           big stars, 0..8 (default 4)\n"
@@ -43,6 +48,13 @@ constexpr const char* kUsage =
     "                          same context's clear-and-swap rate\n"
     "  --help                  print this and exit\n"
     "  --version               print the version and exit\n";
+
+std::string usage() {
+    char backgrounds[64];
+    std::snprintf(backgrounds, sizeof backgrounds, "  --background 0..%-8d(default %d)\n",
+                  kLastBackground, SceneParameters{}.backgroundNumber);
+    return std::string(kUsageHead) + backgrounds + kUsageTail;
+}
 
 // Over five years at 60 frames a second.
 constexpr long long kLastFrame = 10'000'000'000LL;
@@ -110,7 +122,7 @@ bool parseArguments(int argc, char** argv, Options& o) {
         } else if (name == "--show-background") {
             ok = parseInto(value, 0, 1, o.scene.showBackground);
         } else if (name == "--background") {
-            ok = parseInto(value, 0, 7, o.scene.backgroundNumber);
+            ok = parseInto(value, 0, kLastBackground, o.scene.backgroundNumber);
         } else if (name == "--speed") {
             char* end = nullptr;
             o.scene.smallStarSpeed = std::strtof(value, &end);
@@ -153,7 +165,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -163,7 +175,7 @@ int main(int argc, char** argv) {
     }
     Options o;
     if (argc < 2 || !parseArguments(argc, argv, o)) {
-        std::fputs(kUsage, stderr);
+        std::fputs(usage().c_str(), stderr);
         return 2;
     }
     o.scene.screenWidth = static_cast<float>(o.width);
