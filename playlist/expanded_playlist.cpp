@@ -22,8 +22,9 @@ ExpandedPlaylist& ExpandedPlaylist::operator=(const ExpandedPlaylist& other) {
     return *this;
 }
 
-bool ExpandedPlaylist::save(const std::string& path) {
-    return source_ != nullptr && source_->save(path);
+ListSaveError ExpandedPlaylist::save(const std::string& path) {
+    if (source_ == nullptr) return {ListSaveError::Fault::NoList, path + ": no list to save"};
+    return source_->save(path);
 }
 
 void ExpandedPlaylist::clear() {

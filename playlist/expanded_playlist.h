@@ -17,7 +17,7 @@ class ExpandedPlaylist final : public Playlist {
     ~ExpandedPlaylist() override;
 
     // Writes source, so a saved play order is always unexpanded.
-    bool save(const std::string& path) override;
+    ListSaveError save(const std::string& path) override;
     void clear() override;
     int load(const std::string& path, bool append, bool expandNested) override;
     void sortByKey(int from, int to) override;

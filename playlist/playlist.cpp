@@ -491,15 +491,18 @@ int Playlist::load(const std::string& path, bool append, bool expandNested) {
     return gained;
 }
 
-bool Playlist::save(const std::string& path) {
-    saveError_.clear();
+ListSaveError Playlist::save(const std::string& path) {
     std::string bytes;
     std::string problem;
     if (!listFileBytes(*this, path, bytes, problem)) {
-        saveError_ = path + ": " + problem + ", which a list file cannot hold";
-        return false;
+        return {ListSaveError::Fault::TextNotHeld,
+                path + ": " + problem + ", which a list file cannot hold"};
     }
-    return os::replaceFile(path.c_str(), bytes, saveError_);
+    ListSaveError error;
+    if (!os::replaceFile(path.c_str(), bytes, error.reason)) {
+        error.fault = ListSaveError::Fault::NotWritten;
+    }
+    return error;
 }
 
 }  // namespace zenlith

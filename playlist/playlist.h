@@ -16,6 +16,20 @@ namespace zenlith {
 
 struct ListItem;
 
+// Why a list was not saved; the reason names the file, in the user's words.
+struct ListSaveError {
+    enum class Fault {
+        None,
+        NoList,       // a play order saves the list it was built from, and has none
+        TextNotHeld,  // a name a list file cannot hold (a line break, a blank at its end)
+        NotWritten,   // the file could not be written
+    };
+    Fault fault = Fault::None;
+    std::string reason;
+
+    explicit operator bool() const { return fault != Fault::None; }
+};
+
 // A list of at most 1024 entries with a name and three behaviour flags. It
 // edits itself, reads list files (load) and writes them (save). Every call
 // from one operation to another goes through the virtual operations, so a
@@ -37,7 +51,7 @@ class Playlist {
     Playlist& operator=(const Playlist& other);
 
     // The virtual operations, in this order.
-    virtual bool save(const std::string& path);
+    virtual ListSaveError save(const std::string& path);
     virtual void clear();
     virtual int load(const std::string& path, bool append, bool expandNested);
     virtual int addFiles(const char* list, bool withDirectory, bool append, int index);
@@ -78,8 +92,6 @@ class Playlist {
     // How the list file this list was read from is written (the kind, the
     // encoding, the lines it keeps); save writes it back that way.
     const ListFileLayout& layout() const { return layout_; }
-    // Why the last save failed, for a message.
-    const std::string& saveError() const { return saveError_; }
 
     bool checkFiles = true;
     // Refused entries are reported while this holds; a report answered
@@ -118,7 +130,6 @@ class Playlist {
     std::int32_t count_ = 0;
     std::string name_;
     ListFileLayout layout_;
-    std::string saveError_;
     PlaylistProblems* problems_;
     int nestedReadsLeft_ = kMaxNestedReads;
     int droppedEntries_ = 0;

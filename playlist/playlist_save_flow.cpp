@@ -30,7 +30,7 @@ ListSaveOutcome PlaylistSaveFlow::run(Playlist& list, WindowHandle owner, bool p
         return ListSaveOutcome::Cancelled;
     }
     const std::string path(fileName_.data());
-    if (!list.save(path)) return ListSaveOutcome::NotWritten;
+    if (list.save(path)) return ListSaveOutcome::NotWritten;
     // Saved only once the setting holds the path.
     switch (settings_.savePlaylistSetting(path)) {
         case PlaylistSettingWriter::Result::Set:

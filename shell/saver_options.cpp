@@ -98,8 +98,8 @@ bool SaverOptions::parseWindowId(const char* text, std::uint64_t& id) {
     return true;
 }
 
-bool SaverOptions::parse(int argc, const char* const* argv, const char* screensaverWindow,
-                         SaverOptions& options, std::string& error) {
+SaverOptions::Error SaverOptions::parse(int argc, const char* const* argv,
+                                        const char* screensaverWindow, SaverOptions& options) {
     options = SaverOptions{};
     bool modeGiven = false;
     bool targetGiven = false;
@@ -113,16 +113,15 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         if (name[0] == '-' && name[1] == '-' && name[2] != '\0') ++name;
         if (std::strcmp(name, "-help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.answer = Answer::Usage;
-            return true;
+            return {};
         }
         if (std::strcmp(name, "-version") == 0) {
             options.answer = Answer::Version;
-            return true;
+            return {};
         }
         if (std::strcmp(name, "-set") == 0) {
             if (next == nullptr || std::strchr(next, '=') == nullptr) {
-                error = "--set needs NAME=VALUE";
-                return false;
+                return {"--set needs NAME=VALUE"};
             }
             options.assignments.emplace_back(next);
             ++i;
@@ -139,9 +138,8 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         }
         if (std::strcmp(name, "-window-id") == 0) {
             if (!parseWindowId(next, options.windowId)) {
-                error = std::string("-window-id needs a window id, not \"") +
-                        (next != nullptr ? next : "") + "\"";
-                return false;
+                return {std::string("-window-id needs a window id, not \"") +
+                        (next != nullptr ? next : "") + "\""};
             }
             options.target = Target::WindowId;
             options.preview = true;
@@ -161,8 +159,7 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
             if (setting.kind == SettingKind::Text) {
                 if (std::strcmp(option, setting.option) != 0) continue;
                 if (next == nullptr) {
-                    error = std::string(arg) + " needs a path";
-                    return false;
+                    return {std::string(arg) + " needs a path"};
                 }
                 options.playlist = next;
                 matched = true;
@@ -179,9 +176,8 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
             } else if (std::strcmp(option, setting.option) == 0) {
                 std::int32_t value = 0;
                 if (next == nullptr || !parseNumber(next, setting.low, setting.high, value)) {
-                    error = std::string(arg) + " needs a number from " +
-                            std::to_string(setting.low) + " to " + std::to_string(setting.high);
-                    return false;
+                    return {std::string(arg) + " needs a number from " +
+                            std::to_string(setting.low) + " to " + std::to_string(setting.high)};
                 }
                 options.overrides[k] = value;
                 matched = true;
@@ -201,17 +197,14 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
             modeGiven = true;
             continue;
         }
-        error = std::string("unknown option \"") + arg + "\"";
-        return false;
+        return {std::string("unknown option \"") + arg + "\""};
     }
     const bool hasWindowVariable = screensaverWindow != nullptr && *screensaverWindow != '\0';
-    options.fromXScreenSaver =
-        rootGiven || hasWindowVariable || options.target == Target::WindowId;
+    options.fromXScreenSaver = rootGiven || hasWindowVariable || options.target == Target::WindowId;
     if (!targetGiven && hasWindowVariable) {
         if (!parseWindowId(screensaverWindow, options.windowId)) {
-            error =
-                std::string(kWindowVariable) + " is not a window id: \"" + screensaverWindow + "\"";
-            return false;
+            return {std::string(kWindowVariable) + " is not a window id: \"" + screensaverWindow +
+                    "\""};
         }
         options.target = Target::WindowId;
         targetGiven = true;
@@ -226,7 +219,7 @@ bool SaverOptions::parse(int argc, const char* const* argv, const char* screensa
         options.mode = RunMode::Saver;
         if (!targetGiven) options.target = Target::Window;
     }
-    return true;
+    return {};
 }
 
 void SaverOptions::applyTo(SaverSettings& settings, PlaylistPath& playlistPath) const {

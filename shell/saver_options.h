@@ -47,10 +47,16 @@ struct SaverOptions {
     // "NAME=VALUE" texts of --set.
     std::vector<std::string> assignments;
 
-    // False with the reason in error for a command line it cannot read.
-    // screensaverWindow is the environment's XSCREENSAVER_WINDOW, or null.
-    static bool parse(int argc, const char* const* argv, const char* screensaverWindow,
-                      SaverOptions& options, std::string& error);
+    // A command line that cannot be read: what is wrong with it, in the
+    // user's words; empty for none.
+    struct Error {
+        std::string text;
+        explicit operator bool() const { return !text.empty(); }
+    };
+    // The command line into options; screensaverWindow is the environment's
+    // XSCREENSAVER_WINDOW, or null.
+    static Error parse(int argc, const char* const* argv, const char* screensaverWindow,
+                       SaverOptions& options);
     // A window id as X11 programs write them: decimal, 0x hex or 0 octal.
     static bool parseWindowId(const char* text, std::uint64_t& id);
 

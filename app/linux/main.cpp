@@ -41,10 +41,9 @@ int run(int argc, char** argv) {
     }
 
     SaverOptions options;
-    std::string error;
-    if (!SaverOptions::parse(argc, argv, std::getenv(SaverOptions::kWindowVariable), options,
-                             error)) {
-        std::fprintf(stderr, "zenlith2: %s\n%s", error.c_str(), SaverOptions::usage().c_str());
+    if (const SaverOptions::Error error =
+            SaverOptions::parse(argc, argv, std::getenv(SaverOptions::kWindowVariable), options)) {
+        std::fprintf(stderr, "zenlith2: %s\n%s", error.text.c_str(), SaverOptions::usage().c_str());
         return 2;
     }
     switch (options.answer) {

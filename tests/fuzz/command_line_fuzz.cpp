@@ -24,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
     SaverOptions options;
-    std::string error;
     const char* environment = words.size() > 2 ? words[1].c_str() : nullptr;
-    if (SaverOptions::parse(static_cast<int>(argv.size()), argv.data(), environment, options,
-                            error)) {
+    if (!SaverOptions::parse(static_cast<int>(argv.size()), argv.data(), environment, options)) {
         SaverSettings settings;
         PlaylistPath playlist{};
         options.applyTo(settings, playlist);

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < list.count(); ++i) list.itemText(text, i, i % 2 == 0);
 
     const std::string outPath = workFolder() + "/out.m3u";
-    if (!list.save(outPath)) std::abort();
+    if (list.save(outPath)) std::abort();
     zenlith::Playlist back(problems);
     back.checkFiles = false;
     back.load(outPath, false, false);
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     edited.checkFiles = false;
     edited.load(listPath, false, false);
     const std::string copyPath = workFolder() + "/copy.lst";
-    if (!edited.save(copyPath)) std::abort();
+    if (edited.save(copyPath)) std::abort();
     zenlith::Playlist copy(problems);
     copy.checkFiles = false;
     copy.load(copyPath, false, false);

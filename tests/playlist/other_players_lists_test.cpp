@@ -151,7 +151,7 @@ TEST_P(OtherPlayersLists, EditKeepsEveryLineItDidNotChange) {
     Playlist loaded(problems);
     loaded.checkFiles = false;
     loaded.load(list, false, false);
-    ASSERT_TRUE(loaded.save(list));
+    ASSERT_FALSE(loaded.save(list));
     EXPECT_EQ(readWholeFile(list), before);
 
     const std::string command = "'" ZENLITH_PLAYLIST_TOOL "' '" + list + "' add '" + music +
@@ -183,7 +183,7 @@ TEST(OtherPlayersListEdits, EntriesMoveWithTheirLinesAndCommentsStay) {
     ASSERT_EQ(loaded.load(list, false, false), 2);
     loaded.entry(0).moveMark = true;
     ASSERT_TRUE(loaded.moveMarkedDown());
-    ASSERT_TRUE(loaded.save(list));
+    ASSERT_FALSE(loaded.save(list));
     EXPECT_EQ(readWholeFile(list),
               "#EXTM3U\n# My comment\n#EXTINF:20,Two\n#EXTVLCOPT:x\ntwo.mp3\n#EXTINF:10,One\n"
               "one.mp3\n# the end\n");
@@ -191,7 +191,7 @@ TEST(OtherPlayersListEdits, EntriesMoveWithTheirLinesAndCommentsStay) {
     // "#EXTM3U" first.
     loaded.setName("Zenlith");
     loaded.removeAt(1);
-    ASSERT_TRUE(loaded.save(list));
+    ASSERT_FALSE(loaded.save(list));
     EXPECT_EQ(readWholeFile(list),
               "#EXTM3U\n#PLAYLIST:Zenlith\n# My comment\n#EXTINF:20,Two\n#EXTVLCOPT:x\ntwo.mp3\n"
               "# the end\n");
@@ -207,7 +207,7 @@ TEST(OtherPlayersListEdits, EntryRefusedAsMissingGoesWithItsLines) {
     messages.answer = MessageResult::Yes;
     Playlist loaded(problems);  // as the editor's Load List reads it: files tested
     ASSERT_EQ(loaded.load(list, false, false), 1);
-    ASSERT_TRUE(loaded.save(list));
+    ASSERT_FALSE(loaded.save(list));
     EXPECT_EQ(readWholeFile(list), "#EXTM3U\n# kept\n#EXTINF:20,One\none.mp3\n");
 }
 

@@ -7,9 +7,9 @@
 
 #include "platform/path_style.h"
 #include "playlist/expanded_playlist.h"
-#include "playlist/playlist_messages.h"
 #include "playlist/file_names.h"
 #include "playlist/playlist.h"
+#include "playlist/playlist_messages.h"
 #include "tests/playlist/playlist_test_files.h"
 #include "tests/support/recording_message_box.h"
 
@@ -441,10 +441,10 @@ TEST_F(PlaylistFiles, ExpandedListSavesItsSource) {
     Playlist src(problems);
     src.appendPath(folder.file("inner.m3u"));
     ExpandedPlaylist active(problems);
-    EXPECT_FALSE(active.save(folder.file("none.lst")));
+    EXPECT_EQ(active.save(folder.file("none.lst")).fault, ListSaveError::Fault::NoList);
     active.buildFrom(src);
     ASSERT_EQ(active.count(), 1);
-    ASSERT_TRUE(active.save(folder.file("out.lst")));
+    ASSERT_FALSE(active.save(folder.file("out.lst")));
     EXPECT_EQ(testing::readWholeFile(folder.file("out.lst")),
               "%BASE_DIR%" + sep + "inner.m3u\r\n\r\n");
     EXPECT_EQ(active.load(folder.file("out.lst"), false, false), 0);  // reads nothing

@@ -39,7 +39,7 @@ TEST_F(PlaylistSave, WritesNameEntriesAndTitlesWithTheBaseFolder) {
     list.appendPath(dir + sep + "a.mp3");
     list.entry(0).setTitle("Intro");
     const std::string path = folder.file("party.lst");
-    ASSERT_TRUE(list.save(path));
+    ASSERT_FALSE(list.save(path));
     EXPECT_EQ(readWholeFile(path), "#n Zenlith\r\n%BASE_DIR%" + sep + "a.mp3\r\n#a Intro\r\n\r\n");
 }
 
@@ -72,7 +72,7 @@ TEST_F(PlaylistSave, EntryLines) {
         list.entry(0).setLPath(c.lPath);
         list.entry(0).fValue = c.fValue;
         const std::string path = folder.file("out.lst");
-        ASSERT_TRUE(list.save(path)) << c.what;
+        ASSERT_FALSE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.lines) << c.what;
     }
 #if !defined(_WIN32)
@@ -80,7 +80,7 @@ TEST_F(PlaylistSave, EntryLines) {
     Playlist list(problems);
     const std::string upper = folder.write("Music/x.lst", "");
     list.appendPath(dir + sep + "music" + sep + "a.mp3");
-    ASSERT_TRUE(list.save(upper));
+    ASSERT_FALSE(list.save(upper));
     EXPECT_EQ(readWholeFile(upper), dir + sep + "music" + sep + "a.mp3\r\n\r\n");
 #endif
 }
@@ -88,18 +88,20 @@ TEST_F(PlaylistSave, EntryLines) {
 TEST_F(PlaylistSave, EmptyListGivesAnEmptyFileAndReplacesTheOld) {
     const std::string path = folder.write("old.lst", "old content that is longer\r\n");
     Playlist list(problems);
-    ASSERT_TRUE(list.save(path));
+    ASSERT_FALSE(list.save(path));
     EXPECT_EQ(readWholeFile(path), "");
 }
 
 TEST_F(PlaylistSave, UnwritablePlacesFail) {
     Playlist list(problems);
     list.appendPath("Track1.cda");
-    EXPECT_FALSE(list.save(folder.file("no-such-folder/x.lst")));
-    EXPECT_FALSE(list.save(dir));
-    EXPECT_FALSE(list.save(""));
+    EXPECT_EQ(list.save(folder.file("no-such-folder/x.lst")).fault,
+              ListSaveError::Fault::NotWritten);
+    EXPECT_EQ(list.save(dir).fault, ListSaveError::Fault::NotWritten);
+    EXPECT_EQ(list.save("").fault, ListSaveError::Fault::NotWritten);
 #if !defined(_WIN32)
-    EXPECT_FALSE(list.save("/dev/full"));  // a full disc is not a saved list
+    // A full disc is not a saved list.
+    EXPECT_EQ(list.save("/dev/full").fault, ListSaveError::Fault::NotWritten);
 #endif
 }
 
@@ -117,7 +119,7 @@ TEST_F(PlaylistSave, RoundTripKeepsNameAndFields) {
     list.entry(0).fValue = 0.75f;
     list.entry(2).fValue = 1234567.0f;
     const std::string path = folder.file("round.m3u");
-    ASSERT_TRUE(list.save(path));
+    ASSERT_FALSE(list.save(path));
 
     Playlist back(problems);
     ASSERT_EQ(back.load(path, false, false), 3);
@@ -178,7 +180,7 @@ TEST_F(PlaylistSave, KindAndEncodingOfTheWrittenList) {
         list.setName("Zenlith");
         if (!c.added.empty()) list.appendPath(dir + sep + c.added);
         const std::string path = folder.file(c.savedAs);
-        ASSERT_TRUE(list.save(path)) << c.what;
+        ASSERT_FALSE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
         std::filesystem::remove(path);
     }
@@ -236,7 +238,7 @@ TEST_F(PlaylistSave, NameThatIsNotUtf8ReadsBackAsTheSameBytes) {
         if (c.readFrom != nullptr) list.load(folder.write(c.readFrom, c.content), false, false);
         list.appendPath(dir + sep + latin1);
         const std::string path = folder.file(c.savedAs);
-        ASSERT_TRUE(list.save(path)) << c.what;
+        ASSERT_FALSE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
         Playlist back(problems);
         back.checkFiles = false;
@@ -269,9 +271,11 @@ TEST_F(PlaylistSave, TextALineCannotHoldFailsTheSaveAndLeavesTheFile) {
             Playlist list(problems);
             list.setName(c.name);
             list.appendPath(dir + sep + c.path);
-            EXPECT_FALSE(list.save(path)) << c.what << " in " << savedAs;
-            EXPECT_NE(list.saveError().find(c.reason), std::string::npos)
-                << c.what << " in " << savedAs << ": " << list.saveError();
+            const ListSaveError error = list.save(path);
+            EXPECT_EQ(error.fault, ListSaveError::Fault::TextNotHeld)
+                << c.what << " in " << savedAs;
+            EXPECT_NE(error.reason.find(c.reason), std::string::npos)
+                << c.what << " in " << savedAs << ": " << error.reason;
             EXPECT_EQ(readWholeFile(path), "Track1.cda\r\n\r\n") << c.what;
         }
     }
@@ -309,7 +313,7 @@ TEST_F(PlaylistSave, ListWrittenBackReadsAsTheSameKindAndEncoding) {
         list.checkFiles = false;
         list.load(path, false, false);
         list.setName("");
-        ASSERT_TRUE(list.save(path)) << c.what;
+        ASSERT_FALSE(list.save(path)) << c.what;
         EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
         Playlist back(problems);
         back.checkFiles = false;
@@ -329,8 +333,9 @@ TEST_F(PlaylistSave, OldFileSurvivesAFailedSave) {
     std::filesystem::create_directory(path);
     Playlist list(problems);
     list.appendPath("Track1.cda");
-    EXPECT_FALSE(list.save(path));
-    EXPECT_NE(list.saveError().find("party.lst"), std::string::npos) << list.saveError();
+    const ListSaveError error = list.save(path);
+    EXPECT_EQ(error.fault, ListSaveError::Fault::NotWritten);
+    EXPECT_NE(error.reason.find("party.lst"), std::string::npos) << error.reason;
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
@@ -344,7 +349,7 @@ TEST_F(PlaylistSave, SaveKilledMidWriteKeepsTheListAndLeavesNothingOpenerThanIt)
     for (int i = 1; i <= 900; ++i)
         list.appendPath(dir + sep + "song " + std::to_string(i) + ".mp3");
     const std::string path = folder.file("party.lst");
-    ASSERT_TRUE(list.save(path));
+    ASSERT_FALSE(list.save(path));
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const std::string before = readWholeFile(path);
     list.appendPath("Track1.cda");
@@ -356,7 +361,7 @@ TEST_F(PlaylistSave, SaveKilledMidWriteKeepsTheListAndLeavesNothingOpenerThanIt)
     ASSERT_EQ(::stat((dir + "/" + left[0]).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 
-    ASSERT_TRUE(list.save(path));
+    ASSERT_FALSE(list.save(path));
     EXPECT_TRUE(testing::namesStartingWith(dir, ".party.lst.").empty());
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -418,9 +423,8 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
         PlaylistSettingWriter::Result setting = PlaylistSettingWriter::Result::Set;
     };
     const Case cases[] = {
-        {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"),
-         ListSaveOutcome::Saved, "Sucess!",
-         "This has been set as the Zenlith playlist.", MessageIcon::None},
+        {"saved", true, SaveDialogOutcome::Chosen, folder.file("saved.lst"), ListSaveOutcome::Saved,
+         "Sucess!", "This has been set as the Zenlith playlist.", MessageIcon::None},
         // The list is written, but the setting cannot take its path: never
         // confirmed.
         {"path_too_long", true, SaveDialogOutcome::Chosen, folder.file("long.lst"),
@@ -436,10 +440,22 @@ TEST_F(PlaylistSave, SaveFlowOutcomes) {
          ListSaveOutcome::NotWritten, "Warning", "Could not save list.", MessageIcon::Stop},
         {"dialog_failed", true, SaveDialogOutcome::Failed, "", ListSaveOutcome::DialogFailed,
          "Warning", "Could not save list. 2", MessageIcon::Stop},
-        {"cancelled", true, SaveDialogOutcome::Cancelled, "", ListSaveOutcome::Cancelled, nullptr,
-         "", {}},
-        {"player_not_ready", false, SaveDialogOutcome::Chosen, folder.file("p.lst"),
-         ListSaveOutcome::NotReady, nullptr, "", {}},
+        {"cancelled",
+         true,
+         SaveDialogOutcome::Cancelled,
+         "",
+         ListSaveOutcome::Cancelled,
+         nullptr,
+         "",
+         {}},
+        {"player_not_ready",
+         false,
+         SaveDialogOutcome::Chosen,
+         folder.file("p.lst"),
+         ListSaveOutcome::NotReady,
+         nullptr,
+         "",
+         {}},
     };
     PlaylistEditorMessages told(messages);
     int owner = 0;
@@ -487,8 +503,9 @@ TEST_F(PlaylistSave, SaveFlowAsksWithItsOptionsAndProposesTheLastName) {
     EXPECT_EQ(dialog.title, "Save List As");
     EXPECT_EQ(dialog.defaultExtension, "LST");
     EXPECT_EQ(dialog.filters,
-              (std::vector<std::string>{"Playlists (.txt, .lst, .m3u, .m3u8, .pls)|*.lst;*.m3u;*.m3u8;*.pls;*.txt",
-                                        "All Files (*.*)|*.*"}));
+              (std::vector<std::string>{
+                  "Playlists (.txt, .lst, .m3u, .m3u8, .pls)|*.lst;*.m3u;*.m3u8;*.pls;*.txt",
+                  "All Files (*.*)|*.*"}));
     EXPECT_EQ(dialog.proposed, "");
     dialog.outcome = SaveDialogOutcome::Cancelled;
     EXPECT_EQ(flow.run(list, nullptr, true), ListSaveOutcome::Cancelled);

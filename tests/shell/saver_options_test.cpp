@@ -21,8 +21,10 @@ struct Parsed {
 Parsed parse(std::vector<const char*> words, const char* environment = nullptr) {
     words.insert(words.begin(), "zenlith2");
     Parsed parsed;
-    parsed.ok = SaverOptions::parse(static_cast<int>(words.size()), words.data(), environment,
-                                    parsed.options, parsed.error);
+    parsed.error = SaverOptions::parse(static_cast<int>(words.size()), words.data(), environment,
+                                       parsed.options)
+                       .text;
+    parsed.ok = parsed.error.empty();
     return parsed;
 }
 

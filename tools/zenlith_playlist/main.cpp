@@ -357,10 +357,10 @@ int run(const std::string& listPath, const std::string& command,
     }
 
     if (snapshot(working) == before) return status;
-    if (!working.save(listPath)) {
+    if (const ListSaveError failed = working.save(listPath)) {
         messages.show(nullptr, "Could not save list.", "Warning", MessageButtons::Ok,
                       MessageIcon::Stop);
-        return fail(working.saveError() + "; the list is as it was");
+        return fail(failed.reason + "; the list is as it was");
     }
     return status;
 }
