@@ -23,8 +23,8 @@ bash tools/install-deps.sh
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# Side by side, the sanitizer build, the longest, runs at full width and the
-# other two at half width.
+# Side by side, the native and sanitizer builds, whose tests are the longest,
+# run at full width and the Windows and ThreadSanitizer builds at half width.
 if [ "$jobs" -ge 8 ]; then
   side_by_side=1
   minor_jobs=$(((jobs + 1) / 2))
@@ -51,7 +51,7 @@ step() {
 build() {  # PRESET [CMAKE_BUILD_ARGUMENT...]
   local preset=$1
   shift
-  if [ "$preset" = asan ]; then
+  if [ "$preset" = asan ] || [ "$preset" = native ]; then
     cmake --build --preset "$preset" -j"$jobs" "$@"
   else
     cmake --build --preset "$preset" -j"$minor_jobs" "$@"
