@@ -6,30 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "tests/scene/recording_gl.h"
 #include "tests/scene/scene_fakes.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace zenlith {
 namespace {
@@ -209,14 +190,12 @@ TEST_F(MonitorScenesTest, FollowsTheMonitorsAsTheyChange) {
 TEST_F(MonitorScenesTest, FramesOnTwoMonitorsAllocateNothing) {
     scenes.layOut({2560, 1024}, {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}});
     GlRecorder::instance().reset(false);
-    allocations = 0;
-    counting = true;
+    testing::startCountingAllocations();
     for (int frame = 0; frame < 2000; ++frame) {
         scenes.step();
         scenes.draw();
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testing::stopCountingAllocations(), 0);
     EXPECT_EQ(swap.swaps, 2000);
 }
 
