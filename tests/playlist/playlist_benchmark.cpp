@@ -2,8 +2,6 @@
 // lists and reading a list of 100 000 lines take. Figures only; nothing here fails on a slow
 // machine.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -11,26 +9,8 @@
 #include "playlist/playlist_messages.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/playlist_test_files.h"
+#include "tests/support/best_time.h"
 #include "tests/support/recording_message_box.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The best of several runs, in milliseconds.
-template <typename Work>
-double bestMilliseconds(int runs, Work work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
 
 int main() {
     using namespace zenlith;
@@ -49,9 +29,9 @@ int main() {
     }
     const std::string full = folder.write("full.lst", content);
     Playlist list(problems);
-    const double checked = bestMilliseconds(20, [&] { list.load(full, false, false); });
+    const double checked = testing::bestMilliseconds(20, [&] { list.load(full, false, false); });
     list.checkFiles = false;
-    const double unchecked = bestMilliseconds(20, [&] { list.load(full, false, false); });
+    const double unchecked = testing::bestMilliseconds(20, [&] { list.load(full, false, false); });
     std::printf("read a %d-entry list: %.3f ms with the file test, %.3f ms without\n", list.count(),
                 checked, unchecked);
 
@@ -67,7 +47,7 @@ int main() {
     top.checkFiles = true;
     ExpandedPlaylist active(problems);
     active.buildFrom(top);  // the first build takes over the file test for the next
-    const double expanded = bestMilliseconds(20, [&] { active.buildFrom(top); });
+    const double expanded = testing::bestMilliseconds(20, [&] { active.buildFrom(top); });
     std::printf("expand 8 nested levels into %d entries: %.3f ms with the file test\n",
                 active.count(), expanded);
     // 100 000 lines, of which a list holds 1023: the rest is read for the
@@ -79,10 +59,10 @@ int main() {
     const std::string hugeList = folder.write("huge.lst", huge);
     Playlist shown(problems);
     shown.checkFiles = false;
-    const double read = bestMilliseconds(5, [&] { shown.load(hugeList, false, false); });
+    const double read = testing::bestMilliseconds(5, [&] { shown.load(hugeList, false, false); });
     Playlist loaded(problems);
     ExpandedPlaylist order(problems);
-    const double played = bestMilliseconds(5, [&] {
+    const double played = testing::bestMilliseconds(5, [&] {
         loaded.load(hugeList, false, false);
         order.buildFrom(loaded);
     });

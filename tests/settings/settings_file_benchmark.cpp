@@ -2,34 +2,14 @@
 // reads it at start-up, and to change one value in. Figures only; nothing
 // here fails on a slow machine.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "platform/linux/posix/settings_file_store.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
+#include "tests/support/best_time.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The best of several runs, in milliseconds.
-template <typename Work>
-double bestMilliseconds(int runs, Work work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
 
 int main() {
     using namespace zenlith;
@@ -50,7 +30,7 @@ int main() {
         const std::string where = folder.path().string();
 
         int background = 0;
-        const double read = bestMilliseconds(5, [&] {
+        const double read = testing::bestMilliseconds(5, [&] {
             SettingsFileStore keys(where);
             SaverSettings settings;
             PlaylistPath playlist{};
@@ -61,7 +41,7 @@ int main() {
             background = settings.backgroundNumber;
         });
         int changes = 0;
-        const double set = bestMilliseconds(5, [&] {
+        const double set = testing::bestMilliseconds(5, [&] {
             SettingsFileStore keys(where);
             const StoredValue value[] = {{"Resolution", std::int32_t{changes++ & 0xff}}};
             keys.write(StoreKey::Product, value);
