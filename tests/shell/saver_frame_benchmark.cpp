@@ -12,6 +12,7 @@
 #include "platform/system_clock.h"
 #include "resources/embedded_resource_source.h"
 #include "scene/scene.h"
+#include "tests/shell/ignoring_window_sink.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ double seconds(clockid_t clock) {
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// Input must not end a measurement.
-struct IgnoringSink final : WindowEventSink {
-    void onOpened() override {}
-    void onKey() override {}
-    void onButton() override {}
-    void onPointerMoved(std::int64_t, std::int64_t) override {}
-    void onDeactivated() override {}
-    void onFocusLost() override {}
-    void onCloseRequested() override {}
-    void onTerminate() override {}
-    void onClosed() override {}
-    void onEntryEnded(std::uintptr_t) override {}
-};
 
 struct Figures {
     long frames = 0;
@@ -73,7 +60,7 @@ void print(const char* what, const Figures& f) {
 int main(int argc, char** argv) {
     const double duration = argc > 1 ? std::atof(argv[1]) : 4.0;
     X11SaverWindow window;
-    IgnoringSink sink;
+    testing::IgnoringWindowSink sink;
     X11SaverWindow::Request request;
     request.width = 1024;
     request.height = 768;

@@ -4,25 +4,9 @@
 #include <cstring>
 
 #include "platform/linux/x11/x11_saver_window.h"
-
-namespace {
+#include "tests/shell/ignoring_window_sink.h"
 
 using namespace zenlith;
-
-struct IgnoringSink final : WindowEventSink {
-    void onOpened() override {}
-    void onKey() override {}
-    void onButton() override {}
-    void onPointerMoved(std::int64_t, std::int64_t) override {}
-    void onDeactivated() override {}
-    void onFocusLost() override {}
-    void onCloseRequested() override {}
-    void onTerminate() override {}
-    void onClosed() override {}
-    void onEntryEnded(std::uintptr_t) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -31,7 +15,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "root") == 0) request.kind = X11SaverWindow::Kind::Root;
         if (std::strcmp(argv[i], "ordinary") == 0) request.kind = X11SaverWindow::Kind::Ordinary;
         X11SaverWindow window;
-        IgnoringSink sink;
+        testing::IgnoringWindowSink sink;
         if (const auto failure = window.open(request, sink)) {
             std::fprintf(stderr, "%s\n", failure->text.c_str());
             return 1;

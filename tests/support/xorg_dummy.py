@@ -117,13 +117,7 @@ class TwoMonitorDisplay:
         return text
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=30)
+        xvfb.end_server(self.process)
         self.process = None
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)

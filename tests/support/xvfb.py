@@ -38,6 +38,18 @@ def display_number(read_end, process, timeout):
     return number.decode().strip() if number.strip().isdigit() else None
 
 
+def end_server(process):
+    """Ends an X server this test started: asked first, killed when it
+    does not go within half a minute."""
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=30)
+
+
 class VirtualDisplay:
     def __init__(self, screen=SCREEN):
         self.screen = screen
@@ -65,13 +77,7 @@ class VirtualDisplay:
         return self.name
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=30)
+        end_server(self.process)
         self.process = None
 
     def __enter__(self):
