@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "mpegaudio/file_decoder.h"
-#include "platform/message_box.h"
 #include "platform/sound_output.h"
 #include "platform/thread.h"
 #include "player/entry_end_notifier.h"
