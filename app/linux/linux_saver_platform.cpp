@@ -25,6 +25,8 @@ LinuxSaverPlatform::LinuxSaverPlatform(const SaverOptions& options) {
     request_.kind = windowKind(options.target);
     request_.windowId = options.windowId;
     request_.showFps = options.showFps;
+    // A preview runs beside the settings, whatever the screen does.
+    request_.followsHost = options.fromXScreenSaver && !options.preview;
     preview_ = options.preview;
 }
 

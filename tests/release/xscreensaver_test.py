@@ -11,7 +11,9 @@ and end within 2 s when the settings close, and xscreensaver-settings must
 read the installed hack description without a complaint. The panel's
 command lines, written into ~/.xscreensaver as xscreensaver-settings writes
 them (long lines wrapped), must give the saver the panel's settings both
-ways over a settings file that says the opposite. Everything the test
+ways over a settings file that says the opposite. With music playing, the
+saver must end within 2 s of `-deactivate` even while XScreenSaver's helper
+that would pass the SIGTERM on is held stopped. Everything the test
 starts ends with it: the user's processes, the user, the display.
 
 usage: xscreensaver_test.py   (environment: ZENLITH_BUILD_DIR, the native build;
@@ -449,6 +451,52 @@ class XScreenSaverTest(unittest.TestCase):
                                      "music played")
                 self.as_user("xscreensaver-command", "-deactivate")
                 self.assert_ends(pid, "-deactivate")
+
+    def helper_processes(self):
+        """The daemon's helper that blanks the screen and runs the hacks."""
+        found = []
+        for pid in self.user_processes():
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    program = f.read().split(b"\0")[0]
+            except OSError:
+                continue
+            if os.path.basename(program) == b"xscreensaver-gfx":
+                found.append(pid)
+        return found
+
+    def resume(self, pid):
+        try:
+            os.kill(pid, signal.SIGCONT)
+        except OSError:
+            pass
+
+    @unittest.skipUnless(DATA, "needs the test data")
+    def test_the_music_ends_with_the_unblank_however_late_the_sigterm(self):
+        # The daemon unblanks at once and has its helper pass the SIGTERM on;
+        # a helper busy at that moment passes it on at its next timer,
+        # seconds later. Held stopped here, it passes nothing on: the saver
+        # must end by the unblank alone, music playing.
+        stream = os.path.join(self.home, "music.bit")
+        shutil.copy(os.path.join(DATA, "conformance", "l3-hecommon.bit"), stream)
+        os.chown(stream, self.uid, self.gid)
+        device = os.path.join(self.home, "device.raw")
+        self.use_command("%s -root -music -repeat -playlist %s" % (self.hack, stream))
+        self.start_daemon({"ZENLITH_ALSA_DEVICE": "file:'|cat >>%s',raw" % device})
+        self.as_user("xscreensaver-command", "-activate")
+        savers = wait_until(self.saver_processes, 60)
+        self.assertEqual(len(savers), 1, self.log_of("xscreensaver"))
+        pid, _ = savers[0]
+        self.wait_drawn("root", "xscreensaver-late-sigterm", 1024 * 768)
+        heard = wait_until(lambda: os.path.exists(device) and os.path.getsize(device) > 0, 60)
+        self.assertTrue(heard, "no music: " + self.log_of("xscreensaver"))
+        helpers = self.helper_processes()
+        self.assertTrue(helpers, "no xscreensaver-gfx: " + self.log_of("xscreensaver"))
+        for helper in helpers:
+            os.kill(helper, signal.SIGSTOP)
+            self.addCleanup(self.resume, helper)
+        self.as_user("xscreensaver-command", "-deactivate")
+        self.assert_ends(pid, "-deactivate, the helper held")
 
     @unittest.skipUnless(DATA, "needs the test data")
     def test_music_without_a_sound_server_leaves_the_picture(self):

@@ -406,6 +406,53 @@ class ForeignWindowTest(SaverTestCase):
         saver.send_signal(signal.SIGTERM)
         self.assert_ends(saver, 0)
 
+    def set_host_status(self, value):
+        """XScreenSaver's status on the root, as its daemon writes it: the
+        state (the atom BLANK or LOCK, 0 when not blanked), the time, the
+        hack; None: no daemon."""
+        if value is None:
+            args = ["-remove", "_SCREENSAVER_STATUS"]
+        else:
+            args = ["-f", "_SCREENSAVER_STATUS", "32i", "-set", "_SCREENSAVER_STATUS", value]
+        self.assertEqual(run_x("xprop", "-root", *args).returncode, 0)
+
+    def test_xscreensavers_unblanking_ends_its_hack_without_a_signal(self):
+        # XScreenSaver marks the unblank on the root at once; the SIGTERM may
+        # come seconds later or, here, never.
+        blank, lock = "254", "255"
+        cases = [
+            # name, the saver's window, the status when it starts, then each
+            # change of the status and whether the saver still runs after it
+            ("the daemon unblanks", "variable", blank + ",0,1", [("0,1,1", False)]),
+            ("locked, another hack's turn, then the daemon exits", "variable", blank + ",0,1",
+             [(lock + ",1,1", True), (lock + ",2,2", True), (None, False)]),
+            ("the preview of the settings", "window-id", blank + ",0,1", [("0,1,1", True)]),
+            ("-root by hand over a daemon that is not blanking", "root", "0,0,0",
+             [(blank + ",1,1", True), ("0,2,1", True)]),
+        ]
+        for name, where, initial, changes in cases:
+            with self.subTest(name):
+                self.set_host_status(initial)
+                if where == "root":
+                    saver = self.start("-root")
+                    self.wait_drawn(saver, minimum_lit=700000)
+                else:
+                    window = self.make_window()
+                    if where == "variable":
+                        saver = self.start("-root", env={"XSCREENSAVER_WINDOW": str(window)})
+                    else:
+                        saver = self.start("-window-id", str(window))
+                    self.wait_drawn(saver, window=window, minimum_lit=100000)
+                for value, runs in changes:
+                    self.set_host_status(value)
+                    if runs:
+                        self.assert_runs(saver)
+                    else:
+                        self.assert_ends(saver, 0)
+                if saver.poll() is None:
+                    saver.send_signal(signal.SIGTERM)
+                    self.assert_ends(saver, 0)
+
     def test_a_window_that_does_not_exist_is_reported(self):
         saver = self.start("-window-id", "0x7ffff0")
         self.assert_ends(saver, 1)

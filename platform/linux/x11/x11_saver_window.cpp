@@ -109,6 +109,10 @@ struct X11SaverWindow::State {
     bool ended = false;
     int pointerOriginX = 0;
     int pointerOriginY = 0;
+    // XScreenSaver's status on the first screen's root, watched while it
+    // says the screen is blanked (or locked) for this hack; none otherwise.
+    Atom hostStatus = 0;
+    Window hostRoot = 0;
     // The display mode to restore, when we switched it.
     XRRScreenConfiguration* screenConfig = nullptr;
     SizeID savedSize = 0;
@@ -141,6 +145,9 @@ struct X11SaverWindow::State {
     bool createContext(XVisualInfo* visual);
     void switchMode();
     void grabInput();
+    // Watches the host's status from here on, when it says blanked now.
+    void watchHost();
+    bool hostSaysBlanked();
     void loadFont();
     void drawFps();
     // Gives back everything the window changed or holds but the connection;
@@ -200,6 +207,7 @@ std::optional<WindowFailure> X11SaverWindow::open(const Request& request, Window
             break;
     }
     if (!ok) return s.failure.value_or(WindowFailure{"Cannot make the window.", MessageIcon::Stop});
+    if (request.followsHost) s.watchHost();
     // From here on a window gone (a noted BadWindow or BadDrawable) ends the run.
     XSync(s.display, False);
     lastXError = 0;
@@ -450,6 +458,39 @@ bool X11SaverWindow::State::openOrdinary() {
     return true;
 }
 
+void X11SaverWindow::State::watchHost() {
+    hostStatus = XInternAtom(display, "_SCREENSAVER_STATUS", False);
+    hostRoot = RootWindow(display, 0);
+    // Changes from here on are seen, then the state as it is now: the daemon
+    // blanks before it starts its hacks. A saver run by hand with -root over
+    // a daemon that is not blanking is not its hack.
+    XWindowAttributes attributes{};
+    const long mask =
+        XGetWindowAttributes(display, hostRoot, &attributes) != 0 ? attributes.your_event_mask : 0;
+    XSelectInput(display, hostRoot, mask | PropertyChangeMask);
+    if (hostSaysBlanked()) return;
+    XSelectInput(display, hostRoot, mask);
+    hostStatus = 0;
+}
+
+// The daemon's status: its first value names the state (blanked, locked),
+// none once the screen is unblanked; no status, no daemon.
+bool X11SaverWindow::State::hostSaysBlanked() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    bool blanked = false;
+    if (XGetWindowProperty(display, hostRoot, hostStatus, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &value) == Success &&
+        value != nullptr) {
+        blanked = format == 32 && items >= 1 && reinterpret_cast<const long*>(value)[0] != 0;
+        XFree(value);
+    }
+    return blanked;
+}
+
 void X11SaverWindow::State::loadFont() {
     XFontStruct* font = XLoadQueryFont(display, "fixed");
     if (font == nullptr) return;
@@ -543,6 +584,12 @@ void X11SaverWindow::dispatchPendingEvents() {
                     event.xdestroywindow.window == static_cast<Window>(s.request.windowId)) {
                     s.window = 0;
                     s.ownWindow = false;
+                    s.sink->onTerminate();
+                }
+                break;
+            case PropertyNotify:
+                if (s.hostStatus != 0 && event.xproperty.window == s.hostRoot &&
+                    event.xproperty.atom == s.hostStatus && !s.hostSaysBlanked()) {
                     s.sink->onTerminate();
                 }
                 break;

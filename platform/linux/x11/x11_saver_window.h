@@ -16,7 +16,8 @@ namespace zenlith {
 // own (the display switched through XRandR when the screen offers the size,
 // and restored on every way out), the root window, a window someone else
 // made, or an ordinary window. Turns X11 events, SIGINT and SIGTERM into the
-// window's events.
+// window's events; for a hack of XScreenSaver's, also the daemon's own word
+// that it has stopped blanking.
 class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
   public:
     enum class Kind { FullScreen, Root, Foreign, Ordinary };
@@ -27,6 +28,13 @@ class X11SaverWindow final : public SaverWindowHost, public BufferSwap {
         int height = 480;
         bool switchMode = true;  // full screen: switch to width x height when offered
         bool showFps = false;  // frames per second in the corner
+        // XScreenSaver started this saver for its blank. Its daemon marks
+        // the root window the moment it unblanks, but the SIGTERM that it
+        // passes on may come seconds later (its helper that runs the hacks
+        // can sleep through it until its next timer): the saver ends on the
+        // mark, and does not draw and play on over the desktop the user is
+        // back at.
+        bool followsHost = false;
     };
     // Figures of a run with showFps, for measurements.
     struct FrameStatistics {
