@@ -54,6 +54,22 @@ std::string workFolder() {
     return folderName;
 }
 
+// A save fails only for a name that a line cannot hold (a percent-encoded
+// line break or a blank at its end reads in, and would not read back); such
+// a list is left unsaved. True when it was saved.
+bool checkSaved(const zenlith::Playlist& list, const zenlith::ListSaveError& error) {
+    if (!error) return true;
+    if (error.fault != zenlith::ListSaveError::Fault::TextNotHeld) std::abort();
+    for (int i = 0; i < list.count(); ++i) {
+        const std::string& path = list.entry(i).path();
+        if (path.find_first_of("\r\n") != std::string::npos ||
+            (!path.empty() && (path.back() == ' ' || path.back() == '\t'))) {
+            return false;
+        }
+    }
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < list.count(); ++i) list.itemText(text, i, i % 2 == 0);
 
     const std::string outPath = workFolder() + "/out.m3u";
-    if (list.save(outPath)) std::abort();
+    checkSaved(list, list.save(outPath));
     zenlith::Playlist back(problems);
     back.checkFiles = false;
     back.load(outPath, false, false);
@@ -90,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     edited.checkFiles = false;
     edited.load(listPath, false, false);
     const std::string copyPath = workFolder() + "/copy.lst";
-    if (edited.save(copyPath)) std::abort();
+    if (!checkSaved(edited, edited.save(copyPath))) return 0;
     zenlith::Playlist copy(problems);
     copy.checkFiles = false;
     copy.load(copyPath, false, false);

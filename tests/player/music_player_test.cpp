@@ -61,10 +61,12 @@ bool playOut(MusicPlayer& player, testing::QueuedNotifier& notices) {
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < until) {
         std::uintptr_t token = 0;
-        // A thread that has ended has posted its notice by then.
-        if (notices.next(token, 5) || (!player.isPlaying() && notices.next(token, 0))) {
+        // Asked once: a thread that has ended has posted its notice by then,
+        // but one may end between two questions, its notice still waiting.
+        const bool playing = player.isPlaying();
+        if (notices.next(token, playing ? 5 : 0)) {
             player.handleEndNotice(token);
-        } else if (!player.isPlaying()) {
+        } else if (!playing) {
             return true;
         }
     }
@@ -167,10 +169,7 @@ TEST_F(MusicPlayerTest, EntriesOfOneFormatFollowInOneStream) {
         MusicPlayer p(order, device, media, reporter, notices, repeat, {5000, 20000, 2});
         order.lists["party.lst"] = c.entries;
         p.startFromPath("party.lst");
-        const auto until = Clock::now() + std::chrono::seconds(30);
-        for (std::uintptr_t token = 0; p.isPlaying() && Clock::now() < until;) {
-            if (notices.next(token, 5)) p.handleEndNotice(token);
-        }
+        EXPECT_TRUE(playOut(p, notices));
         std::vector<std::uint8_t> expected;
         for (const std::string& entry : c.entries) {
             const std::vector<std::uint8_t> one = devicePcm(entry);
@@ -410,10 +409,7 @@ TEST_F(MusicPlayerTest, DeviceThatHangsIsLeftBehind) {
         device->writeDelayMs = 0;
         quick->startFromPath(kLayer2.c_str());
         if (!c.hang) {
-            const auto until = Clock::now() + std::chrono::seconds(30);
-            for (std::uintptr_t token = 0; quick->isPlaying() && Clock::now() < until;) {
-                if (notices.next(token, 5)) quick->handleEndNotice(token);
-            }
+            EXPECT_TRUE(playOut(*quick, notices)) << c.name;
             const std::vector<std::uint8_t> played = device->played();
             const std::vector<std::uint8_t> second = devicePcm(kLayer2);
             EXPECT_NE(std::search(played.begin(), played.end(), second.begin(), second.end()),

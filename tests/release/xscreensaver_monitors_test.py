@@ -103,12 +103,16 @@ class TwoMonitorTest(xscreensaver_test.XScreenSaverTest):
         music = os.path.join(self.home, "tone.mp3")
         subprocess.run(["lame", "--quiet", "-b", "128", wav, music], check=True)
         os.chown(music, self.uid, self.gid)
+        # A list on repeat: the music goes on however long the drawing
+        # takes to show (a single file plays once).
+        playlist = os.path.join(self.home, "tone.m3u")
+        self.write_user_file(playlist, music + "\n")
         self.start_sound_server()
         self.write_user_file(os.path.join(self.home, ".xscreensaver"),
                              "timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\n"
                              "splash: False\ndpmsEnabled: False\nmode: one\nselected: 0\n"
                              + programs_resource("%s -root -music -repeat -playlist %s"
-                                                 % (self.hack, music)))
+                                                 % (self.hack, playlist)))
         self.start_daemon(dict(self.sound_env, ZENLITH_ALSA_DEVICE="pulse"))
         self.as_user("xscreensaver-command", "-activate")
 
