@@ -25,6 +25,27 @@ MediaFault faultOf(std::uint32_t code) {
     }
 }
 
+bool endsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+// The device that plays a file of this name, as MCI's own extension list
+// gives it; what that list leaves out goes to the system's media layer.
+const char* deviceTypeOf(std::string_view path) {
+    if (endsWithNoCase(path, ".wav")) return "waveaudio";
+    for (const char* ending : {".mid", ".midi", ".rmi"}) {
+        if (endsWithNoCase(path, ending)) return "sequencer";
+    }
+    return "mpegvideo";
+}
+
 std::int32_t twoDigits(std::string_view text, std::size_t at) {
     std::int32_t value = 0;
     for (std::size_t i = at; i < at + 2 && i < text.size(); ++i) {
@@ -97,6 +118,12 @@ MediaError MciMediaPlayer::openFile(std::string_view path) {
     }
     char* reply = reply_.data();
     std::string name = "\"";
+    // MCI reads an open's name up to its first '!' as a device type, the
+    // rest as the file: a path that holds one goes behind its own type.
+    if (path.find('!') != std::string_view::npos) {
+        name += deviceTypeOf(path);
+        name.push_back('!');
+    }
     name.append(path);
     name.push_back('"');
     std::string open = "open " + name + " alias sounder wait";

@@ -612,6 +612,42 @@ TEST_F(MusicPlayerTest, AFileMciCannotPlaceGoesToTheMediaDevice) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(MusicPlayerTest, AFileNameNeverChangesWhatTheOpenSays) {
+    // MCI reads an open's name up to its first '!' as a device type: a path
+    // holding one is named behind its own type, so the whole path stays the
+    // file. A quote would end the name: no open at all.
+    const struct {
+        const char* name;
+        const char* named;  // before the path in the open; null: not opened
+    } cases[] = {
+        {"say \"hi\" alias x.wav", nullptr},
+        {"with  two spaces.wav", ""},
+        {"Wow!.wav", "waveaudio!"},
+        {"a!b!.MID", "sequencer!"},
+        {"live! at home.flac", "mpegvideo!"},
+    };
+    std::vector<std::string> entries;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        std::ofstream(path) << "fLaC and what a FLAC file holds";
+        entries.push_back(path);
+        if (c.named != nullptr) {
+            expected.push_back("open \"" + std::string(c.named) + path + "\" alias sounder wait");
+        }
+    }
+    mci.answer("status sounder length", {0, "3000"});
+    mci.queuePositions({"3000"});
+    playList(entries);
+    playToEnd();
+    std::vector<std::string> opens;
+    for (const std::string& command : mci.commands()) {
+        if (command.rfind("open ", 0) == 0) opens.push_back(command);
+    }
+    EXPECT_EQ(opens, expected);
+    EXPECT_EQ(captions(), std::vector<std::string>{"Error opening multimedia file"});
+}
+
 // A media entry that fails, wherever, is told once with MCI's text under
 // the step's caption and skipped: the next entry plays.
 TEST_F(MusicPlayerTest, MciErrorsShowMciTextUnderTheStepsCaptionAndTheNextEntryPlays) {
