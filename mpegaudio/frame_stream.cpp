@@ -147,7 +147,9 @@ std::uint32_t FrameStream::findFreeFormatLength(std::int64_t at, std::uint32_t w
         distance = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) - bytes);
         const std::uint32_t next = bigEndian32(bytes + distance);
         if (FrameHeader::isValid(next) && agreeAtSync(word, next) && distance > padding) {
-            return distance - padding;
+            // The stream's padded frames must fit the reader as well as this one.
+            const std::uint32_t length = distance - padding;
+            return length + paddingUnit(word) <= FrameHeader::kMaxFrameLength ? length : 0;
         }
         ++distance;
     }

@@ -353,5 +353,20 @@ TEST(FrameStream, FreeFormatAndQuarterRates) {
     }
 }
 
+TEST(FrameStream, NoFreeFormatFrameIsLongerThanTheReaderHolds) {
+    // Unpadded frames of the longest length there is: a padded one would be
+    // a byte longer than any frame body the decoder takes.
+    HeaderFields longest{1, 1, 1, 0, 1, 0, 0, 0};  // Layer III, 48 kHz
+    longest.freeFormatLength = FrameHeader::kMaxFrameLength;
+    HeaderFields padded = longest;
+    padded.padding = 1;
+    const Bytes bytes = testing::framesOf({longest, padded, longest, padded, longest});
+    MemoryByteSource source(bytes.data(), bytes.size());
+    FrameStream stream;
+    if (stream.open(source) != StreamError::None) return;
+    FrameStream::Frame frame;
+    while (stream.next(frame)) EXPECT_LE(frame.length, FrameHeader::kMaxFrameLength) << frame.offset;
+}
+
 }  // namespace
 }  // namespace zenlith
