@@ -130,6 +130,24 @@ std::string id3v2Text(const std::vector<std::uint8_t>& body) {
     }
 }
 
+// Control characters (C0, DEL and C1) as spaces: a name goes to terminals
+// and windows, where an escape sequence in a tag would act rather than show.
+std::string printable(std::string s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0 &&
+            static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+            out += ' ';
+            ++i;
+        } else {
+            out += c < 0x20 || c == 0x7F ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
 // Takes away the spaces that fixed-width fields and some taggers leave.
 std::string trimmed(std::string s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -141,7 +159,7 @@ std::string trimmed(std::string s) {
 }
 
 void take(std::string& field, std::string value) {
-    if (field.empty()) field = trimmed(std::move(value));
+    if (field.empty()) field = trimmed(printable(std::move(value)));
 }
 
 // Reads the bytes of a tag in order; with unsynchronisation, a zero byte
@@ -350,7 +368,7 @@ std::string trackName(const TrackTags& tags, std::string_view path) {
     if (!tags.title.empty())
         return tags.artist.empty() ? tags.title : tags.artist + " - " + tags.title;
     const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return printable(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
 }
 
 std::string trackNameOfFile(const char* path) {

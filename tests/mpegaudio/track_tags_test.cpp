@@ -37,6 +37,7 @@ TEST(TrackTags, NamesTracksAsTheirTaggersWroteThem) {
     }
     EXPECT_EQ(trackNameOfFile("/no/such/folder/song.mp3"), "song.mp3");
     EXPECT_EQ(trackName(TrackTags{}, "C:\\Music\\song.mp3"), "song.mp3");
+    EXPECT_EQ(trackName(TrackTags{}, "/music/\x1B[2Jsong.mp3"), " [2Jsong.mp3");
 }
 
 std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
@@ -79,6 +80,8 @@ TEST(TrackTags, DamagedTagsGiveWhatCanBeRead) {
         {"an unknown text encoding", id3v23(frame("TIT2", 6, std::string("\x07Title", 6)), 16), ""},
         {"UTF-16 of an odd length", id3v23(frame("TIT2", 6, std::string("\x01\xFF\xFEX\x00Y", 6)), 16), "X"},
         {"nothing but a header", bytes("ID3"), ""},
+        {"escape sequences", id3v23(frame("TIT2", 11, std::string("\x03" "A\x1B]0;x\x07" "B\xC2\x9B", 11)), 21),
+         "A ]0;x B"},
         {"an APEv2 footer whose items lie before the file",
          bytes("APETAGEX") + std::vector<std::uint8_t>{0xD0, 7, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0,
                                                        0, 0, 0, 0x80} +
