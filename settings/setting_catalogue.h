@@ -171,9 +171,10 @@ inline constexpr SettingDescription kSettings[] = {
      .defaultValue = SaverSettings::kDesktopResolution,
      .high = 3,
      .dialog = {.kind = DialogKind::CheckBoxGroup, .buttons = setting_lists::kResolutionButtons},
-     .panel = {.kind = PanelKind::Select,
-               .label = "Resolution",
-               .choices = setting_lists::kResolutionNames},
+     // Not in XScreenSaver's panel (its runs draw into its windows, never
+     // full screen, where a display mode is switched); the names for the
+     // manual.
+     .panel = {.choices = setting_lists::kResolutionNames},
      .description = "The display mode of a full-screen run, or the desktop as it is:"},
     {.storedName = "PlayMP3",
      .option = "music",

@@ -782,7 +782,9 @@ class PackagingTest(SaverTestCase):
         import re
         usage = self.cli("-no-such-option").stderr
         options = set(re.findall(r"\[(-[a-z-]+)", usage) + re.findall(r"\| (-[a-z-]+)", usage))
-        options = {o for o in options if not o.startswith("--")} - {"-root", "-window", "-window-id"}
+        # The display mode is a full-screen run's; XScreenSaver's never are.
+        options = {o for o in options if not o.startswith("--")} - {
+            "-root", "-window", "-window-id", "-resolution"}
         with open(self.xml) as f:
             text = f.read()
         for option in sorted(options):

@@ -21,7 +21,7 @@ namespace {
 // place comes at the end, a row of its own.
 constexpr std::string_view kPanelLayout =
     "background show-background random-background | big-stars trails move-random;"
-    "small-stars speed; resolution; music repeat; playlist; delay fps";
+    "small-stars speed; music repeat; playlist; delay fps";
 
 constexpr const char* kPanelDescription =
     "A textured background, still or a tunnel to fly through, hundreds of\n"
