@@ -61,7 +61,7 @@ class MediaPlayer {
     virtual std::int32_t lengthMs() const = 0;
     // Whether the open track is the disc's last.
     virtual bool isLastTrack() const = 0;
-    // From the start (of the track).
+    // Once, after the open: from the start of the file or track.
     virtual MediaError play() = 0;
     // Past its track, a CD tells the track's length.
     virtual MediaError position(MediaPosition& where) = 0;

@@ -18,8 +18,8 @@ struct PlayerProblem {
 // Where the player tells its owner of its problems. The owner, which holds
 // the user's attention, decides how they reach the user: a box in the
 // settings process, a line on standard error, nothing modal while the saver
-// runs. Called on the player's thread, and on the MP3 thread for the sound
-// device's problems.
+// runs. Called on the player's thread only (the sound device's problems
+// reach it with the MP3 thread's notices).
 class PlayerReporter {
   public:
     virtual void report(const PlayerProblem& problem) = 0;

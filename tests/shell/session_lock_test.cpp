@@ -158,6 +158,10 @@ TEST_F(SessionLockTest, RefusesFoldersAndFilesOthersControl) {
              std::filesystem::create_symlink(place.write("elsewhere", "keep"),
                                              place.file("zenlith2-music-local-0.lock"));
          }},
+        {"a lock file others may open", false,
+         [](const Place& place) {
+             chmod(place.write("zenlith2-music-local-0.lock", "").c_str(), 0644);
+         }},
         {"a temporary folder others may read", false,
          [&](const Place& place) { chmod(privateFolder(place).c_str(), 0755); }},
         {"a temporary folder of another user's", true,

@@ -105,9 +105,10 @@ SessionLock::Outcome SessionLock::tryTake(const std::string& name, std::string& 
         return Outcome::Unavailable;
     }
     struct stat status {};
+    // One that others may open could be locked by them: theirs, not ours.
     if (fstat(lock.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != geteuid()) {
-        problem = reason(file, "not a file of the user's own");
+        status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        problem = reason(file, "not a private file of the user's own");
         return Outcome::Unavailable;
     }
     int result = 0;

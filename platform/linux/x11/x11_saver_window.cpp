@@ -1,6 +1,5 @@
 #include "platform/linux/x11/x11_saver_window.h"
 
-#include "platform/process_exit.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -15,7 +14,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,25 +60,6 @@ bool hasExtension(const char* list, const char* name) {
         if (startOk && endOk) return true;
     }
     return false;
-}
-
-// The mode to give back when the process ends at once (a failed sound device
-// ends it from the playback thread): on a connection of its own.
-std::atomic<int> modeToRestore{-1};
-std::atomic<int> rotationToRestore{0};
-
-void restoreModeBeforeExit() {
-    const int size = modeToRestore.exchange(-1);
-    if (size < 0) return;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;
-    const Window root = DefaultRootWindow(display);
-    if (XRRScreenConfiguration* config = XRRGetScreenInfo(display, root)) {
-        XRRSetScreenConfig(display, config, root, static_cast<SizeID>(size),
-                           static_cast<Rotation>(rotationToRestore.load()), CurrentTime);
-        XRRFreeScreenConfigInfo(config);
-    }
-    XCloseDisplay(display);
 }
 
 constexpr int kFontFirst = 32;
@@ -344,9 +323,6 @@ void X11SaverWindow::State::switchMode() {
         if (XRRSetScreenConfig(display, screenConfig, root, static_cast<SizeID>(i), savedRotation,
                                CurrentTime) == RRSetConfigSuccess) {
             modeSwitched = true;
-            rotationToRestore = savedRotation;
-            modeToRestore = savedSize;
-            os::setLastStepBeforeExit(restoreModeBeforeExit);
             width = request.width;
             height = request.height;
             XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
@@ -744,8 +720,6 @@ std::vector<WindowArea> X11SaverWindow::monitors() const {
 void X11SaverWindow::State::tearDown() {
     if (display == nullptr) return;
     if (modeSwitched) {
-        os::setLastStepBeforeExit(nullptr);
-        modeToRestore = -1;
         XRRSetScreenConfig(display, screenConfig, root, savedSize, savedRotation, CurrentTime);
         modeSwitched = false;
     }
