@@ -90,6 +90,9 @@ class Win32WaveOutStream final : public SoundStream {
     // Frames queued since the open or the last reset, and heard by then.
     std::uint64_t queuedSinceReset_ = 0;
     std::uint64_t heardSinceReset_ = 0;
+    // What the device last said, in its unit (samples or bytes), counted on
+    // past its 2^32 wrap: bytes wrap long before the frames they make.
+    std::uint64_t deviceCount_ = 0;
     std::uint64_t heardBefore_ = 0;  // frames heard before the last reset
     bool stopping_ = false;
     bool dropped_ = false;  // reset, nothing queued since
@@ -184,7 +187,7 @@ void Win32WaveOutStream::resetDevice() {
     awaitReturned(written_, kReturnMarginMs, false);
     for (Buffer& buffer : buffers_) buffer.sequence = 0;
     heardBefore_ += heardSinceReset_;
-    queuedSinceReset_ = heardSinceReset_ = 0;
+    queuedSinceReset_ = heardSinceReset_ = deviceCount_ = 0;
     dropped_ = true;
 }
 
@@ -225,17 +228,18 @@ std::optional<std::uint64_t> Win32WaveOutStream::heardSinceReset() {
     MMTIME time{};
     time.wType = TIME_SAMPLES;
     if (waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR) return std::nullopt;
-    // A driver may answer in another unit than the one asked for.
-    std::uint32_t samples = 0;
+    // A driver may answer in another unit than the one asked for; either
+    // counts modulo 2^32.
+    std::uint32_t count = 0;
     if (time.wType == TIME_SAMPLES) {
-        samples = time.u.sample;
+        count = time.u.sample;
     } else if (time.wType == TIME_BYTES) {
-        samples = time.u.cb / frameBytes_;
+        count = time.u.cb;
     } else {
         return std::nullopt;
     }
-    // The device counts modulo 2^32.
-    heardSinceReset_ += static_cast<std::uint32_t>(samples - static_cast<std::uint32_t>(heardSinceReset_));
+    deviceCount_ += static_cast<std::uint32_t>(count - static_cast<std::uint32_t>(deviceCount_));
+    heardSinceReset_ = time.wType == TIME_BYTES ? deviceCount_ / frameBytes_ : deviceCount_;
     return heardSinceReset_;
 }
 
