@@ -141,9 +141,13 @@ void Win32WaveOutStream::queue(Buffer& buffer) {
     buffer.header = WAVEHDR{};
     buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.data.get());
     buffer.header.dwBufferLength = buffer.length;
-    waveOutPrepareHeader(device_, &buffer.header, sizeof(WAVEHDR));
-    // A buffer the device refused never comes back: nothing to wait for.
-    if (waveOutWrite(device_, &buffer.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return;
+    if (waveOutPrepareHeader(device_, &buffer.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return;
+    // A buffer the device refused never comes back: nothing to wait for,
+    // and its header is given back now, before the buffer is filled again.
+    if (waveOutWrite(device_, &buffer.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+        waveOutUnprepareHeader(device_, &buffer.header, sizeof(WAVEHDR));
+        return;
+    }
     buffer.sequence = ++written_;
     queuedSinceReset_ += buffer.length / frameBytes_;
     dropped_ = false;
