@@ -157,8 +157,11 @@ bool MusicPlayer::openCurrent(bool goOn) {
 void MusicPlayer::dropFailedEntry(const char* failedPath, bool goOn) {
     resetEntry();
     if (!playlistActive_) return;
+    // The list's last entry failing is its end, unless it repeats: the
+    // order puts the first entry in its place.
+    const bool wasLast = playOrder_.position() >= playOrder_.count() - 1;
     playOrder_.removeByPath(failedPath);
-    if (playOrder_.count() == 0) {
+    if (playOrder_.count() == 0 || (wasLast && !repeatFlag_.load())) {
         clearPlayList();
         return;
     }

@@ -231,6 +231,14 @@ TEST_F(MusicPlayerTest, FailingEntryIsDroppedWithOneMessage) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
 }
 
+TEST_F(MusicPlayerTest, AFailingLastEntryEndsAListThatDoesNotRepeat) {
+    // Where it is dropped, the first entry comes next in the order.
+    playList({kLayer2, textFile("last.mp3")});
+    playToEnd();
+    EXPECT_EQ(sound->played(), devicePcm(kLayer2));
+    EXPECT_EQ(captions(), std::vector<std::string>{"File format error"});
+}
+
 TEST_F(MusicPlayerTest, EveryEntryFailingLeavesSilence) {
     playList({textFile("a.mp3"), textFile("b.mp3"), textFile("c.mp3")});
     playToEnd();
