@@ -80,6 +80,12 @@ bool isContainer(const FileHead& head) {
         head.hasBytes(0, {0x00, 0x00, 0x01, 0xB3})) {
         return true;
     }
+    // Raw DTS (its core's sync word, big- and little-endian) and AC-3:
+    // bytes the MPEG frame search could take for a header of its own.
+    if (head.hasBytes(0, {0x7F, 0xFE, 0x80, 0x01}) || head.hasBytes(0, {0xFE, 0x7F, 0x01, 0x80}) ||
+        head.hasBytes(0, {0x0B, 0x77})) {
+        return true;
+    }
     // An MPEG transport stream: a sync byte every 188 bytes.
     if (head.size() > 188 && head[0] == 0x47 && head[188] == 0x47) return true;
     // AAC in ADTS: an MPEG sync whose layer bits are zero, which no MPEG

@@ -54,6 +54,8 @@ TEST(EntryRouteTest, AFileGoesByWhatItsFirstBytesAre) {
         {"h.mpg", bytes({0x00, 0x00, 0x01, 0xBA}), EntryRoute::MediaLayer},
         {"i.mid", text("MThd"), EntryRoute::MediaLayer},
         {"j.aiff", text("FORM"), EntryRoute::MediaLayer},
+        {"film.dts", bytes({0x7F, 0xFE, 0x80, 0x01, 0xFC, 0x3C}), EntryRoute::MediaLayer},
+        {"film.ac3", bytes({0x0B, 0x77, 0x2E, 0x5C}), EntryRoute::MediaLayer},
         // No container: the frames decide, whatever the name says.
         {"k.wav", bytes({0xFF, 0xFB, 0x90, 0x64}), EntryRoute::Frames},
         {"l.mp3", tagged(bytes({0xFF, 0xFB, 0x90, 0x64})), EntryRoute::Frames},
