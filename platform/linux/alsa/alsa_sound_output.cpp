@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/thread.h"
+
 namespace zenlith {
 namespace {
 
@@ -19,6 +21,13 @@ constexpr unsigned kLatencyUs = 1000000;
 // A wait for room looks at the device again at least this often: a sound
 // server that has gone away need not wake the poll.
 constexpr int kWritablePollMs = 100;
+// How long a stream's end waits for the sound server. ALSA's pulse plug-in
+// waits for its server's answer to a drop, a drain and a close without a
+// limit, and a server that gets no processor on a busy machine would hold a
+// stop for as long. A drop is answered at once by a server that runs; the
+// last drain plays no more than the tail a drain's wait leaves.
+constexpr std::uint32_t kDropWaitMs = 250;
+constexpr std::uint32_t kLastDrainWaitMs = 1000;
 
 // By default ALSA's library writes every error to standard error, a line
 // for each write to a sound server that has gone away.
@@ -28,6 +37,29 @@ struct PcmCloser {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
+// Drains (blocking) or drops the PCM and closes it, on a thread of its own
+// waited for up to waitMs. Left behind, that thread finishes by itself, and
+// the server drops the stream at the latest when the process ends.
+void finishPcm(PcmHandle pcm, bool drain, std::uint32_t waitMs) {
+    const auto end = [drain](PcmHandle& handle) {
+        if (drain) {
+            snd_pcm_nonblock(handle.get(), 0);
+            snd_pcm_drain(handle.get());
+        } else {
+            snd_pcm_drop(handle.get());
+        }
+        handle.reset();
+    };
+    auto owned = std::make_shared<PcmHandle>(std::move(pcm));
+    Thread closer;
+    if (!closer.start([owned, end] { end(*owned); })) {
+        end(*owned);
+        return;
+    }
+    closer.waitForEnd(waitMs);
+    closer.release();
+}
 
 class WakeDescriptor {
   public:
@@ -55,14 +87,11 @@ class AlsaStream final : public SoundStream {
         fds_.resize(static_cast<std::size_t>(std::max(count, 0)) + 1);
     }
     ~AlsaStream() override {
+        if (!pcm_) return;  // stopped: dropped and closed already
         // A drained stream plays out its last milliseconds (a file device
         // writes its last bytes here); anything else is dropped.
-        if (!stopped_ && drained_ && !lost_ && !interrupted_) {
-            snd_pcm_nonblock(pcm_.get(), 0);
-            snd_pcm_drain(pcm_.get());
-        } else if (!stopped_) {
-            snd_pcm_drop(pcm_.get());
-        }
+        const bool drain = drained_ && !lost_ && !interrupted_;
+        finishPcm(std::move(pcm_), drain, drain ? kLastDrainWaitMs : kDropWaitMs);
     }
     AlsaStream(const AlsaStream&) = delete;
     AlsaStream& operator=(const AlsaStream&) = delete;
@@ -91,7 +120,6 @@ class AlsaStream final : public SoundStream {
     SoundError drain() override {
         if (interrupted_ || stopped_) return SoundError::Interrupted;
         if (lost_) return SoundError::DeviceLost;
-        drained_ = true;
         // A short stream may never fill the buffer up to the start threshold.
         if (written_ > 0 && snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED) {
             snd_pcm_start(pcm_.get());
@@ -103,18 +131,25 @@ class AlsaStream final : public SoundStream {
         if (wait.until(written_, format_.sampleRate) == SoundError::Interrupted) {
             return SoundError::Interrupted;
         }
+        // The close plays out the tail the wait leaves, or what a device
+        // that cannot tell its position holds; a device that stalled short
+        // of the end is not waited for again.
+        const std::optional<std::uint64_t> played = heard();
+        const std::uint64_t tail =
+            std::uint64_t{format_.sampleRate} * HeardWait::kTail.count() / 1000;
+        drained_ = !played || written_ - std::min(*played, written_) <= tail;
         return lost_ ? SoundError::DeviceLost : SoundError::None;
     }
 
     std::uint64_t position() override {
-        heard();
+        if (pcm_) heard();
         return heard_;
     }
 
     void stop() override {
         if (stopped_) return;
         stopped_ = true;
-        snd_pcm_drop(pcm_.get());
+        finishPcm(std::move(pcm_), false, kDropWaitMs);
     }
 
     void interrupt() override {
