@@ -39,11 +39,28 @@ stored_values() {
     done | sort
 }
 
-# Runs the saver in the background; its exit code lands in $work/exit.
+# Runs the saver (its Unix path, then its arguments) in the background; its
+# exit code lands in $work/exit. The code is the one Windows reports, through
+# the driver that starts the saver: Wine's exit status of the saver's Unix
+# process is lost when the server sends it SIGKILL, as it does to a process
+# still ending its GL driver and X half a second or so after its Windows side
+# has ended (on a loaded machine).
 saver_pid=
 start_saver() {
+  local program=$1
+  shift
+  [[ $program = /* ]] || program=$PWD/$program
   rm -f "$work/exit"
-  ( set +e; trap - ERR; timeout 120 wine "$@"; echo $? > "$work/exit" ) &
+  (
+    set +e
+    trap - ERR
+    reply=$(timeout 150 wine "$driver" run 120 "Z:${program//\//\\}" "$@" | tr -d '\r')
+    status=$?
+    case $reply in
+      "exit "*) echo "${reply#exit }" ;;
+      *) echo "no exit code (driver: ${reply:-status $status})" ;;
+    esac > "$work/exit"
+  ) &
   saver_pid=$!
 }
 # Waits at most $1 seconds for the saver to end; prints its exit code. Run

@@ -48,6 +48,11 @@
 //     waits until the host window has a child window; prints its size
 //   zenlith-test-driver close-child TITLE
 //     posts WM_CLOSE to the host window's child
+//   zenlith-test-driver run SECONDS PROGRAM [ARGUMENT...]
+//     starts PROGRAM (a Windows path; quoted on its command line) with the
+//     arguments and waits at most SECONDS for it to end; prints "exit CODE"
+//     with its exit code, or "timeout" after ending it when it runs on
+//     longer
 #include <windows.h>
 // commctrl.h and shlobj.h need the declarations of windows.h first.
 #include <commctrl.h>
@@ -534,6 +539,53 @@ int closeChild(int argc, char** argv) {
     return PostMessageA(child, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
+// The program's own exit code, as Windows reports it. Wine's status of its
+// Unix process can be lost: the server sends SIGKILL to a process whose Unix
+// side is still ending (the GL driver, X) half a second or so after its
+// Windows side has, which a loaded machine makes it.
+int run(int argc, char** argv) {
+    if (argc < 4) return 2;
+    std::string commandLine = std::string("\"") + argv[3] + "\"";
+    for (int i = 4; i < argc; ++i) {
+        const bool blanks = std::strchr(argv[i], ' ') != nullptr;
+        commandLine += blanks ? std::string(" \"") + argv[i] + "\"" : std::string(" ") + argv[i];
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+        std::fprintf(stderr, "could not start %s (error %lu)\n", commandLine.c_str(),
+                     GetLastError());
+        return 1;
+    }
+    CloseHandle(started.hThread);
+    // Messages sent to every thread of the session are answered meanwhile.
+    const DWORD end = GetTickCount() + static_cast<DWORD>(std::atoi(argv[2])) * 1000u;
+    for (;;) {
+        const LONG left = static_cast<LONG>(end - GetTickCount());
+        if (left <= 0) {
+            TerminateProcess(started.hProcess, 1);
+            CloseHandle(started.hProcess);
+            std::printf("timeout\n");
+            std::fflush(stdout);
+            return 0;
+        }
+        const DWORD woken = MsgWaitForMultipleObjects(1, &started.hProcess, FALSE,
+                                                      static_cast<DWORD>(left), QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) break;
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    if (!known) return 1;
+    std::printf("exit %lu\n", code);
+    std::fflush(stdout);
+    return 0;
+}
+
 int postClose(int argc, char** argv) {
     if (argc < 4) return 2;
     HWND window = waitForWindow(argv[2], argv[3], 30);
@@ -590,10 +642,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "host") == 0) return host(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "wait-child") == 0) return waitChild(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "close-child") == 0) return closeChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return run(argc, argv);
     std::fprintf(stderr,
                  "usage: zenlith-test-driver wait-dialog CAPTION SECONDS OP... | "
                  "post-close CLASS TITLE | sync CLASS TITLE | wait-input CLASS TITLE SECONDS | "
                  "manifest FILE | host TITLE X Y W H SECONDS | "
-                 "wait-child TITLE SECONDS | close-child TITLE\n");
+                 "wait-child TITLE SECONDS | close-child TITLE | "
+                 "run SECONDS PROGRAM [ARGUMENT...]\n");
     return 2;
 }
