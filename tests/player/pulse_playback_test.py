@@ -163,6 +163,9 @@ class PulseTestCase(unittest.TestCase):
         env.pop("XSCREENSAVER_WINDOW", None)
         # Mesa's driver, unloaded at the display's close, reads as leaked.
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        # The display's close waits for Mesa's shader cache writer, which on a
+        # busy machine can take a second: the stops timed here are the player's.
+        env["MESA_SHADER_CACHE_DISABLE"] = "true"
         return self.spawn_player(["-window", "-small-stars", "50", "-music", "-playlist",
                                   playlist], env=env)
 
