@@ -8,28 +8,16 @@
 
 #include "scene/scene.h"
 #include "tests/scene/recording_gl.h"
-#include "tests/scene/scene_fakes.h"
-#include "tools/snapshot/stepped_clock.h"
+#include "tests/scene/scene_run.h"
 
 namespace zenlith {
 namespace {
 
 using testing::GlRecorder;
+using testing::SceneRun;
 
-struct SceneRun {
-    explicit SceneRun(const SceneParameters& p, std::uint32_t ticks = 5)
-        : clock(ticks, 1'000'000'000, 60) {
-        GlRecorder::instance().reset(false);
-        scene = std::make_unique<Scene>(p, clock, resources, swap);
-        clock.follow(*scene);
-        scene->setUpScene();
-    }
-
-    SteppedClock clock;
-    testing::FakeResources resources;
-    testing::CountingSwap swap;
-    std::unique_ptr<Scene> scene;
-};
+// The tick count each run starts at.
+constexpr std::uint32_t kTicks = 5;
 
 struct Picture {
     std::vector<GlRecorder::Primitive> primitives;
@@ -153,8 +141,8 @@ TEST(SceneFastForward, DrawsWhatAsManyStepsDrawAndGoesOnAlike) {
         p.moveRandom = c.moveRandom;
         p.screenWidth = static_cast<float>(c.width);
         p.screenHeight = static_cast<float>(c.height);
-        SceneRun stepped(p);
-        SceneRun skipped(p);
+        SceneRun stepped(p, kTicks);
+        SceneRun skipped(p, kTicks);
         long steps = 0;
         for (const long chunk : c.chunks) {
             skipped.scene->fastForward(chunk);

@@ -13,12 +13,12 @@
 
 #include "scene/scene.h"
 #include "tests/scene/recording_gl.h"
-#include "tests/scene/scene_fakes.h"
-#include "tools/snapshot/stepped_clock.h"
+#include "tests/scene/scene_run.h"
 
 namespace {
 
 using namespace zenlith;
+using testing::SceneRun;
 
 double cpuSeconds() {
     timespec now{};
@@ -35,18 +35,6 @@ struct Range {
     }
 };
 
-struct SceneRun {
-    explicit SceneRun(const SceneParameters& p) : clock(0, 1'000'000'000, 60) {
-        scene = std::make_unique<Scene>(p, clock, resources, swap);
-        clock.follow(*scene);
-        scene->setUpScene();
-    }
-    SteppedClock clock;
-    testing::FakeResources resources;
-    testing::CountingSwap swap;
-    std::unique_ptr<Scene> scene;
-};
-
 void timeSevenDays() {
     constexpr std::int64_t kSevenDays = 7LL * 24 * 3600 * 60;
     std::printf("steps without drawing to frame %lld (7 days at 60 steps a second):\n",
@@ -56,7 +44,7 @@ void timeSevenDays() {
     busiest.screenHeight = 480;
     for (const auto& [name, p] : {std::pair{"default settings", SceneParameters{}},
                                   std::pair{"400 stars, 8 big stars", busiest}}) {
-        SceneRun run(p);
+        SceneRun run(p, 0);
         const double start = cpuSeconds();
         run.scene->fastForward(kSevenDays - 1);
         std::printf("  %-24s %6.2f s\n", name, cpuSeconds() - start);
@@ -66,7 +54,7 @@ void timeSevenDays() {
 void printExtremes(std::int64_t steps) {
     constexpr std::int64_t kLook = 100'000;
     SceneParameters p;
-    SceneRun run(p);
+    SceneRun run(p, 0);
     const Scene& scene = *run.scene;
     Range x, y, size, speed, growth, pulse, trailReach, dotX, dotY, sparkleX, sparkleY, path,
         travel, phase, steering;

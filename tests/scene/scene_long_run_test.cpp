@@ -10,26 +10,15 @@
 
 #include "scene/scene.h"
 #include "tests/scene/recording_gl.h"
-#include "tests/scene/scene_fakes.h"
-#include "tools/snapshot/stepped_clock.h"
+#include "tests/scene/scene_run.h"
 
 namespace zenlith {
 namespace {
 
-struct SceneRun {
-    explicit SceneRun(const SceneParameters& p, std::int64_t stepsPerSecond = 60)
-        : clock(9, 1'000'000'000, stepsPerSecond) {
-        testing::GlRecorder::instance().reset(false);
-        scene = std::make_unique<Scene>(p, clock, resources, swap);
-        clock.follow(*scene);
-        scene->setUpScene();
-    }
+using testing::SceneRun;
 
-    SteppedClock clock;
-    testing::FakeResources resources;
-    testing::CountingSwap swap;
-    std::unique_ptr<Scene> scene;
-};
+// The tick count each run starts at.
+constexpr std::uint32_t kTicks = 9;
 
 // How far past an edge or a size limit a star may get: one step at the
 // highest speed the steering's sums reach (1.2 and one more nudge of 0.2,
@@ -137,7 +126,7 @@ TEST(SceneLongRun, EveryStateStaysWithinItsBoundsOverHoursOfSteps) {
         p.showTrails = c.trails;
         p.screenWidth = static_cast<float>(c.width);
         p.screenHeight = static_cast<float>(c.height);
-        SceneRun run(p, c.stepsPerSecond);
+        SceneRun run(p, kTicks, c.stepsPerSecond);
         for (std::int64_t steps = kSample; steps <= c.steps; steps += kSample) {
             run.scene->fastForward(kSample);
             expectWithinBounds(*run.scene, std::string(c.name) + ", step " +
@@ -157,7 +146,7 @@ TEST(SceneLongRun, ABillionStepsOnTheFieldIsSpreadAsAtTheStart) {
     p.smallStarCount = 400;
     p.largeStarCount = 0;
     for (const std::int64_t steps : {0LL, 1'000'000'000LL, 1'000'000'000LL + 12'345}) {
-        SceneRun run(p);
+        SceneRun run(p, kTicks);
         run.scene->fastForward(steps);
         const std::string when = "step " + std::to_string(steps);
         EXPECT_EQ(run.scene->stepCount(), steps);
@@ -179,7 +168,7 @@ TEST(SceneLongRun, SmallStarsAreBackInTheirPlacesAtTheEndOfEveryLoop) {
         p.smallStarCount = 400;
         p.largeStarCount = 0;
         p.smallStarSpeed = speed;
-        SceneRun run(p);
+        SceneRun run(p, kTicks);
         std::array<Vertex2, SmallStarField::kMaxDots> dots{};
         std::array<Vertex2, SmallStarField::kSparkles> sparkles{};
         for (int i = 0; i < SmallStarField::kMaxDots; ++i) dots[i] = run.scene->smallStars().dot(i);
