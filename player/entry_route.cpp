@@ -93,17 +93,6 @@ bool isContainer(const FileHead& head) {
     return head.size() >= 2 && head[0] == 0xFF && (head[1] & 0xF6) == 0xF0;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool hasMpegAudioName(std::string_view path) {

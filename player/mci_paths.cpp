@@ -6,18 +6,20 @@ namespace {
 constexpr std::string_view kMciEndings[] = {"WAV", "MID", "RMI", "CDA", "AU",  "AIF",  "AIFF",
                                             "AVI", "MOV", "QT",  "DAT", "MPG", "MPEG", "MPV"};
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
 bool endsWithNoCase(std::string_view text, std::string_view ending) {
     if (text.size() < ending.size()) return false;
     const std::string_view tail = text.substr(text.size() - ending.size());
     for (std::size_t i = 0; i < ending.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != ending[i]) return false;
+        if (upper(tail[i]) != upper(ending[i])) return false;
     }
     return true;
 }
-
-}  // namespace
 
 bool isMciMedia(std::string_view path) {
     for (const std::string_view ending : kMciEndings) {

@@ -5,6 +5,8 @@
 
 namespace zenlith {
 
+// Whether text ends with ending, letters of either case alike (ASCII).
+bool endsWithNoCase(std::string_view text, std::string_view ending);
 // Whether the path's ending names a medium MCI understands (wave, MIDI,
 // AIFF, AU, video): such an entry goes to the system's media layer even
 // when there is no file to look into.
