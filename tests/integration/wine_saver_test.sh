@@ -86,7 +86,9 @@ trap stop_leftovers EXIT
 
 # The saver window is up once Wine shows a window with its title.
 wait_window() {
-  for _ in $(seq 1 300); do
+  # By the clock, not by tries: on a loaded machine each try takes its time.
+  local until=$((SECONDS + 90))
+  while [ $SECONDS -lt $until ]; do
     xdotool search --name '^minimal$' >/dev/null 2>&1 && return 0
     sleep 0.1
   done
