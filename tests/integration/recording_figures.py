@@ -47,10 +47,13 @@ def tones(samples, wanted):
     or more, end of its last such stretch, blocks heard at its frequency);
     None when it was not heard."""
     heard = blocks(samples)
+    # A block's zero crossings tell its tone within a few per cent; a
+    # block of a tone cut by a dropout reads lower (1 kHz as 750 Hz), so
+    # the tolerance stays below the distance to the next lower tone.
     spans = []
     for frequency, _ in wanted:
         at = [i for i, (peak, f) in enumerate(heard)
-              if peak > 1000 and abs(f - frequency) < 0.15 * frequency]
+              if peak > 1000 and abs(f - frequency) < 0.08 * frequency]
         runs = []
         for i in at:
             if runs and i - runs[-1][1] <= 1:
