@@ -43,9 +43,11 @@ def loud(samples, seconds):
 
 
 def tones(samples, wanted):
-    """Each wanted tone: (first block of its first stretch of three blocks
-    or more, end of its last such stretch, blocks heard at its frequency);
-    None when it was not heard."""
+    """Each wanted tone: (its first block, the end of its last block, blocks
+    heard at its frequency), leaving out the earliest and the latest tenth of
+    its blocks; None when it was not heard. A loaded machine's dropouts cut a
+    tone into scraps and make a few blocks of another tone read as this one:
+    the tenths left out are where such strays fall."""
     heard = blocks(samples)
     # A block's zero crossings tell its tone within a few per cent; a
     # block of a tone cut by a dropout reads lower (1 kHz as 750 Hz), so
@@ -54,14 +56,10 @@ def tones(samples, wanted):
     for frequency, _ in wanted:
         at = [i for i, (peak, f) in enumerate(heard)
               if peak > 1000 and abs(f - frequency) < 0.08 * frequency]
-        runs = []
-        for i in at:
-            if runs and i - runs[-1][1] <= 1:
-                runs[-1][1] = i + 1
-            else:
-                runs.append([i, i + 1])
-        runs = [r for r in runs if r[1] - r[0] >= 3]
-        spans.append((runs[0][0], runs[-1][1], len(at)) if runs else None)
+        if not at:
+            spans.append(None)
+            continue
+        spans.append((at[len(at) // 10], at[len(at) * 9 // 10] + 1, len(at)))
     return spans
 
 
